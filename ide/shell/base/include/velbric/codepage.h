@@ -1,0 +1,22 @@
+#pragma once
+// The CP949 (Korean "ANSI") code page through glibc iconv, and UTF-8 checks.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velbric {
+
+bool IsValidUtf8(std::string_view bytes);
+// CP949 bytes to UTF-8; nullopt when the bytes are not valid CP949.
+std::optional<std::string> Cp949ToUtf8(std::string_view bytes);
+// UTF-8 to CP949; characters CP949 lacks become '?' and set *lossy.
+std::string Utf8ToCp949(std::string_view utf8, bool* lossy = nullptr);
+// UTF-16 to CP949 and back, with the same rules.
+std::string Utf16ToCp949(std::u16string_view text, bool* lossy = nullptr);
+std::optional<std::u16string> Cp949ToUtf16(std::string_view bytes);
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view text);
+// Program text as read from disk: UTF-8 when valid, else CP949 (invalid bytes become U+FFFD).
+std::string DecodeProgramBytes(std::string_view bytes, bool* wasUtf8 = nullptr);
+
+}  // namespace velbric

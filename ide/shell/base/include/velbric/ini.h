@@ -1,0 +1,33 @@
+#pragma once
+// One-key access to INI (private-profile) files, as every program of the suite uses them.
+//
+// Files are UTF-8 text. Section and key names match without regard to case and to
+// surrounding blanks. A value is the text after the first '=', trimmed of blanks and of one
+// pair of surrounding quotes, cut to its first 254 bytes (never inside a character).
+// Reading a missing file, section or key gives the caller's default.
+// Writing replaces the key where it stands, appends a missing key at the end of its section
+// and a missing section at the end of the file, and creates a missing file (not its folder).
+// The file is written whole to a temporary file and renamed over the old one.
+#include <optional>
+#include <string>
+
+namespace velbric {
+
+inline constexpr std::size_t kIniValueMax = 254;
+
+std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue,
+                    const std::string& file);
+// Returns false when the file could not be written; callers of the settings ignore it.
+bool WriteIni(const std::string& section, const std::string& key, const std::string& value,
+              const std::string& file);
+
+// The reading rules of the settings: a number is the leading decimal number of the text
+// (sign, digits, one decimal point), rounded half to even; no number gives nullopt.
+std::optional<double> IniLeadingNumber(const std::string& text);
+// Rounded integer of the leading number, nullopt when there is none or it lies outside [lo, hi].
+std::optional<long long> IniInteger(const std::string& text, long long lo, long long hi);
+// Flags are stored as "1" and "0"; any non-zero number reads as true.
+std::optional<bool> IniFlag(const std::string& text);
+inline const char* IniFlagText(bool on) { return on ? "1" : "0"; }
+
+}  // namespace velbric

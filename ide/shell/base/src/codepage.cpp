@@ -1,0 +1,206 @@
+#include "velbric/codepage.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace velbric {
+namespace {
+
+// Converts with iconv. On an invalid or unconvertible input sequence, `skip` input bytes
+// are dropped and `replacement` (already in the target encoding) is emitted, when given;
+// without a replacement the conversion fails.
+std::optional<std::string> Convert(const char* to, const char* from, std::string_view in, std::size_t skip,
+                                   const std::string* replacement, bool* lossy) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out;
+  out.resize(in.size() * 4 + 16);
+  char* inp = const_cast<char*>(in.data());
+  std::size_t inLeft = in.size();
+  char* outp = out.data();
+  std::size_t outLeft = out.size();
+  while (inLeft > 0) {
+    std::size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+    if (r != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) {
+      std::size_t used = static_cast<std::size_t>(outp - out.data());
+      out.resize(out.size() * 2);
+      outp = out.data() + used;
+      outLeft = out.size() - used;
+      continue;
+    }
+    // EILSEQ or EINVAL (truncated sequence at the end).
+    if (!replacement) {
+      iconv_close(cd);
+      return std::nullopt;
+    }
+    if (lossy) *lossy = true;
+    std::size_t n = skip < inLeft ? skip : inLeft;
+    inp += n;
+    inLeft -= n;
+    if (outLeft < replacement->size() + 8) {
+      std::size_t used = static_cast<std::size_t>(outp - out.data());
+      out.resize(out.size() * 2 + replacement->size());
+      outp = out.data() + used;
+      outLeft = out.size() - used;
+    }
+    for (char c : *replacement) {
+      *outp++ = c;
+      --outLeft;
+    }
+  }
+  out.resize(static_cast<std::size_t>(outp - out.data()));
+  iconv_close(cd);
+  return out;
+}
+
+std::size_t Utf8SeqLen(unsigned char c) {
+  if (c < 0x80) return 1;
+  if ((c & 0xE0) == 0xC0) return 2;
+  if ((c & 0xF0) == 0xE0) return 3;
+  if ((c & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t n;
+    char32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      n = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      n = 3;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      n = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      unsigned char d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += n;
+  }
+  return true;
+}
+
+std::optional<std::string> Cp949ToUtf8(std::string_view bytes) {
+  return Convert("UTF-8", "CP949", bytes, 1, nullptr, nullptr);
+}
+
+std::string Utf8ToCp949(std::string_view utf8, bool* lossy) {
+  // Skip one whole UTF-8 character per unconvertible one.
+  std::string out;
+  std::size_t i = 0;
+  const std::string q = "?";
+  while (i < utf8.size()) {
+    // Convert runs; on failure fall back character by character.
+    auto whole = Convert("CP949", "UTF-8", utf8.substr(i), 1, nullptr, nullptr);
+    if (whole) {
+      out += *whole;
+      break;
+    }
+    std::size_t n = Utf8SeqLen(static_cast<unsigned char>(utf8[i]));
+    if (i + n > utf8.size()) n = utf8.size() - i;
+    auto one = Convert("CP949", "UTF-8", utf8.substr(i, n), n, &q, lossy);
+    out += one ? *one : q;
+    i += n;
+  }
+  return out;
+}
+
+std::string Utf16ToCp949(std::u16string_view text, bool* lossy) {
+  return Utf8ToCp949(Utf16ToUtf8(text), lossy);
+}
+
+std::optional<std::u16string> Cp949ToUtf16(std::string_view bytes) {
+  auto u8 = Cp949ToUtf8(bytes);
+  if (!u8) return std::nullopt;
+  return Utf8ToUtf16(*u8);
+}
+
+std::u16string Utf8ToUtf16(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    char32_t cp = 0xFFFD;
+    std::size_t n = Utf8SeqLen(c);
+    if (n == 1) {
+      cp = c < 0x80 ? c : 0xFFFD;
+    } else if (i + n <= s.size() && IsValidUtf8(s.substr(i, n))) {
+      cp = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+      for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    } else {
+      n = 1;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += n;
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    char32_t cp = t[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < t.size() && t[i + 1] >= 0xDC00 && t[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (t[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string DecodeProgramBytes(std::string_view bytes, bool* wasUtf8) {
+  if (IsValidUtf8(bytes)) {
+    if (wasUtf8) *wasUtf8 = true;
+    return std::string(bytes);
+  }
+  if (wasUtf8) *wasUtf8 = false;
+  const std::string repl = "\xEF\xBF\xBD";
+  auto r = Convert("UTF-8", "CP949", bytes, 1, &repl, nullptr);
+  return r ? *r : std::string();
+}
+
+}  // namespace velbric

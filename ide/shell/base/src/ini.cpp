@@ -1,0 +1,177 @@
+#include "velbric/ini.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "velbric/savefile.h"
+
+namespace velbric {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  a = Trim(a);
+  b = Trim(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// Cut to at most kIniValueMax bytes without splitting a UTF-8 sequence.
+std::string CapValue(std::string_view v) {
+  if (v.size() <= kIniValueMax) return std::string(v);
+  std::size_t n = kIniValueMax;
+  while (n > 0 && (static_cast<unsigned char>(v[n]) & 0xC0) == 0x80) --n;
+  return std::string(v.substr(0, n));
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t nl = text.find('\n', start);
+    if (nl == std::string_view::npos) nl = text.size();
+    std::string_view line = text.substr(start, nl - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = nl + 1;
+  }
+  return lines;
+}
+
+// A section header's name, or nullopt when the line is not one.
+std::optional<std::string_view> SectionName(std::string_view line) {
+  std::string_view t = Trim(line);
+  if (t.size() < 2 || t.front() != '[') return std::nullopt;
+  std::size_t close = t.find(']');
+  if (close == std::string_view::npos) return std::nullopt;
+  return t.substr(1, close - 1);
+}
+
+// Key part of a key line, or nullopt when the line holds no '='.
+std::optional<std::string_view> KeyName(std::string_view line) {
+  std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  std::string_view k = Trim(line.substr(0, eq));
+  if (!k.empty() && k.front() == ';') return std::nullopt;
+  return k;
+}
+
+std::string ValueOf(std::string_view line) {
+  std::string_view v = Trim(line.substr(line.find('=') + 1));
+  if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+    v = v.substr(1, v.size() - 2);
+  return CapValue(v);
+}
+
+}  // namespace
+
+std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue,
+                    const std::string& file) {
+  std::string bytes;
+  if (!ReadFileBytes(file, bytes)) return CapValue(Trim(defaultValue));
+  bool inSection = false;
+  for (std::string_view line : SplitLines(bytes)) {
+    if (auto name = SectionName(line)) {
+      inSection = SameName(*name, section);
+      continue;
+    }
+    if (!inSection) continue;
+    if (auto k = KeyName(line); k && SameName(*k, key)) return ValueOf(line);
+  }
+  return CapValue(Trim(defaultValue));
+}
+
+bool WriteIni(const std::string& section, const std::string& key, const std::string& value,
+              const std::string& file) {
+  std::string bytes;
+  bool existed = ReadFileBytes(file, bytes);
+  const std::string newLine = std::string(Trim(key)) + "=" + value;
+  std::string eol = "\r\n";
+  if (existed && bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) eol = "\n";
+
+  std::vector<std::string> out;
+  bool inSection = false, sectionSeen = false, done = false;
+  std::size_t lastKeyInSection = 0;  // index after which a new key goes
+  for (std::string_view line : existed ? SplitLines(bytes) : std::vector<std::string_view>{}) {
+    if (auto name = SectionName(line)) {
+      inSection = !done && SameName(*name, section);
+      if (inSection) {
+        sectionSeen = true;
+        lastKeyInSection = out.size() + 1;
+      }
+      out.emplace_back(line);
+      continue;
+    }
+    if (inSection && !done) {
+      if (auto k = KeyName(line); k && SameName(*k, key)) {
+        out.push_back(newLine);
+        done = true;
+        continue;
+      }
+      if (!Trim(line).empty()) lastKeyInSection = out.size() + 1;
+    }
+    out.emplace_back(line);
+  }
+  if (!done) {
+    if (sectionSeen) {
+      out.insert(out.begin() + static_cast<std::ptrdiff_t>(lastKeyInSection), newLine);
+    } else {
+      out.push_back("[" + std::string(Trim(section)) + "]");
+      out.push_back(newLine);
+    }
+  }
+  std::string text;
+  for (const auto& l : out) text += l + eol;
+  return WriteFileAtomic(file, text);
+}
+
+std::optional<double> IniLeadingNumber(const std::string& text) {
+  std::string_view s = Trim(text);
+  std::size_t i = 0;
+  std::string num;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) num += s[i++];
+  bool digits = false, point = false;
+  while (i < s.size()) {
+    char c = s[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits = true;
+      num += c;
+    } else if (c == '.' && !point) {
+      point = true;
+      num += c;
+    } else {
+      break;
+    }
+    ++i;
+  }
+  if (!digits) return std::nullopt;
+  return std::strtod(num.c_str(), nullptr);
+}
+
+std::optional<long long> IniInteger(const std::string& text, long long lo, long long hi) {
+  auto n = IniLeadingNumber(text);
+  if (!n) return std::nullopt;
+  double r = std::nearbyint(*n);  // the default rounding mode rounds half to even
+  if (!(r >= static_cast<double>(lo) && r <= static_cast<double>(hi))) return std::nullopt;
+  return static_cast<long long>(r);
+}
+
+std::optional<bool> IniFlag(const std::string& text) {
+  auto n = IniLeadingNumber(text);
+  if (!n) return std::nullopt;
+  return *n != 0.0;
+}
+
+}  // namespace velbric

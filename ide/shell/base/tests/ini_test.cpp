@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "velbric/ini.h"
+#include "velbric/savefile.h"
+#include "velbric/test_home.h"
+
+using namespace velbric;
+
+namespace {
+std::string Slurp(const std::string& p) {
+  std::string b;
+  ReadFileBytes(p, b);
+  return b;
+}
+void Put(const std::string& p, const std::string& text) { ASSERT_TRUE(WriteFileAtomic(p, text)); }
+}  // namespace
+
+TEST(Ini, ReadsValuesCaseInsensitiveAndTrimmed) {
+  std::string f = test::MakeTempDir() + "/a.ini";
+  Put(f, "[Options]\r\n  Port = 3 \r\n[Other]\r\nport=9\r\nq=\"quoted value\"\r\n");
+  EXPECT_EQ(ReadIni("options", "PORT", "x", f), "3");
+  EXPECT_EQ(ReadIni(" Other ", "port", "x", f), "9");
+  EXPECT_EQ(ReadIni("Other", "q", "x", f), "quoted value");
+  EXPECT_EQ(ReadIni("Other", "missing", "dflt", f), "dflt");
+  EXPECT_EQ(ReadIni("Nope", "port", "dflt", f), "dflt");
+  EXPECT_EQ(ReadIni("Options", "Port", "dflt", f + ".none"), "dflt");
+}
+
+TEST(Ini, ValueIsCutTo254BytesOnACharacterBoundary) {
+  std::string f = test::MakeTempDir() + "/a.ini";
+  std::string longAscii(300, 'a');
+  std::string korean;
+  for (int i = 0; i < 100; ++i) korean += "\xED\x95\x9C";  // 300 bytes of U+D55C
+  Put(f, "[S]\nA=" + longAscii + "\nK=" + korean + "\n");
+  EXPECT_EQ(ReadIni("S", "A", "", f), std::string(254, 'a'));
+  EXPECT_EQ(ReadIni("S", "K", "", f).size(), 252u);
+}
+
+TEST(Ini, WriteReplacesInPlaceAppendsKeyAndSectionAndCreatesFile) {
+  std::string dir = test::MakeTempDir();
+  std::string f = dir + "/kvx2.ini";
+  EXPECT_TRUE(WriteIni("Port", "COMMport", "1", f));
+  EXPECT_EQ(Slurp(f), "[Port]\r\nCOMMport=1\r\n");
+  Put(f, "[Port]\r\nCOMMport=1\r\nBaud=9600\r\n\r\n[Controller]\r\nConType=2\r\n");
+  EXPECT_TRUE(WriteIni("port", "commport", "4", f));
+  EXPECT_TRUE(WriteIni("Port", "TimeOut", "3000", f));
+  EXPECT_TRUE(WriteIni("Window", "State", "0", f));
+  EXPECT_EQ(Slurp(f),
+            "[Port]\r\ncommport=4\r\nBaud=9600\r\nTimeOut=3000\r\n\r\n[Controller]\r\nConType=2\r\n"
+            "[Window]\r\nState=0\r\n");
+  EXPECT_EQ(ReadIni("PORT", "COMMPORT", "", f), "4");
+}
+
+TEST(Ini, WriteIntoMissingFolderFailsAndCreatesNothing) {
+  std::string f = test::MakeTempDir() + "/no/such/kvx2.ini";
+  EXPECT_FALSE(WriteIni("S", "k", "v", f));
+  EXPECT_EQ(ReadIni("S", "k", "d", f), "d");
+}
+
+struct NumberCase {
+  const char* text;
+  long long lo, hi;
+  std::optional<long long> expected;
+};
+
+class IniIntegerTest : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(IniIntegerTest, ReadsLeadingNumberRoundedHalfToEven) {
+  const auto& c = GetParam();
+  EXPECT_EQ(IniInteger(c.text, c.lo, c.hi), c.expected) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniIntegerTest,
+                         testing::Values(NumberCase{"12", 0, 100, 12}, NumberCase{" 7abc", 0, 100, 7},
+                                         NumberCase{"2.5", 0, 100, 2}, NumberCase{"3.5", 0, 100, 4},
+                                         NumberCase{"-1", 0, 100, std::nullopt},
+                                         NumberCase{"abc", 0, 100, std::nullopt},
+                                         NumberCase{"", 0, 100, std::nullopt},
+                                         NumberCase{"101", 0, 100, std::nullopt},
+                                         NumberCase{"-4.5", -10, 10, -4}));
+
+TEST(Ini, Flags) {
+  EXPECT_EQ(IniFlag("1"), true);
+  EXPECT_EQ(IniFlag("0"), false);
+  EXPECT_EQ(IniFlag("-1"), true);
+  EXPECT_EQ(IniFlag("yes"), std::nullopt);
+}
