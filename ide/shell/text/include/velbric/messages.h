@@ -1,0 +1,75 @@
+#pragma once
+// Message boxes, input boxes and file dialogs go through one injectable service, so that
+// headless tests can answer them and read what was shown.
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace velbric {
+
+class MessageService {
+ public:
+  enum class Icon { None, Information, Warning, Critical, Question };
+  enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+  enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+  virtual ~MessageService() = default;
+  // A message box; returns the button the user chose (closing the box answers Cancel when
+  // there is a Cancel button, else the only or first button).
+  virtual Answer message(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok,
+                         Icon icon = Icon::None, const QString& title = QString()) = 0;
+  // An input box; nullopt when cancelled.
+  virtual std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title = QString(),
+                                          const QString& defaultText = QString()) = 0;
+  // File dialogs. `filter` uses the "description|pattern|description|pattern" form
+  // (patterns separated by ';'). nullopt when cancelled.
+  virtual std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter,
+                                          const QString& folder = QString(), const QString& fileName = QString()) = 0;
+  virtual std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& filter,
+                                          const QString& folder = QString(), const QString& fileName = QString()) = 0;
+};
+
+// The service in use: the widget implementation unless a test installed another.
+MessageService& Messages();
+// Installs `service` (not owned); nullptr returns to the widget implementation.
+void SetMessageService(MessageService* service);
+
+// A test service: answers from queues (default Ok / first button, cancel for dialogs) and
+// records everything shown.
+class ScriptedMessages : public MessageService {
+ public:
+  struct Shown {
+    enum class Kind { Message, Input, Open, Save } kind;
+    QString text;  // message text, input prompt or dialog title
+    QString title;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    QString filter;
+  };
+
+  ScriptedMessages();   // installs itself
+  ~ScriptedMessages() override;  // restores the previous service
+
+  std::vector<Shown> shown;
+  std::vector<Answer> answers;                        // used front first
+  std::vector<std::optional<QString>> inputs;         // input box replies
+  std::vector<std::optional<QString>> files;          // open/save dialog replies
+
+  QStringList messageTexts() const;
+
+  Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title) override;
+  std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
+                                  const QString& defaultText) override;
+  std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder,
+                                  const QString& fileName) override;
+  std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder,
+                                  const QString& fileName) override;
+
+ private:
+  MessageService* previous_;
+};
+
+}  // namespace velbric

@@ -1,0 +1,27 @@
+#pragma once
+// The user-interface string tables. Four tables (English, Korean, Japanese, Simplified
+// Chinese) are compiled into every program as Qt resources; the table is chosen from
+// QLocale::system() (Korean, Japanese, Chinese; anything else English). Text 1 of each
+// table names its language.
+#include <QString>
+#include <optional>
+
+namespace velbric {
+
+enum class UiLanguage { English, Korean, Japanese, Chinese };
+
+// The language of the system locale.
+UiLanguage SystemUiLanguage();
+// The language whose table LoadText reads: the override when set, else the system's.
+UiLanguage CurrentUiLanguage();
+// Tests and the first-run set-up may pin the table; nullopt returns to the system's.
+void SetUiLanguageOverride(std::optional<UiLanguage> language);
+
+// Text `id` of the current table; nullopt when the table has no such id.
+std::optional<QString> FindText(int id);
+// Text `id` of the current table; the empty text when the table has no such id.
+QString LoadText(int id);
+// Text `id` of a given table.
+std::optional<QString> FindText(UiLanguage language, int id);
+
+}  // namespace velbric
