@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "velbric/formats.h"
+#include "velbric/test_home.h"
+
+using namespace velbric::formats;
+
+TEST(RecentFiles, AddShiftsAndKeepsDuplicates) {
+  RecentList l;
+  for (int i = 0; i < 7; ++i) AddRecentEntry(l, "f" + std::to_string(i));
+  AddRecentEntry(l, "f6");
+  EXPECT_EQ(l, (RecentList{"f6", "f6", "f5", "f4", "f3", "f2"}));
+}
+
+TEST(RecentFiles, BytesRoundTrip) {
+  RecentList l{"C:\\a.bas", "", "/home/\xED\x95\x9C/b.bas", "/tmp/\xE3\x81\x82.bas", "", "/z"};
+  std::string b = RecentToBytes(l);
+  EXPECT_EQ(b.substr(0, 10), std::string("\x08\x00" "C:\\a.bas", 10));
+  EXPECT_EQ(b.substr(10, 2), std::string("\0\0", 2));
+  EXPECT_NE(b.find("/home/\xC7\xD1/b.bas"), std::string::npos);  // Korean stays CP949
+  EXPECT_EQ(RecentFromBytes(b), l);
+}
+
+TEST(RecentFiles, ShortOrTrailingBytes) {
+  EXPECT_EQ(RecentFromBytes(std::string("\x03\x00" "abc\x09\x00" "xy", 9)), (RecentList{"abc"}));
+  RecentList l{"a", "b", "c", "d", "e", "f"};
+  EXPECT_EQ(RecentFromBytes(RecentToBytes(l) + "junk"), l);
+}
+
+TEST(RecentFiles, MissingFileReadsNothing) {
+  std::string dir = velbric::test::MakeTempDir();
+  EXPECT_EQ(ReadRecentFiles(dir + "/recent.rct"), std::nullopt);
+  RecentList l{"x"};
+  ASSERT_TRUE(WriteRecentFiles(dir + "/recent.rct", l));
+  EXPECT_EQ(ReadRecentFiles(dir + "/recent.rct"), l);
+}
