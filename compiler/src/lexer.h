@@ -1,0 +1,175 @@
+#pragma once
+// The lexer: program text -> source lines -> one token list with a token range per line.
+//
+// Indexing follows the control's tables: lines, tokens and labels are numbered from 1, and
+// element 0 of every table is an empty placeholder. Token index 0 (and any index past the
+// end) reads as an empty token of kind None, so generators that look ahead never read out of
+// bounds.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "commands.h"
+
+namespace velbric::compiler {
+
+enum class TokenKind : std::uint8_t {
+  None = 0,         // placeholder / out of range
+  Keyword = 1,      // a word of the command table; code = command number
+  Name = 2,         // variable, constant or label reference; code -1
+  Number = 3,       // decimal text (hex, octal, binary literals converted); code = size class
+  String = 4,       // the characters between the double quotes; code = length
+  Operator = 5,     // code = index in the operator table
+  LabelDef = 6,     // name or number before a colon; code -1
+  Comma = 7,        // ","
+  Comment = 8,      // from the apostrophe to the end of the line, apostrophe included
+  DotName = 9,      // a name directly followed by ".", or the name after such a dot
+  BitNumber = 10,   // decimal digits after such a dot; code 1 for 0..1, 2 for 2..15
+  Ampersand = 11,   // a lone "&" ending a line directly after an operator character
+  DotKeyword = 16,  // a dot name that is in the command table; code -1
+};
+
+struct Token {
+  std::u16string text;
+  TokenKind kind = TokenKind::None;
+  std::int32_t code = -1;
+};
+
+// Size classes of numbers (Token::code of a Number).
+inline constexpr int kSizeBit = 1;    // 0..1
+inline constexpr int kSizeByte = 2;   // 2..255
+inline constexpr int kSizeWord = 3;   // 256..65535
+inline constexpr int kSizeLong = 5;   // 65536..99999999
+inline constexpr std::int64_t kMaxNumber = 99999999;
+// Size class of a value 0..99999999 (0 for a negative value).
+int SizeClass(std::int64_t value);
+
+// Operator table: 0 "+", 1 "-", 2 "*", 3 "/", 4 "%", 5 "(", 6 ")", 7 "=", 8 ">", 9 "<",
+// 10 ">=", 11 "<=", 12 "<>", 13 "<<", 14 ">>", 15 "." (15 never becomes a token).
+namespace op {
+inline constexpr int kPlus = 0, kMinus = 1, kTimes = 2, kDivide = 3, kModulo = 4, kOpen = 5, kClose = 6,
+                     kEqual = 7, kGreater = 8, kLess = 9, kGreaterEqual = 10, kLessEqual = 11,
+                     kNotEqual = 12, kShiftLeft = 13, kShiftRight = 14, kDot = 15;
+}
+inline constexpr int kOperatorCount = 16;
+int FindOperator(std::u16string_view text);         // index 0..15, -1 when none
+std::u16string_view OperatorText(int index);        // empty outside 0..15
+
+// Token list, 1-based.
+class TokenList {
+ public:
+  TokenList();
+  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()) - 1; }
+  // Token i for 1..Count(); an empty token of kind None for any other index.
+  const Token& operator[](std::int64_t i) const;
+  // Writable token i, nullptr outside 1..Count().
+  Token* At(std::int64_t i);
+  void Append(Token token);
+  void Clear();
+  const Token& Last() const { return (*this)[Count()]; }  // None when empty
+
+ private:
+  std::vector<Token> items_;
+};
+
+// Tokens(first)..Tokens(last) belong to a line; a line without tokens has last = first - 1.
+struct LineTokenRange {
+  std::int32_t first = 1;
+  std::int32_t last = 0;
+};
+
+// Map from upper-cased name to the first index that carries it (for label and symbol tables).
+class NameIndex {
+ public:
+  // Index stored for name (upper-cased here), 0 when none.
+  std::int32_t Find(std::u16string_view name) const;
+  // Records index for an already upper-cased name unless the name is present.
+  void Add(const std::u16string& upperName, std::int32_t index);
+  void Clear() { map_.clear(); }
+
+ private:
+  std::unordered_map<std::u16string, std::int32_t> map_;
+};
+
+struct LabelEntry {
+  std::u16string name;          // upper-case
+  std::int32_t address = -1;    // object address, -1 until the defining line is compiled
+};
+
+// LabelTable, 1-based; FindLabel semantics (names compared upper-cased, first entry wins).
+class LabelTable {
+ public:
+  LabelTable();
+  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()) - 1; }
+  std::int32_t Find(std::u16string_view name) const { return index_.Find(name); }  // FindLabel; 0 none
+  // Appends an entry with the upper-cased name and address -1; returns its index.
+  std::int32_t Add(std::u16string_view name);
+  // Entry i for 1..Count(); nullptr otherwise.
+  LabelEntry* At(std::int64_t i);
+  const LabelEntry* At(std::int64_t i) const;
+  void Clear();
+
+ private:
+  std::vector<LabelEntry> items_;
+  NameIndex index_;
+};
+
+// Source lines with the line table the hosts read (TotalLines, LineStartPos, LineLength).
+// All three vectors have Total() + 1 elements; element 0 is empty / 0.
+struct SourceLines {
+  std::vector<std::u16string> text;
+  std::vector<std::int32_t> startPos;  // 1-based character position in the source text
+  std::vector<std::int32_t> length;    // in UTF-16 units, without the line end
+  std::int32_t Total() const { return text.empty() ? 0 : static_cast<std::int32_t>(text.size()) - 1; }
+  void Clear();
+};
+
+// Called once per line with the progress percentage; the control yields to its host here.
+using ProgressFn = std::function<void(int percent)>;
+
+// Cuts text at every CR (a CR LF pair counts as one line end; a lone CR ends a line too and
+// drops nothing; a lone LF stays inside its line). A text ending with a line end gets no empty
+// last line. Reports progress 0..10.
+void SplitLines(std::u16string_view text, SourceLines& out, const ProgressFn& progress = {});
+
+// A lexical error: code (0 = none), the offending text, and the 1-based line (0 from
+// TokenizeLine, which does not know its line).
+struct LexError {
+  int code = 0;
+  std::u16string text;
+  std::int32_t line = 0;
+  explicit operator bool() const { return code != 0; }
+};
+
+// The lexer's working state for one compile.
+struct LexerOutput {
+  TokenList tokens;
+  std::vector<LineTokenRange> ranges;  // 1..Total() lines; element 0 unused
+  LabelTable labels;
+  // The command number last found while classifying names (for EngCmd & co.), -1 if none.
+  int lastCommand = -1;
+  void Clear();
+};
+
+// Scans one line, appending tokens (and label definitions) to out.
+LexError TokenizeLine(std::u16string_view line, LexerOutput& out);
+
+// Tokenizes lines 1..Total(); fills out.ranges (a failing line gets first but its last stays
+// first - 1). Stops at the first error, which carries its line. Reports progress 10..60.
+LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const ProgressFn& progress = {});
+
+// Whether the Korean code page (CP949) encodes c in two bytes; such characters count as letters.
+bool IsDoubleByteChar(char16_t c);
+
+// The value of a string of binary digits (every character other than "0" counts as 1),
+// saturating at INT64_MAX.
+std::int64_t BinToValue(std::u16string_view digits);
+
+// The value of a Number token's decimal text (at most 99999999 for lexer output); 0 for text
+// that is not all digits, saturating at INT32_MAX.
+std::int32_t DecimalValue(std::u16string_view digits);
+
+}  // namespace velbric::compiler
