@@ -18,7 +18,8 @@ class MessageService {
 
   virtual ~MessageService() = default;
   // A message box; returns the button the user chose (closing the box answers Cancel when
-  // there is a Cancel button, else the only or first button).
+  // there is a Cancel button, else the only or first button; a Yes/No box closed with Esc
+  // answers No, never Yes).
   virtual Answer message(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok,
                          Icon icon = Icon::None, const QString& title = QString()) = 0;
   // An input box; nullopt when cancelled.
@@ -31,6 +32,10 @@ class MessageService {
   virtual std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& filter,
                                           const QString& folder = QString(), const QString& fileName = QString()) = 0;
 };
+
+// The "description|pattern|description|pattern" filter of the string tables as a Qt file
+// dialog filter ("description (patterns);;..."); the pattern "*.*" becomes "*".
+QString QtFileFilter(const QString& filter);
 
 // The service in use: the widget implementation unless a test installed another.
 MessageService& Messages();

@@ -1,0 +1,193 @@
+// The widget message service (QMessageBox, QInputDialog, QFileDialog) and the scripted
+// service used by headless tests.
+#include "velbric/messages.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace velbric {
+namespace {
+
+using Answer = MessageService::Answer;
+using Buttons = MessageService::Buttons;
+using Icon = MessageService::Icon;
+
+std::vector<Answer> AnswersOf(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok: return {Answer::Ok};
+    case Buttons::OkCancel: return {Answer::Ok, Answer::Cancel};
+    case Buttons::YesNo: return {Answer::Yes, Answer::No};
+    case Buttons::YesNoCancel: return {Answer::Yes, Answer::No, Answer::Cancel};
+    case Buttons::RetryCancel: return {Answer::Retry, Answer::Cancel};
+    case Buttons::AbortRetryIgnore: return {Answer::Abort, Answer::Retry, Answer::Ignore};
+  }
+  return {Answer::Ok};
+}
+
+QMessageBox::StandardButton StandardOf(Answer a) {
+  switch (a) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::Abort: return QMessageBox::Abort;
+    case Answer::Ignore: return QMessageBox::Ignore;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::Icon QtIcon(Icon icon) {
+  switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// What closing the box (Esc or the close box) answers: Cancel when there is one, No for a
+// Yes/No box, else the only or first button.
+Answer CloseAnswer(Buttons buttons) {
+  const auto all = AnswersOf(buttons);
+  for (Answer a : all)
+    if (a == Answer::Cancel) return a;
+  for (Answer a : all)
+    if (a == Answer::No) return a;
+  return all.front();
+}
+
+class WidgetMessages : public MessageService {
+ public:
+  Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title) override {
+    QMessageBox box(QtIcon(icon), title, text, QMessageBox::NoButton, parent);
+    const auto all = AnswersOf(buttons);
+    for (Answer a : all) box.addButton(StandardOf(a));
+    box.setDefaultButton(StandardOf(all.front()));
+    box.setEscapeButton(box.button(StandardOf(CloseAnswer(buttons))));
+    const int result = box.exec();
+    for (Answer a : all)
+      if (result == StandardOf(a)) return a;
+    return CloseAnswer(buttons);
+  }
+
+  std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
+                                  const QString& defaultText) override {
+    bool ok = false;
+    QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+  }
+
+  std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder,
+                                  const QString& fileName) override {
+    QString start = StartPath(folder, fileName);
+    QString name = QFileDialog::getOpenFileName(parent, title, start, QtFileFilter(filter));
+    if (name.isEmpty()) return std::nullopt;
+    return name;
+  }
+
+  std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder,
+                                  const QString& fileName) override {
+    QString start = StartPath(folder, fileName);
+    QString name = QFileDialog::getSaveFileName(parent, title, start, QtFileFilter(filter));
+    if (name.isEmpty()) return std::nullopt;
+    return name;
+  }
+
+ private:
+  static QString StartPath(const QString& folder, const QString& fileName) {
+    if (folder.isEmpty()) return fileName;
+    if (fileName.isEmpty()) return folder;
+    return QDir(folder).filePath(fileName);
+  }
+};
+
+WidgetMessages& WidgetService() {
+  static WidgetMessages service;
+  return service;
+}
+
+template <class T>
+T PopFront(std::vector<T>& queue) {
+  T value = std::move(queue.front());
+  queue.erase(queue.begin());
+  return value;
+}
+
+MessageService*& Installed() {
+  static MessageService* service = nullptr;
+  return service;
+}
+
+}  // namespace
+
+QString QtFileFilter(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString desc = parts[i].trimmed();
+    QStringList patterns;
+    for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      QString pattern = p.trimmed();
+      if (pattern == QLatin1String("*.*")) pattern = QStringLiteral("*");  // every file, dot or not
+      if (!pattern.isEmpty()) patterns << pattern;
+    }
+    if (patterns.isEmpty()) patterns << QStringLiteral("*");
+    out << desc + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+MessageService& Messages() {
+  if (Installed()) return *Installed();
+  return WidgetService();
+}
+
+void SetMessageService(MessageService* service) { Installed() = service; }
+
+ScriptedMessages::ScriptedMessages() : previous_(Installed()) { SetMessageService(this); }
+
+ScriptedMessages::~ScriptedMessages() {
+  if (Installed() == this) SetMessageService(previous_);
+}
+
+QStringList ScriptedMessages::messageTexts() const {
+  QStringList out;
+  for (const Shown& s : shown)
+    if (s.kind == Shown::Kind::Message) out << s.text;
+  return out;
+}
+
+MessageService::Answer ScriptedMessages::message(QWidget*, const QString& text, Buttons buttons, Icon icon,
+                                                 const QString& title) {
+  shown.push_back({Shown::Kind::Message, text, title, buttons, icon, QString()});
+  if (answers.empty()) return AnswersOf(buttons).front();
+  return PopFront(answers);
+}
+
+std::optional<QString> ScriptedMessages::inputBox(QWidget*, const QString& prompt, const QString& title,
+                                                  const QString&) {
+  shown.push_back({Shown::Kind::Input, prompt, title, Buttons::OkCancel, Icon::None, QString()});
+  if (inputs.empty()) return std::nullopt;
+  return PopFront(inputs);
+}
+
+std::optional<QString> ScriptedMessages::openFile(QWidget*, const QString& title, const QString& filter,
+                                                  const QString&, const QString&) {
+  shown.push_back({Shown::Kind::Open, title, title, Buttons::OkCancel, Icon::None, filter});
+  if (files.empty()) return std::nullopt;
+  return PopFront(files);
+}
+
+std::optional<QString> ScriptedMessages::saveFile(QWidget*, const QString& title, const QString& filter,
+                                                  const QString&, const QString&) {
+  shown.push_back({Shown::Kind::Save, title, title, Buttons::OkCancel, Icon::None, filter});
+  if (files.empty()) return std::nullopt;
+  return PopFront(files);
+}
+
+}  // namespace velbric

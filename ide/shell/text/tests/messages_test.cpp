@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "velbric/messages.h"
+
+using namespace velbric;
+
+TEST(Messages, QtFilterFromTableFilter) {
+  EXPECT_EQ(QtFileFilter(QStringLiteral("Velbric Program (*.bas)|*.bas|Dravanelle Program (*.dvf)|*.dvf|All Files(*.*)|*.*")),
+            QStringLiteral("Velbric Program (*.bas) (*.bas);;Dravanelle Program (*.dvf) (*.dvf);;All Files(*.*) (*)"));
+  EXPECT_EQ(QtFileFilter(QStringLiteral("Pictures|*.bmp;*.jpg")), QStringLiteral("Pictures (*.bmp *.jpg)"));
+  EXPECT_EQ(QtFileFilter(QString()), QString());
+}
+
+TEST(Messages, ScriptedServiceAnswersAndRecords) {
+  {
+    ScriptedMessages scripted;
+    EXPECT_EQ(&Messages(), &scripted);
+    scripted.answers = {MessageService::Answer::No};
+    scripted.inputs = {QStringLiteral("typed")};
+    scripted.files = {QStringLiteral("/tmp/a.bas")};
+    EXPECT_EQ(Messages().message(nullptr, QStringLiteral("Save?"), MessageService::Buttons::YesNoCancel,
+                                 MessageService::Icon::Question, QStringLiteral("Title")),
+              MessageService::Answer::No);
+    // Queue empty: the first button.
+    EXPECT_EQ(Messages().message(nullptr, QStringLiteral("Again"), MessageService::Buttons::RetryCancel),
+              MessageService::Answer::Retry);
+    EXPECT_EQ(Messages().inputBox(nullptr, QStringLiteral("Prompt")), QStringLiteral("typed"));
+    EXPECT_EQ(Messages().inputBox(nullptr, QStringLiteral("Prompt")), std::nullopt);
+    EXPECT_EQ(Messages().openFile(nullptr, QStringLiteral("Open"), QStringLiteral("A|*.a")), QStringLiteral("/tmp/a.bas"));
+    EXPECT_EQ(Messages().saveFile(nullptr, QStringLiteral("Save"), QStringLiteral("A|*.a")), std::nullopt);
+    ASSERT_EQ(scripted.shown.size(), 6u);
+    EXPECT_EQ(scripted.shown[0].title, QStringLiteral("Title"));
+    EXPECT_EQ(scripted.shown[0].icon, MessageService::Icon::Question);
+    EXPECT_EQ(scripted.shown[4].filter, QStringLiteral("A|*.a"));
+    EXPECT_EQ(scripted.messageTexts(), (QStringList{QStringLiteral("Save?"), QStringLiteral("Again")}));
+    {
+      ScriptedMessages inner;
+      EXPECT_EQ(&Messages(), &inner);
+    }
+    EXPECT_EQ(&Messages(), &scripted);
+  }
+  EXPECT_EQ(dynamic_cast<ScriptedMessages*>(&Messages()), nullptr);
+}
+
+namespace {
+// Presses a key or a button of the next message box that opens.
+void AnswerNextBox(std::function<void(QMessageBox*)> act) {
+  QTimer::singleShot(0, [act] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return act(box);
+    AnswerNextBox(act);
+  });
+}
+}  // namespace
+
+TEST(Messages, WidgetBoxReturnsTheButtonClicked) {
+  AnswerNextBox([](QMessageBox* box) {
+    EXPECT_EQ(box->text(), QStringLiteral("Do you save this program ?"));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Save"));
+    QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+  });
+  EXPECT_EQ(Messages().message(nullptr, QStringLiteral("Do you save this program ?"), MessageService::Buttons::YesNoCancel,
+                               MessageService::Icon::Question, QStringLiteral("Save")),
+            MessageService::Answer::No);
+}
+
+// Esc answers Cancel when there is one, and never Yes on a Yes/No box.
+TEST(Messages, WidgetBoxEscapeAnswers) {
+  struct Case {
+    MessageService::Buttons buttons;
+    MessageService::Answer onEscape;
+  };
+  const Case cases[] = {{MessageService::Buttons::YesNoCancel, MessageService::Answer::Cancel},
+                        {MessageService::Buttons::YesNo, MessageService::Answer::No},
+                        {MessageService::Buttons::OkCancel, MessageService::Answer::Cancel},
+                        {MessageService::Buttons::Ok, MessageService::Answer::Ok}};
+  for (const Case& c : cases) {
+    AnswerNextBox([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(Messages().message(nullptr, QStringLiteral("x"), c.buttons), c.onEscape);
+  }
+}

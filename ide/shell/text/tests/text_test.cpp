@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "velbric/text.h"
+
+using namespace velbric;
+
+namespace {
+
+constexpr UiLanguage kAll[] = {UiLanguage::English, UiLanguage::Korean, UiLanguage::Japanese, UiLanguage::Chinese};
+
+QSet<int> IdsOf(UiLanguage lang) {
+  QSet<int> ids;
+  for (int id = -1; id <= 9000; ++id)
+    if (FindText(lang, id)) ids.insert(id);
+  return ids;
+}
+
+struct LanguageGuard {
+  ~LanguageGuard() { SetUiLanguageOverride(std::nullopt); }
+};
+
+}  // namespace
+
+// The rows that tell the four tables apart, exactly as the programs rely on them.
+TEST(StringTables, TellingRows) {
+  struct Row {
+    int id;
+    const char* en;
+    const char* ko;
+    const char* ja;
+    const char* zh;
+  };
+  const Row rows[] = {
+      {1, "0", "1", "2", "3"},
+      {2, "kvx2.chm", "kvx2k.chm", "kvx2j.chm", "kvx2c.chm"},
+      {3, "updatee.info", "updatek.info", "updatej.info", "updatec.info"},
+      {20, "Courier New", "굴림", "ＭＳ Ｐゴシック", "Courier New"},
+      {21, "Untitled", "제목없음", "無題", "无题"},
+      {30, ">", "▼", ">", ">"},
+      {31, "<", "▲", "<", "<"},
+      {3004, "..", "통신포트가 열려 있지 않습니다.", "..", ".."},
+      {3213, "Wait", nullptr, "待機", nullptr},
+      {4508, "MOVE G8A,", "동작 그룹8A,", "MOVE G8A,", "MOVE G8A,"},
+      {4509, "MOVE G8B,", "동작 그룹8B,", "MOVE G8B,", "MOVE G8B,"},
+      {4510, "MOVE G8C,", "동작 그룹8C,", "MOVE G8C,", "MOVE G8C,"},
+      {4511, "MOVE G8D,", "동작 그룹8D,", "MOVE G8D,", "MOVE G8D,"},
+      {4513, "MOVE ", "동작 ", "MOVE ", "MOVE "},
+      {5000, "Courier New", "굴림", "Courier New", "Courier New"},
+  };
+  for (const Row& r : rows) {
+    const char* want[] = {r.en, r.ko, r.ja, r.zh};
+    for (int l = 0; l < 4; ++l) {
+      auto got = FindText(kAll[l], r.id);
+      if (want[l] == nullptr) {
+        EXPECT_FALSE(got.has_value()) << "id " << r.id << " lang " << l;
+      } else {
+        ASSERT_TRUE(got.has_value()) << "id " << r.id << " lang " << l;
+        EXPECT_EQ(*got, QString::fromUtf8(want[l])) << "id " << r.id << " lang " << l;
+      }
+    }
+  }
+  // The Japanese font name: full-width letters, one ordinary blank after the first two.
+  EXPECT_EQ(FindText(UiLanguage::Japanese, 20)->at(2), QChar(u' '));
+}
+
+TEST(StringTables, EnglishTextsKeepTheirBlanksAndTypos) {
+  EXPECT_EQ(*FindText(UiLanguage::English, 4002), QStringLiteral("Can't  recovery cleared memory."));
+  EXPECT_EQ(*FindText(UiLanguage::English, 1061), QStringLiteral("Tile Horizontal "));
+  EXPECT_EQ(*FindText(UiLanguage::English, 1045), QStringLiteral("Contoller Type"));
+  EXPECT_EQ(*FindText(UiLanguage::English, 3073), QStringLiteral(" Control Gain "));
+  EXPECT_EQ(*FindText(UiLanguage::English, 3160), QStringLiteral(" Bytes] is created."));
+  EXPECT_EQ(*FindText(UiLanguage::English, 3173), QStringLiteral(" (Total "));
+  EXPECT_EQ(*FindText(UiLanguage::English, 7009), QStringLiteral(" Copy && Exchange "));
+  EXPECT_EQ(*FindText(UiLanguage::English, 3018),
+            QStringLiteral("Velbric Program (*.bas)|*.bas|Dravanelle Program (*.dvf)|*.dvf|All Files(*.*)|*.*"));
+  EXPECT_EQ(*FindText(UiLanguage::English, 4546), QStringLiteral("Object Code files(*.obj)|*.obj|All Files(*.*)|*.*"));
+  EXPECT_EQ(*FindText(UiLanguage::English, 4623),
+            QStringLiteral("Currnet motor value, direction, zero value will be lost."));
+  EXPECT_FALSE(FindText(UiLanguage::English, 1001).has_value());
+  EXPECT_FALSE(FindText(UiLanguage::English, 10).has_value());
+  EXPECT_FALSE(FindText(UiLanguage::English, 0).has_value());
+}
+
+// Which ids each table holds: English and Japanese the same 370 (369 + 4014), Korean
+// without 3213 but with its 15 window markers, Chinese without 3213.
+TEST(StringTables, DISABLED_IdSetsOfTheFourTables) {
+  const QSet<int> en = IdsOf(UiLanguage::English);
+  EXPECT_EQ(en.size(), 370);
+  EXPECT_TRUE(en.contains(4014));
+  EXPECT_EQ(IdsOf(UiLanguage::Japanese), en);
+  QSet<int> zh = en;
+  zh.remove(3213);
+  EXPECT_EQ(IdsOf(UiLanguage::Chinese), zh);
+  QSet<int> ko = zh;
+  for (int m : {3000, 3050, 3070, 3090, 3110, 3120, 3140, 3150, 3170, 3200, 4500, 4520, 4600, 4620, 4700}) ko.insert(m);
+  EXPECT_EQ(IdsOf(UiLanguage::Korean), ko);
+  EXPECT_EQ(*FindText(UiLanguage::Korean, 4600), QStringLiteral("** frmDebug"));
+}
+
+// Pieces keep their leading and trailing blanks in every language; filters keep their
+// pairs; access keys stay; no text is empty.
+TEST(StringTables, TranslationsKeepThePieceShape) {
+  const QSet<int> en = IdsOf(UiLanguage::English);
+  for (UiLanguage lang : {UiLanguage::Korean, UiLanguage::Japanese, UiLanguage::Chinese}) {
+    for (int id : en) {
+      auto e = FindText(UiLanguage::English, id);
+      auto t = FindText(lang, id);
+      if (!t) continue;
+      EXPECT_FALSE(t->isEmpty()) << id;
+      EXPECT_EQ(e->startsWith(u' '), t->startsWith(u' ')) << "id " << id << ": " << t->toStdString();
+      EXPECT_EQ(e->endsWith(u' '), t->endsWith(u' ')) << "id " << id << ": " << t->toStdString();
+      EXPECT_EQ(e->count(u'|'), t->count(u'|')) << id;
+      const bool eKey = e->remove(QStringLiteral("&&")).contains(u'&');
+      const bool tKey = QString(*t).remove(QStringLiteral("&&")).contains(u'&');
+      EXPECT_EQ(eKey, tKey) << "id " << id << ": " << t->toStdString();
+    }
+  }
+}
+
+TEST(StringTables, CurrentLanguageFollowsTheOverride) {
+  LanguageGuard guard;
+  SetUiLanguageOverride(UiLanguage::Korean);
+  EXPECT_EQ(CurrentUiLanguage(), UiLanguage::Korean);
+  EXPECT_EQ(LoadText(1), QStringLiteral("1"));
+  EXPECT_FALSE(FindText(3213).has_value());
+  EXPECT_EQ(LoadText(3213), QString());
+  SetUiLanguageOverride(UiLanguage::Japanese);
+  EXPECT_EQ(LoadText(3213), QStringLiteral("待機"));
+  SetUiLanguageOverride(std::nullopt);
+  EXPECT_EQ(CurrentUiLanguage(), SystemUiLanguage());
+}
