@@ -1,0 +1,116 @@
+#pragma once
+// The serial control of a main window: the port (`Comm`), the reply time-out timer
+// (`TimeOut`) and the millisecond wait (`Delay`, on its own timer per call). The IDE, the
+// script program and the remote program each own one and hand it to their link (QxIO).
+//
+// Waiting: a wait runs a nested QEventLoop that excludes user input and ends when its
+// condition holds after a port event, a timer tick or a port error. Waits nest: an inner
+// wait (a Delay started from an event handler) never ends an outer one, and an outer
+// condition that becomes true while an inner wait runs ends the outer wait when the inner
+// one returns.
+//
+// Port numbers: COMn is the n-th serial device of the machine in a stable order
+// (/dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*, each by number). The environment variable
+// VELBRIC_SERIAL_DEVICE (a path) overrides the mapping for every port number.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QSerialPort;
+class QTimer;
+class QEventLoop;
+
+namespace velbric::link {
+
+class CommControl : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kCommEventReceive = 2;  // CommEvent: bytes received
+  static constexpr int kCommEventError = 1000; // CommEvent: the port reported an error
+
+  explicit CommControl(QObject* parent = nullptr);
+  ~CommControl() override;
+
+  // --- Comm ---------------------------------------------------------------------------
+  int CommPort() const { return commPort_; }
+  void SetCommPort(int port);  // 1..16; takes effect at the next open
+  // The device the current port number opens.
+  QString DevicePath() const;
+  // "9600,n,8,1" style line settings; applied at once when the port is open. False when
+  // the text is not valid settings (nothing changes).
+  QString Settings() const { return settings_; }
+  bool SetSettings(const QString& settings);
+  bool PortOpen() const;
+  // Opens or closes the port. False when the port refused (the control's error).
+  // Closing waits until the bytes written have left.
+  bool SetPortOpen(bool open);
+  // Writes all bytes in one call and flushes them. False on a port error or when closed.
+  bool Output(const QByteArray& bytes);
+  // Everything waiting in the input buffer (the buffer is emptied).
+  QByteArray Input();
+  int InBufferCount() const;
+  // The event being delivered by OnComm: kCommEventReceive or kCommEventError.
+  int CommEvent() const { return commEvent_; }
+  // The last port error text (for diagnostics only).
+  QString LastError() const { return lastError_; }
+
+  // --- TimeOut ------------------------------------------------------------------------
+  int TimeOutInterval() const { return timeOutInterval_; }
+  void SetTimeOutInterval(int ms);
+  bool TimeOutEnabled() const;
+  void SetTimeOutEnabled(bool enabled);  // single shot: disables itself when it ticks
+
+  // --- Delay --------------------------------------------------------------------------
+  // Waits `ms` milliseconds on a timer of its own (returns at once for ms <= 0), pumping
+  // events except user input.
+  void Delay(int ms);
+  // Tests shorten delays: every Delay(ms) waits map(ms) instead. Empty restores.
+  void SetDelayMap(std::function<int(int)> map) { delayMap_ = std::move(map); }
+
+  // --- Waits --------------------------------------------------------------------------
+  // Runs a nested event loop (user input excluded) until `done()` holds. `done` is checked
+  // at once and after every port event, TimeOut tick and port error.
+  void WaitUntil(const std::function<bool()>& done);
+  // Depth of the waits running now (0 outside any wait).
+  int WaitDepth() const { return static_cast<int>(waits_.size()); }
+
+  // --- Port numbers -------------------------------------------------------------------
+  // The machine's serial devices in the stable order described above.
+  static QStringList SerialDevices();
+  // The device of COMn from `devices` (empty when there is no such entry).
+  static QString DeviceForPort(int port, const QStringList& devices);
+
+ signals:
+  // The receive hook: raised once per arrival (CommEvent 2) and on a port error (CommEvent
+  // kCommEventError) while the port is open.
+  void OnComm();
+  // The TimeOut tick.
+  void TimeOutTick();
+
+ private:
+  void onReadyRead();
+  void onError(int error);
+  void onTimeOut();
+  void checkWaits();
+  bool applySettings();
+
+  struct Wait {
+    QEventLoop* loop;
+    const std::function<bool()>* done;
+  };
+
+  QSerialPort* port_;
+  QTimer* timeOut_;
+  int commPort_ = 1;
+  QString settings_ = QStringLiteral("9600,n,8,1");
+  int timeOutInterval_ = 3000;
+  int commEvent_ = 0;
+  QString lastError_;
+  std::vector<Wait> waits_;
+  std::function<int(int)> delayMap_;
+};
+
+}  // namespace velbric::link
