@@ -87,7 +87,7 @@ TEST(StringTables, EnglishTextsKeepTheirBlanksAndTypos) {
 
 // Which ids each table holds: English and Japanese the same 370 (369 + 4014), Korean
 // without 3213 but with its 15 window markers, Chinese without 3213.
-TEST(StringTables, DISABLED_IdSetsOfTheFourTables) {
+TEST(StringTables, IdSetsOfTheFourTables) {
   const QSet<int> en = IdsOf(UiLanguage::English);
   EXPECT_EQ(en.size(), 370);
   EXPECT_TRUE(en.contains(4014));
