@@ -1,0 +1,66 @@
+#include "velbric/profiles.h"
+
+#include <cctype>
+
+namespace velbric::build {
+
+const std::array<ProfileRow, 10>& ControllerProfileTable() {
+  static const std::array<ProfileRow, 10> rows{{
+      {0, "mnuQXA1P", 1046, 1, 0, false, true, false, 0, 0, 0, false, "qxa1"},
+      {1, "mnuQXA1S", 1078, 1, 1, true, true, false, 0, 0, 0, false, "qxa1"},
+      {2, "mnuQXM1", 1079, 1, 1, false, false, false, 0, 0, 0, false, "qxm1"},
+      {3, "mnuQXB1S", 1047, 2, 1, true, true, false, 0, 0, 0, true, "qxb1"},
+      {4, "mnuQXB2", 1077, 2, 1, true, true, true, 1083, 7000, 60, true, "qxb1"},
+      {5, "mnuQXM2", 1081, 2, 1, false, false, false, 0, 0, 0, false, "qxm2"},
+      {6, "mnuQXA2", 1082, 3, 1, false, true, false, 0, 0, 0, false, "qxb1"},
+      {7, "mnuQXB1F", 1086, 2, 1, true, true, false, 0, 0, 0, true, "qxb1"},
+      {8, "mnuQXB2F", 1087, 2, 1, true, true, true, 1083, 7000, 60, true, "qxb1"},
+      {9, "mnuQXPimu", 1088, 2, 1, true, true, true, 1097, 7025, 61, true, "qxb1"},
+  }};
+  return rows;
+}
+
+const ProfileRow& ProfileRowFor(long conType) {
+  const auto& rows = ControllerProfileTable();
+  if (conType < 0 || conType > 9) return rows[3];
+  return rows[static_cast<std::size_t>(conType)];
+}
+
+ControllerProfile ProfileOf(const ProfileRow& row) { return {row.conType, row.conId, row.interface}; }
+
+std::string CommandSetFileName(const ProfileRow& row, bool koreanUi) {
+  return std::string(row.commandSet) + (koreanUi ? ".cmd" : "e.cmd");
+}
+
+std::vector<std::string> ParseCommandList(std::string_view text) {
+  std::vector<std::string> items;
+  std::string cur;
+  auto flush = [&] {
+    std::size_t b = 0, e = cur.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (b < e && blank(cur[b])) ++b;
+    while (e > b && blank(cur[e - 1])) --e;
+    std::string item = cur.substr(b, e - b);
+    if (item.size() >= 2 && item.front() == '"' && item.back() == '"') item = item.substr(1, item.size() - 2);
+    for (char& c : item) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Blanks inside the quotes do not count either.
+    b = 0;
+    e = item.size();
+    while (b < e && blank(item[b])) ++b;
+    while (e > b && blank(item[e - 1])) --e;
+    item = item.substr(b, e - b);
+    if (!item.empty()) items.push_back(item);
+    cur.clear();
+  };
+  for (char c : text) {
+    if (c == ',' || c == '\n' || c == '\r') {
+      flush();
+    } else {
+      cur += c;
+    }
+  }
+  flush();
+  return items;
+}
+
+}  // namespace velbric::build
