@@ -1,0 +1,239 @@
+// The compiler control: creation, the compile driver and the command-table members.
+#include <chrono>
+#include <new>
+#include <thread>
+
+#include "codegen.h"
+#include "velbric/compiler/VELBRICv2.h"
+
+namespace velbric::compiler {
+
+namespace {
+
+// Version information of the library.
+constexpr int16_t kVersionMajor = 2;
+constexpr int16_t kVersionMinor = 7;
+constexpr char16_t kCompanyName[] = u"Velbric";
+constexpr char16_t kFileDescription[] = u"";
+
+// Marks an instance as compiling for the lifetime of one Compile call.
+class CompilingScope {
+ public:
+  explicit CompilingScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~CompilingScope() { flag_ = false; }
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+Engine::Engine(VELBRICv2& control) : control_(control) {
+  objBuffer_.assign(static_cast<size_t>(kObjBufferSize) + 1, 0);
+  ifClauseCount.assign(1, 0);
+  ifStack.assign(kMaxIfDepth + 1, std::vector<IfClause>(1));
+  forStack.assign(1, ForRecord{});
+  labelRefs_.reserve(16);
+}
+
+void Engine::Yield(int percent) {
+  if (callback_) callback_(CompilePhase::Yield, static_cast<int16_t>(percent));
+}
+
+void Engine::ResetCompileState() {
+  VELBRICv2& c = control_;
+  // 1. Lines, tokens, labels, label references, symbols.
+  source.Clear();
+  c.TotalLines = 0;
+  c.LineLength.assign(1, 0);
+  c.LineStartPos.assign(1, 0);
+  lex.Clear();
+  labelRefs_.clear();
+  symbols.Clear();
+  // 2. RAM for variables.
+  NextVarAddress = 64;
+  // 3. The variable table.
+  c.VarNAME.assign(1, std::u16string());
+  c.VarPOS.assign(1, 0);
+  c.VarTYPE.assign(1, 0);
+  c.VarDIM.assign(1, 0);
+  c.TotalVars = 0;
+  // 4. Blocks.
+  forStack.assign(1, ForRecord{});
+  ifClauseCount.assign(1, 0);
+  ifStack.assign(kMaxIfDepth + 1, std::vector<IfClause>(1));
+  IfDepth = 0;
+  ElseIfPending = 0;
+  // 5. The image.
+  std::fill(objBuffer_.begin(), objBuffer_.end(), 0);
+  objPos_ = 0;
+  c.TotalBytes = 0;
+  c.ObjCode.assign(1, 0);
+  // 6. Errors.
+  c.Bas_Error = 0;
+  c.Bas_Error_Line = 0;
+  c.Bas_Error_Msg.clear();
+  // 7. Sound.
+  PlayOctave = 1;
+  PlayTempo = 7;
+  MusicOctave = 3;
+  // 8.
+  c.Remark.clear();
+  CurrentLine = 0;
+  OneLineIf = 0;
+  OneLineNext = 0;
+  // 9. Every compile starts with every command allowed.
+  flags_.UseAll();
+}
+
+VELBRICv2::VELBRICv2() : engine_(std::make_unique<Engine>(*this)) {
+  Major = kVersionMajor;
+  Minor = kVersionMinor;
+  CompanyName = kCompanyName;
+  FileDescription = kFileDescription;
+  TotalCommands = static_cast<int16_t>(kHighestCommand);
+  Con_ID = 1;
+  Con_MajorVer = 1;
+  Con_MinorVer = 0;
+  cmdLang = 1;
+}
+
+VELBRICv2::~VELBRICv2() = default;
+
+bool VELBRICv2::IsCompiling() const { return engine_->compiling_; }
+
+void VELBRICv2::SetCompileCallback(CompileCallback callback) { engine_->callback_ = std::move(callback); }
+void VELBRICv2::SetDelayHandler(DelayHandler handler) { engine_->delay_ = std::move(handler); }
+void VELBRICv2::SetClock(ClockSource clock) { engine_->clock_ = std::move(clock); }
+
+int16_t VELBRICv2::Compile(const std::u16string& Editor_Text) {
+  Engine& e = *engine_;
+  if (e.compiling_) return kCompileBusy;
+  CompilingScope scope(e.compiling_);
+  // A copy: the host may change its own text while the compile yields to it.
+  const std::u16string text = Editor_Text;
+  const CompileCallback callback = e.callback_;
+  const auto finish = [&] {
+    if (callback) callback(CompilePhase::End, 100);
+  };
+  const auto fail = [&] {
+    TotalBytes = 0;
+    ObjCode.assign(1, 0);
+    finish();
+    Bas_Error_Msg = ComposeErrorMsg(Bas_Error, Bas_Error_Msg, cmdLang);
+    return Bas_Error;
+  };
+  try {
+    if (callback) callback(CompilePhase::Begin, 0);
+    e.ResetCompileState();
+    e.WriteObjHeader();
+    e.objPos_ = kHeaderLength;
+
+    // Lines and tokens. A blank text is the empty program: no lines, header and closing jump.
+    SourceText = text;
+    ProgressFn progress;
+    if (callback) progress = [&e](int percent) { e.Yield(percent); };
+    if (!text.empty()) SplitLines(text, e.source, progress);
+    TotalLines = e.source.Total();
+    if (TotalLines > 0) {
+      LineStartPos = e.source.startPos;
+      LineLength = e.source.length;
+    }
+    const LexError lexError = TokenizeLines(e.source, e.lex, progress);
+    if (e.lex.lastCommand >= 0) {
+      CommandStrings words;
+      compiler::GetCommandString(e.lex.lastCommand, words);
+      EngCmd = words.eng;
+      KorCmd = words.kor;
+      JpnCmd = words.jpn;
+      ChnCmd = words.chn;
+    }
+    if (lexError) {
+      Bas_Error = static_cast<int16_t>(lexError.code);
+      Bas_Error_Msg = lexError.text;
+      Bas_Error_Line = lexError.line;
+      // The line table belongs to this text now: no stale code addresses.
+      LineObjPos.assign(static_cast<size_t>(TotalLines) + 1, 0);
+      return fail();
+    }
+
+    // Statements, labels, open blocks.
+    e.GenerateCode();
+    if (Bas_Error != 0) return fail();
+
+    // The closing jump to itself, then the length.
+    const int32_t a = e.ObjPos();
+    e.EmitByte(0xC4);
+    e.EmitAddress(a);
+    if (Bas_Error == 0 && e.ObjPos() > kMaxImageLength) {
+      Bas_Error = kErrProgramTooBig;
+      Bas_Error_Msg = GetMessage(msg::kMemoryError, cmdLang);
+    }
+    if (Bas_Error != 0) {
+      Bas_Error_Line = 0;
+      return fail();
+    }
+    e.PutObjByte(15, Engine::LoByte(e.ObjPos()));
+    e.PutObjByte(16, Engine::HiByte(e.ObjPos()));
+    TotalBytes = e.ObjPos();
+    e.CopyObjCode();
+    finish();
+    return 0;
+  } catch (...) {
+    // Out of memory or another failure the passes do not code themselves.
+    Bas_Error = kErrFault;
+    Bas_Error_Line = e.CurrentLine;
+    Bas_Error_Msg.clear();
+    return fail();
+  }
+}
+
+void VELBRICv2::DelayTime(int32_t TimeInterval) {
+  if (TimeInterval < 1 || TimeInterval > 60000) return;
+  if (engine_->delay_) {
+    engine_->delay_(TimeInterval);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(TimeInterval));
+}
+
+int16_t VELBRICv2::IsCommand(const std::u16string& txt_str) {
+  CommandStrings words{EngCmd, KorCmd, JpnCmd, ChnCmd};
+  const int found = compiler::IsCommand(txt_str, words);
+  if (found >= 0) {
+    EngCmd = std::move(words.eng);
+    KorCmd = std::move(words.kor);
+    JpnCmd = std::move(words.jpn);
+    ChnCmd = std::move(words.chn);
+  }
+  return static_cast<int16_t>(found);
+}
+
+void VELBRICv2::GetCommandString(int16_t CmdNum) {
+  if (CmdNum < 0 || CmdNum > kHighestCommand) return;
+  CommandStrings words;
+  compiler::GetCommandString(CmdNum, words);
+  EngCmd = std::move(words.eng);
+  KorCmd = std::move(words.kor);
+  JpnCmd = std::move(words.jpn);
+  ChnCmd = std::move(words.chn);
+}
+
+void VELBRICv2::HelpCmd(int16_t CmdNo) {
+  HelpStrings help;
+  compiler::HelpCmd(CmdNo, help);
+  EngHelpMsg = std::move(help.eng);
+  KorHelpMsg = std::move(help.kor);
+  JpnHelpMsg = std::move(help.jpn);
+  ChnHelpMsg = std::move(help.chn);
+}
+
+void VELBRICv2::Wan2Jo(const std::u16string&) {}
+std::u16string VELBRICv2::Jo2Wan() { return std::u16string(); }
+
+void VELBRICv2::CommandUseAll() { engine_->commandFlags().UseAll(); }
+void VELBRICv2::CommandUnuseAll() { engine_->commandFlags().UnuseAll(); }
+void VELBRICv2::CommandUse(const std::u16string& cmdstr) { engine_->commandFlags().Use(cmdstr); }
+void VELBRICv2::CommandUnuse(const std::u16string& cmdstr) { engine_->commandFlags().Unuse(cmdstr); }
+
+}  // namespace velbric::compiler

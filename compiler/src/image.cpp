@@ -1,0 +1,109 @@
+// The object image: the code buffer, its header and the label references left in it.
+#include <ctime>
+
+#include "codegen.h"
+#include "velbric/codepage.h"
+#include "velbric/compiler/VELBRICv2.h"
+
+namespace velbric::compiler {
+
+void Engine::EmitByte(uint8_t b) {
+  if (objPos_ + 1 > kObjBufferSize) {
+    objPos_ = kObjBufferSize;
+    objBuffer_[kObjBufferSize] = b;
+    if (control_.Bas_Error == 0) FailWithMessage(kErrProgramTooBig, msg::kMemoryError);
+    return;
+  }
+  ++objPos_;
+  objBuffer_[objPos_] = b;
+}
+
+void Engine::EmitAddress(int32_t address) {
+  EmitByte(LoByte(address));
+  EmitByte(HiByte(address));
+}
+
+void Engine::PutObjByte(int32_t index, uint8_t b) {
+  if (index >= 0 && index <= kObjBufferSize) objBuffer_[index] = b;
+}
+
+uint8_t Engine::GetObjByte(int32_t index) const {
+  return index >= 0 && index <= kObjBufferSize ? objBuffer_[index] : 0;
+}
+
+void Engine::PatchAddress(int32_t index, int32_t address) {
+  PutObjByte(index, LoByte(address));
+  PutObjByte(index + 1, HiByte(address));
+}
+
+void Engine::AddLabelRef(uint8_t kind, int32_t tokenIndex) {
+  LabelRef r;
+  r.kind = kind;
+  r.line = CurrentLine;
+  r.name = tokens()[tokenIndex].text;
+  r.patchPos = objPos_ + 1;
+  labelRefs_.push_back(std::move(r));
+  EmitByte(0);
+  EmitByte(0);
+}
+
+const LineTokenRange& Engine::range(int32_t line) const {
+  static const LineTokenRange kEmpty{};
+  if (line < 1 || line >= static_cast<int32_t>(lex.ranges.size())) return kEmpty;
+  return lex.ranges[line];
+}
+
+int16_t Engine::ConType() const { return control_.Con_Type; }
+uint8_t Engine::ConID() const { return control_.Con_ID; }
+
+int32_t SymbolTable::Add(Symbol symbol) {
+  const int32_t index = static_cast<int32_t>(items_.size());
+  index_.Add(symbol.name, index);
+  items_.push_back(std::move(symbol));
+  return index;
+}
+
+void Engine::PublishVariable(const Symbol& variable) {
+  VELBRICv2& c = control_;
+  c.VarNAME.push_back(variable.name);
+  c.VarPOS.push_back(variable.address);
+  c.VarTYPE.push_back(variable.kind);
+  c.VarDIM.push_back(variable.dim);
+  c.TotalVars = static_cast<int16_t>(c.VarNAME.size() - 1);
+}
+
+namespace {
+
+CompileClock LocalClock() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return CompileClock{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+}  // namespace
+
+// Program name (the part of Filename after its last separator, in CP949, blank-padded to
+// eight bytes) and the compile date and time, buffer indices 1..14.
+void Engine::WriteObjHeader() {
+  const std::u16string& filename = control_.Filename;
+  const size_t cut = filename.find_last_of(u"\\/");
+  std::u16string name = cut == std::u16string::npos ? filename : filename.substr(cut + 1);
+  name.append(8, u' ');
+  const std::string bytes = Utf16ToCp949(name);
+  for (size_t i = 0; i < 8 && i < bytes.size(); ++i)
+    objBuffer_[1 + i] = static_cast<uint8_t>(bytes[i]);
+
+  CompileClock t = clock_ ? clock_() : LocalClock();
+  const int fields[6] = {((t.year % 100) + 100) % 100, t.month, t.day, t.hour, t.minute, t.second};
+  static const int limits[6] = {99, 12, 31, 23, 59, 59};
+  for (int i = 0; i < 6; ++i)
+    if (fields[i] >= 0 && fields[i] <= limits[i]) objBuffer_[9 + i] = static_cast<uint8_t>(fields[i]);
+}
+
+void Engine::CopyObjCode() {
+  const int32_t n = control_.TotalBytes;
+  control_.ObjCode.assign(objBuffer_.begin(), objBuffer_.begin() + n + 1);
+}
+
+}  // namespace velbric::compiler
