@@ -1,0 +1,58 @@
+// kvx2: the Velbric IDE.
+//
+// The command line is one file path (see velbric/mainwindow/command_line.h). The subsystems
+// plug into the main window here, before start() (see velbric/mainwindow/hosts.h).
+#include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "velbric/mainwindow/command_line.h"
+#include "velbric/mainwindow/frmMain.h"
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminate(int) {
+  const char c = 1;
+  [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
+// A session ending or a termination request closes the main window the normal way, so the
+// documents are asked about and the settings are written.
+void CloseOnTerminate(QWidget* window) {
+  if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
+  QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+    char buf[16];
+    while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
+    }
+    window->close();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminate;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setApplicationName(QStringLiteral("kvx2"));
+  app.setQuitOnLastWindowClosed(true);
+
+  QStringList arguments = app.arguments();
+  arguments.removeFirst();
+  velbric::FrmMain frmMain(velbric::CommandLineText(arguments));
+  // Hosts of the documents, the controller link and the build commands plug in here.
+  CloseOnTerminate(&frmMain);
+  frmMain.start();
+  frmMain.show();
+  return app.exec();
+}

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <csignal>
+
+#include "velbric/test_home.h"
+
+namespace {
+
+// True once the process has installed its handler for SIGTERM (it is then past start-up's
+// beginning and closes its window the normal way on the signal).
+bool HandlesTerm(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+  return false;
+}
+
+}  // namespace
+
+TEST(Kvx2Smoke, StartsAndClosesCleanly) {
+  const QString home = QString::fromStdString(velbric::test::MakeTempDir("kvx2home"));
+  {
+    QFile ini(home + "/kvx2.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Controller]\r\nConType=4\r\n");
+  }
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("VELBRIC_HOME", home);
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::ForwardedChannels);
+  p.start(QStringLiteral(KVX2_PATH), {});
+  ASSERT_TRUE(p.waitForStarted(20000));
+  for (int i = 0; i < 2000 && p.state() == QProcess::Running && !HandlesTerm(p.processId()); ++i) QTest::qWait(10);
+  ASSERT_EQ(p.state(), QProcess::Running);
+  QTest::qWait(200);  // let it reach its event loop
+  ::kill(pid_t(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  QFile ini(home + "/kvx2.ini");
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  const QByteArray text = ini.readAll();
+  EXPECT_TRUE(text.contains("[Window]")) << text.constData();
+  EXPECT_TRUE(text.contains("ConType=4")) << text.constData();
+}

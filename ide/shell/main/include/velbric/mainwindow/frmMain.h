@@ -1,0 +1,182 @@
+#pragma once
+// The IDE's main window frmMain: menus, the three toolbars (tBar file, tbar2 edit, tBar3
+// controller), the document area (a QMdiArea) with the document tab strip tb below it, the
+// assist pane fDock (a QDockWidget holding the navigator) and the status bar stBar with six
+// panels. It runs the IDE's start-up (start()) and shutdown (closeEvent), the add-on menu,
+// the About box and the update notice.
+//
+// Subsystems plug in through the hosts of velbric/mainwindow/hosts.h (read its header
+// comment). Menu items and toolbar buttons are QActions named as the menus name them
+// ("save", "mnuMake", "mnuRec0".."mnuRec5", "mnuAddOnProgram0".., ...); toolbar buttons are
+// reached with toolButton("tBar3", "download"). Each carries its text id in the dynamic
+// property "Tag" (tips in "TipTag"), so the localiser can redo the texts.
+//
+// Document windows: a document host adds its windows to documentArea() and keeps one tab
+// per document with addDocumentTab()/setDocumentTabChanged()/removeDocumentTab(); the tab's
+// data is the document's slot. It switches the document commands with
+// setDocumentCommandsEnabled() and the undo/redo buttons with setUndoRedoEnabled().
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "velbric/mainwindow/hosts.h"
+#include "velbric/mainwindow/update_info.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QTabBar;
+class QToolBar;
+
+namespace velbric {
+
+class BasicControl;
+
+class FrmMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  // `commandLine`: the program's argument text, taken whole as one path.
+  explicit FrmMain(QString commandLine = QString(), QWidget* parent = nullptr);
+  ~FrmMain() override;
+
+  // The update fetch; tests replace it. Default: FetchUpdateText.
+  std::function<QString(const QString& address)> fetchUpdate;
+
+  void setDocumentHost(DocumentHost* host);
+  void setLinkHost(LinkHost* host);
+  void setBuildHost(BuildHost* host);
+  DocumentHost* documentHost() const { return docs_; }
+
+  // The start-up (the window's Load). Call once, before show().
+  void start();
+
+  // ---- window parts ----
+  QAction* menuItem(const QString& name) const;
+  QMenu* menu(const QString& name) const;
+  QAction* toolButton(const QString& toolbar, const QString& key) const;
+  QToolBar* toolbar(const QString& name) const;  // "tBar", "tbar2", "tBar3"
+  QMdiArea* documentArea() const { return mdi_; }
+  QTabBar* documentTabs() const { return tb_; }
+  QWidget* bottomStrip() const { return picBottom_; }
+  QDockWidget* assistPane() const { return fDock_; }
+  void setAssistWidget(QWidget* navigator);  // the navigator frmNav
+  QLabel* statusPanel(int n) const;           // 1..6
+
+  // ---- document tab strip ----
+  void addDocumentTab(int slot, const QString& caption);
+  void setDocumentTabCaption(int slot, const QString& caption);
+  void setDocumentTabChanged(int slot, bool changed);
+  void removeDocumentTab(int slot);
+  void selectDocumentTab(int slot);
+  int documentTabSlot(int index) const;
+
+  // ---- enabling, for the document windows ----
+  void setDocumentCommandsEnabled(bool enabled);
+  void setUndoRedoEnabled(bool canUndo, bool canRedo);
+
+  // ---- public methods ----
+  void AddText(const QString& text);
+  // Platform message box; `style` uses the buttons (0..5) and icon (16, 32, 48, 64) numbers.
+  void MessageBox(const QString& text, int style, const QString& title);
+  // Closes every document in slot order; false when the user cancelled one.
+  bool CloseAllDocuments();
+
+  // ---- state shared with other parts ----
+  int cmdLang() const;
+  BasicControl& basic() { return *basic_; }
+  int arrangeMode = 0;     // 2 while documents are shown maximised
+  bool navDocked = false;  // the assist pane is docked
+  bool closeCancelled = false;
+  bool appClosing = false;
+  QString openFilter;
+  QString updateInfoText;
+  QString updateInfoPath;
+  UpdateSettings updateSettings;
+  // Arrange: 0 cascade, 1 tile horizontally, 2 tile vertically.
+  void arrange(int mode);
+  QString settingsPath() const { return settingsPath_; }
+  QString programFolder() const { return programFolder_; }
+
+  // ---- the application settings the main window holds ----
+  struct NavPaneLayout {
+    int vert = 2000, width = 2000, fileWidth = 1000, sizeWidth = 1000, dateWidth = 1000, labelWidth = 1000,
+        lineWidth = 1000;
+    bool view = true;
+  };
+  NavPaneLayout navPaneLayout;
+  bool showWhiteSpace = false;
+  bool highlightLine = false;
+  int conType = 0;  // ConType; a build host keeps it current when the model changes
+
+ signals:
+  // Start-up has run; the window is about to be shown.
+  void started();
+  // The main window has unloaded (settings written, ports closed).
+  void unloaded();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildMenus();
+  void buildToolbars();
+  void buildLayout();
+  QAction* addItem(QMenu* menu, const QString& name, int textId, const QKeySequence& keys = {});
+  QMenu* addMenu(QMenu* parent, const QString& name, int textId);
+  QAction* addButton(QToolBar* bar, const QString& key, int tipId);
+  void addSeparator(QToolBar* bar);
+
+  void initMainWindow();
+  void loadAddOns();
+  void applyControllerModel();
+  void showUpdateNoticeIfNew();
+  void loadAppSettings();
+  void saveAppSettings();
+  void loadViewOptions();
+  void saveViewOptions();
+  void unload();
+
+  void onFileToolbar(const QString& key);
+  void onEditToolbar(const QString& key);
+  void docCommand(const QString& key);
+  void buildCommand(const QString& key);
+  void openCommand();
+  void helpCommand();
+  void showAbout();
+  void onTabPressed(bool popup);
+  void updateDocCommandStates();
+
+  QString commandLine_;
+  QString programFolder_;
+  QString settingsPath_;
+  DocumentHost* docs_ = nullptr;
+  LinkHost* link_ = nullptr;
+  BuildHost* build_ = nullptr;
+  std::unique_ptr<BasicControl> basic_;
+  bool docCommandsEnabled_ = false;
+  bool started_ = false;
+  bool unloaded_ = false;
+
+  QMdiArea* mdi_ = nullptr;
+  QWidget* picBottom_ = nullptr;
+  QTabBar* tb_ = nullptr;
+  QDockWidget* fDock_ = nullptr;
+  QLabel* panels_[6] = {};
+  QToolBar* tBar_ = nullptr;
+  QToolBar* tbar2_ = nullptr;
+  QToolBar* tBar3_ = nullptr;
+  QMenu* tabmenu_ = nullptr;
+  QString lastFileName_;
+};
+
+}  // namespace velbric

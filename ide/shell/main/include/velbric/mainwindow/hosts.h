@@ -1,0 +1,100 @@
+#pragma once
+// Plug-in points of the IDE main window (FrmMain).
+//
+// The main window owns the frame: menus, toolbars, document area, tab strip, assist pane,
+// status bar, start-up and shutdown. The subsystems that do the work plug in through the
+// three small interfaces below; each is installed once, before FrmMain::start(), by the
+// program's main (ide/app/main.cpp):
+//
+//     velbric::FrmMain w(commandLine);
+//     w.setDocumentHost(&documents);   // editor and documents
+//     w.setLinkHost(&link);            // controller link: wizard, InitLink, ClosePorts
+//     w.setBuildHost(&build);          // controller models, Compile/Controller menus, tBar3
+//     w.start();
+//     w.show();
+//
+// While a host is missing, the commands it serves stay disabled and the start-up and
+// shutdown steps it would run are skipped. Installing a host enables its commands
+// (documents: only New, Open and the recent files; the rest follow the active document
+// through FrmMain::setDocumentCommandsEnabled()).
+//
+// Commands reach a host by the key of their menu item or toolbar button exactly as the main
+// window names them ("save", "undo", "cbmark", "mnuMake", "download", ...), so a host needs
+// no knowledge of the menus; it reads check marks through FrmMain::menuItem(name). The edit
+// toolbar's buttons arrive as "tbar2.<key>" ("tbar2.undo" also updates the undo/redo
+// buttons); the file toolbar's print button and the tab menu's print arrive as "print2"
+// (the editor's print), File > Print as "prints".
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace velbric {
+
+// Documents and the editor.
+class DocumentHost {
+ public:
+  virtual ~DocumentHost() = default;
+
+  // Start-up, in this order: register the BASIC language with the editor kit, read the
+  // recent-files list into the items mnuRec0..mnuRec5, and free the editor hot keys.
+  virtual void registerLanguage() {}
+  virtual void loadRecentFiles() {}
+  virtual void freeEditorHotKeys() {}
+
+  virtual void newDocument() = 0;
+  // Opens `path` (focuses it when it is open already).
+  virtual void openDocument(const QString& path) = 0;
+  virtual void addRecentFile(const QString& path) { (void)path; }
+
+  // The slots of the open documents, ascending.
+  virtual QList<int> openSlots() const = 0;
+  // Makes `slot` the active document (ActiveDoc) and gives its window the focus.
+  virtual void activateDocument(int slot) = 0;
+  // Closes the document in `slot`, asking first when it has unsaved changes (Yes saves,
+  // No discards, Cancel keeps it). Returns false when the user cancelled or the save failed.
+  virtual bool closeDocument(int slot) = 0;
+  virtual bool hasActiveDocument() const = 0;
+
+  // A document or editor command of the menus and toolbars, by item or button key.
+  virtual void runCommand(const QString& key) = 0;
+
+  // AddText: inserts `text` at the active editor's selection.
+  virtual void addText(const QString& text) { (void)text; }
+  // Shutdown, first step: the active editor's appearance settings.
+  virtual void saveEditorSettings() {}
+  // The navigator's folder (the open dialog's start folder and [Path] JobDIR at exit);
+  // empty when there is no navigator.
+  virtual QString navigatorFolder() const { return {}; }
+  // The navigator's layout at exit: splitter top and column widths (twips).
+  struct NavigatorLayout {
+    int vert = -1, fileWidth = -1, sizeWidth = -1, dateWidth = -1, labelWidth = -1, lineWidth = -1;
+  };
+  virtual NavigatorLayout navigatorLayout() const { return {}; }
+  // The tab strip was clicked: empty the navigator's label list, bring its file tab forward.
+  virtual void resetNavigator() {}
+};
+
+// The controller link's parts that the main window drives.
+class LinkHost {
+ public:
+  virtual ~LinkHost() = default;
+  // First start: the first-run wizard frmFirst, modal over `owner`; it writes the complete
+  // default settings file at `settingsPath`.
+  virtual void runFirstRunWizard(QWidget* owner, const QString& settingsPath) = 0;
+  virtual void initLink() = 0;
+  virtual void closePorts() = 0;
+};
+
+// Controller models and the Compile/Controller commands.
+class BuildHost {
+ public:
+  virtual ~BuildHost() = default;
+  // Applies controller model 0..9, as its item under Set > Contoller Type does.
+  virtual void applyControllerModel(int conType) = 0;
+  // A command of the Compile, Controller and Special Function menus, Set > Set Port,
+  // Help > firmware update, or a controller toolbar button, by item or button key.
+  virtual void runCommand(const QString& key) = 0;
+};
+
+}  // namespace velbric
