@@ -1,0 +1,172 @@
+#pragma once
+// The program editor control, on QScintilla. Lines and columns count from 0; columns are
+// characters (UTF-16 units), also on Hangul lines. The text handed out and taken in has
+// CR LF line ends; LoadFile/StoreFile keep each file's own encoding (UTF-8 or CP949) and
+// line ends.
+#include <Qsci/qsciscintilla.h>
+
+#include <QColor>
+#include <QFont>
+#include <array>
+#include <memory>
+
+namespace velbric {
+
+class BasicLexer;
+
+struct SelectionRange {
+  int StartLineNo = 0, StartColNo = 0, EndLineNo = 0, EndColNo = 0;  // End is the caret
+};
+
+struct CodeTip {
+  QString text;
+  QColor backColour;
+  QFont font;
+};
+
+// Numbered editor commands of RunEditorCommand.
+namespace EditorCommand {
+enum : int {
+  Unindent = 127, SelectLine = 136, SelectAll = 137, Indent = 163, AfterCapture = 165, GoToLine = 168,
+  Replace = 169, FindPrevious = 174, FindNext = 176, Find = 178, Delete = 195, ToggleBookmark = 204,
+  PreviousBookmark = 205, NextBookmark = 206, ClearBookmarks = 207, Properties = 224, SyntaxTip = 243
+};
+}
+
+class EditorControl : public QsciScintilla {
+  Q_OBJECT
+ public:
+  static constexpr int kColourCount = 31;
+  enum class Encoding { Utf8, Cp949 };
+  enum class LineEnds { CrLf, Lf, Cr };
+
+  explicit EditorControl(QWidget* parent = nullptr);
+  ~EditorControl() override;
+
+  // Options.
+  bool WhitespaceVisible() const;
+  void setWhitespaceVisible(bool on);
+  bool LineTipsOn() const { return lineTips_; }
+  void setLineTipsOn(bool on) { lineTips_ = on; }
+  bool SelectionBoundsOn() const { return selectionBounds_; }
+  void setSelectionBoundsOn(bool on) { selectionBounds_ = on; }
+  bool NumberingOn() const { return numbering_; }
+  void setNumberingOn(bool on);
+  int NumberingFirst() const { return numberingFirst_; }
+  void setNumberingFirst(int first);
+  int NumberingStyle() const { return numberingStyle_; }
+  void setNumberingStyle(int style) { numberingStyle_ = style; }
+  bool MarginVisible() const { return leftMargin_; }
+  void setMarginVisible(bool on);
+  void setTextModified(bool modified) { setModified(modified); }
+  bool TextModified() const { return isModified(); }
+
+  // Language by registered name; an unknown name shows the text without colouring.
+  QString LanguageName() const { return languageName_; }
+  void setLanguageName(const QString& name);
+
+  // Text and lines.
+  int LineTotal() const;
+  QString Text() const;  // CR LF line ends
+  void setText(const QString& text) override;
+  QString LineText(int line) const;  // without its line end
+  void RemoveLine(int line);
+  void PutLine(int line, const QString& text);
+  QString CurrentWord() const;
+  // 1 when the word at the caret is a keyword of the language, 0 otherwise.
+  int CurrentTokenKind() const;
+
+  // Caret, selection and view.
+  SelectionRange GetSelectionRange(bool normalised = true) const;
+  void PlaceCaret(int line, int column);
+  int FirstVisibleLine() const;
+  void SetFirstVisibleLine(int line);
+  QString SelectionText() const;
+  void setSelectionText(const QString& text);
+  // The program's highlighted line, -1 for none.
+  int LineHighlight() const { return highlightLine_; }
+  void setLineHighlight(int line);
+  bool LineMarked(int line) const;
+
+  // Colour scheme: index 0..30, an RGB value (red lowest) or -1 for the control's default.
+  void SetColour(int index, long colour);
+  long GetColour(int index) const;
+  QFont Font() const;
+  void setEditorFont(const QFont& font);
+
+  // Editing.
+  bool CanUndo() const { return isUndoAvailable(); }
+  bool CanRedo() const { return isRedoAvailable(); }
+  bool CanCut() const { return hasSelectedText() && !isReadOnly(); }
+  bool CanCopy() const { return hasSelectedText(); }
+  bool CanPaste() const;
+  void Undo() { undo(); }
+  void Redo() { redo(); }
+  void Cut() { cut(); }
+  void Copy() { copy(); }
+  void Paste() { paste(); }
+  // Runs a numbered command; unknown numbers do nothing.
+  void RunEditorCommand(int command, int argument = 0);
+
+  // Files. LoadFile reads UTF-8 when valid, else CP949; StoreFile writes atomically in the
+  // encoding and line ends the file was read with (new text: UTF-8, CR LF). A text that
+  // CP949 cannot hold is stored as UTF-8 rather than lose letters.
+  bool LoadFile(const QString& path, QString* error = nullptr);
+  bool StoreFile(const QString& path, QString* error = nullptr);
+  Encoding fileEncoding() const { return encoding_; }
+  LineEnds fileLineEnds() const { return lineEnds_; }
+  // Printing: flags 13 prints (with the print dialog), 12 shows the page set-up.
+  void PrintOut(int device, int flags);
+
+  // Search state of the find commands (the dialogs fill it; tests may set it).
+  QString findText;
+  QString replaceText;
+  bool matchCase = false;
+  bool wholeWord = false;
+  bool findNext(bool forward);
+  int replaceAll();
+
+  // Byte position <-> character column.
+  int columnOfPosition(int position) const;
+  int positionOf(int line, int column) const;
+
+ signals:
+  void TextChanged();
+  void SelectionChanged();
+  void KeyPressed(int key, int shift);
+  void KeyReleased(int key, int shift);
+  void EditorMouseDown(int button, int shift, int x, int y);
+  // Handlers set *result to 4 to show a tip, 0 for none.
+  void TipRequest(int* result);
+  void TipInitialise(CodeTip* tip);
+  // Handlers set *close to true to close the open tip.
+  void TipUpdate(bool* close);
+  void FocusGained();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+
+ private:
+  void applyColours();
+  void updateNumbering();
+  void showTip();
+  void checkTip();
+  int caretLine() const;
+
+  std::unique_ptr<BasicLexer> lexer_;
+  QString languageName_;
+  std::array<long, kColourCount> colours_{};
+  bool lineTips_ = true, selectionBounds_ = true, numbering_ = true, leftMargin_ = false;
+  int numberingFirst_ = 1, numberingStyle_ = 1;
+  int highlightLine_ = -1;
+  int bookmarkMarker_ = -1, highlightMarker_ = -1;
+  Encoding encoding_ = Encoding::Utf8;
+  LineEnds lineEnds_ = LineEnds::CrLf;
+  QWidget* tip_ = nullptr;
+  friend class EditorControlTest;
+};
+
+}  // namespace velbric

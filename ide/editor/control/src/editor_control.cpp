@@ -1,0 +1,593 @@
+#include "velbric/editor_control.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qsciprinter.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QRegularExpression>
+
+#include "editor_properties.h"
+#include "find_dialog.h"
+#include "velbric/basic_lexer.h"
+#include "velbric/codepage.h"
+#include "velbric/editor_globals.h"
+#include "velbric/messages.h"
+#include "velbric/savefile.h"
+
+namespace velbric {
+namespace {
+
+// Colour items of the scheme.
+enum ColourIndex {
+  kWindow = 0, kLeft = 1, kBookmark = 2, kBookmarkBk = 3, kText = 4, kTextBk = 5, kNumber = 6, kNumberBk = 7,
+  kKeyword = 8, kKeywordBk = 9, kOperator = 10, kOperatorBk = 11, kScope = 12, kScopeBk = 13, kComment = 14,
+  kCommentBk = 15, kString = 16, kStringBk = 17, kLineNum = 26, kLineNumBk = 27, kHighlight = 30
+};
+
+QColor FromRgb(long value, const QColor& fallback) {
+  if (value < 0) return fallback;
+  return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                static_cast<int>((value >> 16) & 0xFF));
+}
+
+int ShiftState(Qt::KeyboardModifiers m) {
+  int s = 0;
+  if (m & Qt::ShiftModifier) s |= 1;
+  if (m & Qt::ControlModifier) s |= 2;
+  if (m & Qt::AltModifier) s |= 4;
+  return s;
+}
+
+// Key codes as the window system numbers them (letters and digits as upper-case ASCII,
+// F1 = 112 ...), so handlers can compare with the usual numbers.
+int KeyCode(int qtKey) {
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return qtKey;
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return qtKey;
+  switch (qtKey) {
+    case Qt::Key_Space: return 32;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    default: return qtKey & 0xFFFF;
+  }
+}
+
+QString ToCrLf(const QString& text) {
+  if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) return text;
+  QString t = text;
+  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+  return t;
+}
+
+}  // namespace
+
+EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
+  setUtf8(true);
+  setEolMode(EolWindows);
+  SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
+  colours_.fill(-1);
+  setMarginType(0, NumberMargin);
+  setMarginType(1, SymbolMargin);
+  setMarginWidth(1, 0);
+  bookmarkMarker_ = markerDefine(QsciScintilla::Circle, 1);
+  highlightMarker_ = markerDefine(QsciScintilla::Background, 2);
+  setMarginMarkerMask(0, 0);
+  setMarginMarkerMask(1, 1 << bookmarkMarker_);
+  setFolding(NoFoldStyle);
+  setTabWidth(4);
+  setIndentationsUseTabs(false);
+  QFont f(QStringLiteral("Monospace"));
+  f.setStyleHint(QFont::TypeWriter);
+  f.setPointSizeF(10);
+  setEditorFont(f);
+  updateNumbering();
+  applyColours();
+  connect(this, &QsciScintilla::textChanged, this, [this] { emit TextChanged(); });
+  connect(this, &QsciScintilla::cursorPositionChanged, this, [this] {
+    checkTip();
+    emit SelectionChanged();
+  });
+  connect(this, &QsciScintilla::selectionChanged, this, [this] { emit SelectionChanged(); });
+}
+
+EditorControl::~EditorControl() { setLexer(nullptr); }
+
+bool EditorControl::WhitespaceVisible() const { return whitespaceVisibility() != WsInvisible; }
+void EditorControl::setWhitespaceVisible(bool on) { setWhitespaceVisibility(on ? WsVisible : WsInvisible); }
+
+void EditorControl::setNumberingOn(bool on) {
+  numbering_ = on;
+  updateNumbering();
+}
+
+void EditorControl::setNumberingFirst(int first) {
+  numberingFirst_ = first;
+  updateNumbering();
+}
+
+void EditorControl::updateNumbering() {
+  // QScintilla numbers lines from 1; another first number is shown through a text margin.
+  if (!numbering_) {
+    setMarginWidth(0, 0);
+    return;
+  }
+  if (numberingFirst_ == 1) {
+    setMarginType(0, NumberMargin);
+  } else {
+    setMarginType(0, TextMargin);
+    for (int l = 0; l < lines(); ++l) setMarginText(l, QString::number(l + numberingFirst_), 0);
+  }
+  setMarginWidth(0, QStringLiteral("0%1").arg(lines() + numberingFirst_));
+}
+
+void EditorControl::setMarginVisible(bool on) {
+  leftMargin_ = on;
+  setMarginWidth(1, on ? 16 : 0);
+}
+
+void EditorControl::setLanguageName(const QString& name) {
+  languageName_ = name;
+  const EditorLanguage* lang = EditorGlobals::Language(name);
+  setLexer(nullptr);
+  lexer_.reset();
+  if (lang) {
+    lexer_ = std::make_unique<BasicLexer>(*lang);
+    lexer_->setDefaultFont(Font());
+    lexer_->setFont(Font(), -1);
+    setLexer(lexer_.get());
+  }
+  applyColours();
+}
+
+int EditorControl::LineTotal() const { return lines(); }
+
+QString EditorControl::Text() const { return ToCrLf(text()); }
+
+void EditorControl::setText(const QString& text) {
+  QsciScintilla::setText(ToCrLf(text));
+  updateNumbering();
+}
+
+QString EditorControl::LineText(int line) const {
+  if (line < 0 || line >= lines()) return QString();
+  QString t = text(line);
+  while (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r'))) t.chop(1);
+  return t;
+}
+
+void EditorControl::RemoveLine(int line) {
+  if (line < 0 || line >= lines()) return;
+  const int from = positionOf(line, 0);
+  const int to = line + 1 < lines() ? positionOf(line + 1, 0)
+                                    : static_cast<int>(SendScintilla(SCI_GETLENGTH));
+  int start = from;
+  if (line + 1 >= lines() && line > 0) {
+    // The last line: take the line end before it instead.
+    start = static_cast<int>(SendScintilla(SCI_GETLINEENDPOSITION, line - 1));
+  }
+  SendScintilla(SCI_SETTARGETSTART, start);
+  SendScintilla(SCI_SETTARGETEND, to);
+  SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(0), "");
+}
+
+void EditorControl::PutLine(int line, const QString& text) {
+  const int count = lines();
+  if (line < 0) line = 0;
+  const QByteArray bytes = text.toUtf8();
+  if (line >= count) {
+    const QByteArray withBreak = "\r\n" + bytes;
+    SendScintilla(SCI_APPENDTEXT, withBreak.size(), withBreak.constData());
+    return;
+  }
+  const QByteArray withBreak = bytes + "\r\n";
+  SendScintilla(SCI_INSERTTEXT, positionOf(line, 0), withBreak.constData());
+}
+
+int EditorControl::columnOfPosition(int position) const {
+  const int line = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, position));
+  const int start = static_cast<int>(SendScintilla(SCI_POSITIONFROMLINE, line));
+  if (position <= start) return 0;
+  QByteArray bytes(position - start + 1, '\0');
+  SendScintilla(SCI_GETTEXTRANGE, start, position, bytes.data());
+  bytes.resize(position - start);
+  return static_cast<int>(QString::fromUtf8(bytes).size());
+}
+
+int EditorControl::positionOf(int line, int column) const {
+  if (line < 0) line = 0;
+  if (line >= lines()) line = lines() - 1;
+  const int start = static_cast<int>(SendScintilla(SCI_POSITIONFROMLINE, line));
+  const QString t = LineText(line);
+  if (column <= 0) return start;
+  if (column > t.size()) column = static_cast<int>(t.size());
+  return start + static_cast<int>(t.left(column).toUtf8().size());
+}
+
+int EditorControl::caretLine() const {
+  return static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS)));
+}
+
+SelectionRange EditorControl::GetSelectionRange(bool) const {
+  const int caret = static_cast<int>(SendScintilla(SCI_GETCURRENTPOS));
+  const int anchor = static_cast<int>(SendScintilla(SCI_GETANCHOR));
+  SelectionRange r;
+  r.StartLineNo = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, anchor));
+  r.StartColNo = columnOfPosition(anchor);
+  r.EndLineNo = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, caret));
+  r.EndColNo = columnOfPosition(caret);
+  return r;
+}
+
+void EditorControl::PlaceCaret(int line, int column) {
+  const int pos = positionOf(line, column);
+  SendScintilla(SCI_GOTOPOS, pos);
+}
+
+int EditorControl::FirstVisibleLine() const { return firstVisibleLine(); }
+void EditorControl::SetFirstVisibleLine(int line) { setFirstVisibleLine(line); }
+
+QString EditorControl::SelectionText() const { return ToCrLf(selectedText()); }
+void EditorControl::setSelectionText(const QString& text) { replaceSelectedText(ToCrLf(text)); }
+
+void EditorControl::setLineHighlight(int line) {
+  markerDeleteAll(highlightMarker_);
+  highlightLine_ = line;
+  if (line >= 0 && line < lines()) markerAdd(line, highlightMarker_);
+}
+
+bool EditorControl::LineMarked(int line) const {
+  return (const_cast<EditorControl*>(this)->markersAtLine(line) & (1u << bookmarkMarker_)) != 0;
+}
+
+void EditorControl::SetColour(int index, long colour) {
+  if (index < 0 || index >= kColourCount) return;
+  colours_[static_cast<std::size_t>(index)] = colour;
+  applyColours();
+}
+
+long EditorControl::GetColour(int index) const {
+  if (index < 0 || index >= kColourCount) return -1;
+  return colours_[static_cast<std::size_t>(index)];
+}
+
+void EditorControl::applyColours() {
+  const QPalette pal = QApplication::palette();
+  auto c = [&](int index, const QColor& fallback) { return FromRgb(colours_[static_cast<std::size_t>(index)], fallback); };
+  const QColor paper = c(kTextBk, c(kWindow, Qt::white));
+  const QColor ink = c(kText, Qt::black);
+  setPaper(paper);
+  setColor(ink);
+  if (lexer_) {
+    lexer_->setDefaultPaper(paper);
+    lexer_->setDefaultColor(ink);
+    struct Item {
+      int style, fore, back;
+    } items[] = {{BasicLexer::Default, kText, kTextBk},       {BasicLexer::Keyword, kKeyword, kKeywordBk},
+                 {BasicLexer::Operator, kOperator, kOperatorBk}, {BasicLexer::Comment, kComment, kCommentBk},
+                 {BasicLexer::BlockComment, kComment, kCommentBk}, {BasicLexer::String, kString, kStringBk},
+                 {BasicLexer::Number, kNumber, kNumberBk}};
+    for (const auto& it : items) {
+      lexer_->setColor(c(it.fore, ink), it.style);
+      lexer_->setPaper(c(it.back, paper), it.style);
+    }
+  }
+  setMarginsBackgroundColor(c(kLineNumBk, pal.color(QPalette::Button)));
+  setMarginsForegroundColor(c(kLineNum, pal.color(QPalette::ButtonText)));
+  setFoldMarginColors(c(kLeft, pal.color(QPalette::Button)), c(kLeft, pal.color(QPalette::Button)));
+  setMarkerForegroundColor(c(kBookmark, QColor(0, 255, 0)), bookmarkMarker_);
+  setMarkerBackgroundColor(c(kBookmark, QColor(0, 255, 0)), bookmarkMarker_);
+  setMarkerBackgroundColor(c(kHighlight, QColor(255, 255, 0)), highlightMarker_);
+}
+
+QFont EditorControl::Font() const { return font(); }
+
+void EditorControl::setEditorFont(const QFont& f) {
+  setFont(f);
+  setMarginsFont(f);
+  if (lexer_) {
+    lexer_->setDefaultFont(f);
+    lexer_->setFont(f, -1);
+  }
+  updateNumbering();
+}
+
+bool EditorControl::CanPaste() const {
+  const QMimeData* m = QApplication::clipboard()->mimeData();
+  return !isReadOnly() && m && m->hasText();
+}
+
+bool EditorControl::findNext(bool forward) {
+  if (findText.isEmpty()) return false;
+  int line = 0, index = 0;
+  getCursorPosition(&line, &index);
+  if (!forward && hasSelectedText()) {
+    int l1, i1, l2, i2;
+    getSelection(&l1, &i1, &l2, &i2);
+    line = l1;
+    index = i1;
+  }
+  return findFirst(findText, false, matchCase, wholeWord, true, forward, line, index, true);
+}
+
+int EditorControl::replaceAll() {
+  if (findText.isEmpty()) return 0;
+  int count = 0;
+  beginUndoAction();
+  bool found = findFirst(findText, false, matchCase, wholeWord, false, true, 0, 0, false);
+  while (found) {
+    replace(replaceText);
+    ++count;
+    found = QsciScintilla::findNext();
+  }
+  endUndoAction();
+  return count;
+}
+
+void EditorControl::RunEditorCommand(int command, int argument) {
+  switch (command) {
+    case EditorCommand::Unindent:
+      SendScintilla(SCI_BACKTAB);
+      break;
+    case EditorCommand::Indent:
+      SendScintilla(SCI_TAB);
+      break;
+    case EditorCommand::SelectLine: {
+      const int line = caretLine();
+      const int from = positionOf(line, 0);
+      const int to = line + 1 < lines() ? positionOf(line + 1, 0)
+                                        : static_cast<int>(SendScintilla(SCI_GETLINEENDPOSITION, line));
+      SendScintilla(SCI_SETSEL, from, to);
+      break;
+    }
+    case EditorCommand::SelectAll:
+      selectAll(true);
+      break;
+    case EditorCommand::AfterCapture:
+      PlaceCaret(caretLine(), 0);
+      break;
+    case EditorCommand::GoToLine: {
+      int line = argument;
+      if (argument < 0) {
+        auto answer = Messages().inputBox(this, QStringLiteral("Line number (1 - %1):").arg(lines()),
+                                          QStringLiteral("Go To Line"), QString::number(caretLine() + 1));
+        if (!answer) break;
+        bool ok = false;
+        line = answer->trimmed().toInt(&ok);
+        if (!ok) break;
+      }
+      line = std::clamp(line, 1, std::max(1, lines()));
+      PlaceCaret(line - 1, 0);
+      ensureLineVisible(line - 1);
+      break;
+    }
+    case EditorCommand::Find:
+    case EditorCommand::Replace:
+      FindDialog::Show(this, command == EditorCommand::Replace);
+      break;
+    case EditorCommand::FindNext:
+    case EditorCommand::FindPrevious:
+      if (findText.isEmpty())
+        FindDialog::Show(this, false);
+      else
+        findNext(command == EditorCommand::FindNext);
+      break;
+    case EditorCommand::Delete:
+      SendScintilla(SCI_CLEAR);
+      break;
+    case EditorCommand::ToggleBookmark: {
+      const int line = caretLine();
+      if (LineMarked(line))
+        markerDelete(line, bookmarkMarker_);
+      else
+        markerAdd(line, bookmarkMarker_);
+      break;
+    }
+    case EditorCommand::NextBookmark:
+    case EditorCommand::PreviousBookmark: {
+      const unsigned mask = 1u << bookmarkMarker_;
+      const int line = caretLine();
+      int found = command == EditorCommand::NextBookmark ? markerFindNext(line + 1, mask)
+                                                          : markerFindPrevious(line - 1, mask);
+      if (found < 0)  // wrap around
+        found = command == EditorCommand::NextBookmark ? markerFindNext(0, mask) : markerFindPrevious(lines() - 1, mask);
+      if (found >= 0) {
+        PlaceCaret(found, 0);
+        ensureLineVisible(found);
+      }
+      break;
+    }
+    case EditorCommand::ClearBookmarks:
+      markerDeleteAll(bookmarkMarker_);
+      break;
+    case EditorCommand::Properties:
+      EditorProperties::Run(this);
+      break;
+    case EditorCommand::SyntaxTip:
+      showTip();
+      break;
+    default:
+      break;
+  }
+}
+
+QString EditorControl::CurrentWord() const {
+  const long pos = SendScintilla(SCI_GETCURRENTPOS);
+  const long s = SendScintilla(SCI_WORDSTARTPOSITION, pos, 1L);
+  long e = SendScintilla(SCI_WORDENDPOSITION, pos, 1L);
+  if (s == e && pos > 0) {
+    // The caret right after a word (as after typing a space) names that word.
+    const long s2 = SendScintilla(SCI_WORDSTARTPOSITION, pos - 1, 1L);
+    const long e2 = SendScintilla(SCI_WORDENDPOSITION, pos - 1, 1L);
+    if (s2 < e2) {
+      QByteArray b(e2 - s2 + 1, '\0');
+      SendScintilla(SCI_GETTEXTRANGE, s2, e2, b.data());
+      b.resize(e2 - s2);
+      return QString::fromUtf8(b);
+    }
+  }
+  if (s >= e) return QString();
+  QByteArray b(e - s + 1, '\0');
+  SendScintilla(SCI_GETTEXTRANGE, s, e, b.data());
+  b.resize(e - s);
+  return QString::fromUtf8(b);
+}
+
+int EditorControl::CurrentTokenKind() const {
+  const QString w = CurrentWord();
+  return (!w.isEmpty() && lexer_ && lexer_->isKeyword(w)) ? 1 : 0;
+}
+
+void EditorControl::showTip() {
+  int result = 0;
+  emit TipRequest(&result);
+  if (result != 4) return;
+  CodeTip tip;
+  tip.font = Font();
+  tip.backColour = QColor(0xFF, 0xFF, 0xC0);
+  emit TipInitialise(&tip);
+  if (tip.text.trimmed().isEmpty()) return;
+  delete tip_;
+  auto* label = new QLabel(tip.text, this, Qt::ToolTip);
+  label->setObjectName(QStringLiteral("syntaxTip"));
+  label->setFont(tip.font);
+  label->setAutoFillBackground(true);
+  QPalette p = label->palette();
+  p.setColor(QPalette::Window, tip.backColour);
+  p.setColor(QPalette::ToolTipBase, tip.backColour);
+  label->setPalette(p);
+  label->setMargin(2);
+  const long pos = SendScintilla(SCI_GETCURRENTPOS);
+  const int x = static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos));
+  const int y = static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, pos));
+  label->adjustSize();
+  label->move(viewport()->mapToGlobal(QPoint(x, y + textHeight(caretLine()))));
+  label->show();
+  tip_ = label;
+}
+
+void EditorControl::checkTip() {
+  if (!tip_) return;
+  bool close = false;
+  emit TipUpdate(&close);
+  if (close) {
+    tip_->deleteLater();
+    tip_ = nullptr;
+  }
+}
+
+void EditorControl::keyPressEvent(QKeyEvent* e) {
+  const int key = KeyCode(e->key());
+  const int shift = ShiftState(e->modifiers());
+  // Keys bound in the program-wide table run their numbered command.
+  const QKeySequence seq(e->keyCombination());
+  for (const auto& [k, command] : EditorGlobals::HotKeys()) {
+    if (k == seq && command != EditorCommand::Indent && command != EditorCommand::Unindent &&
+        command != EditorCommand::SelectAll) {
+      RunEditorCommand(command);
+      e->accept();
+      emit KeyPressed(key, shift);
+      return;
+    }
+  }
+  QsciScintilla::keyPressEvent(e);
+  emit KeyPressed(key, shift);
+}
+
+void EditorControl::keyReleaseEvent(QKeyEvent* e) {
+  QsciScintilla::keyReleaseEvent(e);
+  emit KeyReleased(KeyCode(e->key()), ShiftState(e->modifiers()));
+}
+
+void EditorControl::mousePressEvent(QMouseEvent* e) {
+  int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4;
+  emit EditorMouseDown(button, ShiftState(e->modifiers()), static_cast<int>(e->position().x()),
+                       static_cast<int>(e->position().y()));
+  if (e->button() == Qt::RightButton) {
+    e->accept();  // the host shows its own menu
+    return;
+  }
+  QsciScintilla::mousePressEvent(e);
+}
+
+void EditorControl::focusInEvent(QFocusEvent* e) {
+  QsciScintilla::focusInEvent(e);
+  emit FocusGained();
+}
+
+bool EditorControl::LoadFile(const QString& path, QString* error) {
+  std::string bytes, err;
+  if (!ReadFileBytes(path.toStdString(), bytes, &err)) {
+    if (error) *error = QString::fromStdString(err);
+    return false;
+  }
+  bool utf8 = true;
+  const std::string text = DecodeProgramBytes(bytes, &utf8);
+  encoding_ = utf8 ? Encoding::Utf8 : Encoding::Cp949;
+  const auto crlf = bytes.find("\r\n");
+  const auto lf = bytes.find('\n');
+  const auto cr = bytes.find('\r');
+  if (crlf != std::string::npos || lf == std::string::npos) {
+    lineEnds_ = (crlf == std::string::npos && cr != std::string::npos) ? LineEnds::Cr : LineEnds::CrLf;
+  } else {
+    lineEnds_ = LineEnds::Lf;
+  }
+  setText(QString::fromStdString(text));
+  setModified(false);
+  return true;
+}
+
+bool EditorControl::StoreFile(const QString& path, QString* error) {
+  QString t = Text();
+  if (lineEnds_ == LineEnds::Lf)
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  else if (lineEnds_ == LineEnds::Cr)
+    t.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+  const std::string utf8 = t.toStdString();
+  std::string bytes = utf8;
+  if (encoding_ == Encoding::Cp949) {
+    bool lossy = false;
+    std::string cp = Utf8ToCp949(utf8, &lossy);
+    if (lossy)
+      encoding_ = Encoding::Utf8;  // keep every letter the user typed
+    else
+      bytes = cp;
+  }
+  std::string err;
+  if (!WriteFileAtomic(path.toStdString(), bytes, &err)) {
+    if (error) *error = QString::fromStdString(err);
+    return false;
+  }
+  return true;
+}
+
+void EditorControl::PrintOut(int, int flags) {
+  static QsciPrinter printer;
+  if (flags == 12) {
+    QPageSetupDialog dlg(&printer, this);
+    dlg.exec();
+    return;
+  }
+  QPrintDialog dlg(&printer, this);
+  if (dlg.exec() == QDialog::Accepted) printer.printRange(this);
+}
+
+}  // namespace velbric

@@ -1,0 +1,122 @@
+#include "editor_properties.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <array>
+
+#include "velbric/editor_control.h"
+
+namespace velbric {
+
+namespace {
+const char* const kColourNames[EditorControl::kColourCount] = {
+    "Window", "Left margin", "Bookmark", "Bookmark background", "Text", "Text background", "Number",
+    "Number background", "Keyword", "Keyword background", "Operator", "Operator background", "Scope keyword",
+    "Scope keyword background", "Comment", "Comment background", "String", "String background", "Tag text",
+    "Tag text background", "Tag entity", "Tag entity background", "Tag element", "Tag element background",
+    "Tag attribute", "Tag attribute background", "Line number", "Line number background", "Divider",
+    "Vertical divider", "Highlighted line"};
+}
+
+class EditorProperties::Form {
+ public:
+  QFontComboBox* font;
+  QDoubleSpinBox* size;
+  QCheckBox *bold, *italic, *numbering, *tips, *bounds, *margin;
+  QSpinBox* first;
+  QListWidget* colours;
+  std::array<long, EditorControl::kColourCount> values{};
+};
+
+EditorProperties::EditorProperties(EditorControl* editor) : QDialog(editor), editor_(editor), form_(new Form) {
+  setWindowTitle(tr("Editor Properties"));
+  auto* f = form_;
+  auto* layout = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  f->font = new QFontComboBox(this);
+  f->font->setCurrentFont(editor->Font());
+  f->size = new QDoubleSpinBox(this);
+  f->size->setRange(4, 72);
+  f->size->setDecimals(2);
+  f->size->setValue(editor->Font().pointSizeF());
+  f->bold = new QCheckBox(tr("Bold"), this);
+  f->bold->setChecked(editor->Font().bold());
+  f->italic = new QCheckBox(tr("Italic"), this);
+  f->italic->setChecked(editor->Font().italic());
+  f->numbering = new QCheckBox(tr("Line numbers"), this);
+  f->numbering->setChecked(editor->NumberingOn());
+  f->first = new QSpinBox(this);
+  f->first->setRange(0, 1000000);
+  f->first->setValue(editor->NumberingFirst());
+  f->tips = new QCheckBox(tr("Line tips"), this);
+  f->tips->setChecked(editor->LineTipsOn());
+  f->bounds = new QCheckBox(tr("Selection bounds"), this);
+  f->bounds->setChecked(editor->SelectionBoundsOn());
+  f->margin = new QCheckBox(tr("Left margin"), this);
+  f->margin->setChecked(editor->MarginVisible());
+  form->addRow(tr("Font"), f->font);
+  form->addRow(tr("Size"), f->size);
+  form->addRow(f->bold, f->italic);
+  form->addRow(f->numbering, f->first);
+  form->addRow(f->tips, f->bounds);
+  form->addRow(f->margin);
+  layout->addLayout(form);
+  f->colours = new QListWidget(this);
+  for (int i = 0; i < EditorControl::kColourCount; ++i) {
+    f->values[static_cast<std::size_t>(i)] = editor->GetColour(i);
+    f->colours->addItem(tr(kColourNames[i]));
+  }
+  layout->addWidget(f->colours);
+  auto* pick = new QPushButton(tr("Colour..."), this);
+  auto* reset = new QPushButton(tr("Default colour"), this);
+  layout->addWidget(pick);
+  layout->addWidget(reset);
+  connect(pick, &QPushButton::clicked, this, [this] {
+    const int row = form_->colours->currentRow();
+    if (row < 0) return;
+    const long v = form_->values[static_cast<std::size_t>(row)];
+    const QColor initial = v < 0 ? Qt::white : QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+    const QColor c = QColorDialog::getColor(initial, this);
+    if (c.isValid()) form_->values[static_cast<std::size_t>(row)] = c.red() + 256L * c.green() + 65536L * c.blue();
+  });
+  connect(reset, &QPushButton::clicked, this, [this] {
+    const int row = form_->colours->currentRow();
+    if (row >= 0) form_->values[static_cast<std::size_t>(row)] = -1;
+  });
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  layout->addWidget(box);
+  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+EditorProperties::~EditorProperties() { delete form_; }
+
+void EditorProperties::apply() {
+  QFont font = form_->font->currentFont();
+  font.setPointSizeF(form_->size->value());
+  font.setBold(form_->bold->isChecked());
+  font.setItalic(form_->italic->isChecked());
+  editor_->setEditorFont(font);
+  editor_->setNumberingOn(form_->numbering->isChecked());
+  editor_->setNumberingFirst(form_->first->value());
+  editor_->setLineTipsOn(form_->tips->isChecked());
+  editor_->setSelectionBoundsOn(form_->bounds->isChecked());
+  editor_->setMarginVisible(form_->margin->isChecked());
+  for (int i = 0; i < EditorControl::kColourCount; ++i) editor_->SetColour(i, form_->values[static_cast<std::size_t>(i)]);
+}
+
+bool EditorProperties::Run(EditorControl* editor) {
+  EditorProperties dlg(editor);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  dlg.apply();
+  return true;
+}
+
+}  // namespace velbric

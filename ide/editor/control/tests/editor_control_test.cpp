@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "velbric/editor_control.h"
+#include "velbric/editor_globals.h"
+#include "velbric/messages.h"
+#include "velbric/savefile.h"
+#include "velbric/test_home.h"
+
+using namespace velbric;
+
+namespace {
+void RegisterTestLanguage() {
+  EditorGlobals::RegisterLanguage(kBasicLanguageName,
+                                  MakeBasicLanguage(
+                                      1,
+                                      [](int i) {
+                                        return i == 0 ? std::pair<QString, QString>{"MOVE", QString::fromUtf8("동작")}
+                                                      : std::pair<QString, QString>{"GOTO", QString::fromUtf8("이동")};
+                                      },
+                                      false));
+}
+std::string Slurp(const std::string& p) {
+  std::string b;
+  ReadFileBytes(p, b);
+  return b;
+}
+}  // namespace
+
+TEST(EditorControl, TextLinesAndCrLf) {
+  EditorControl ed;
+  ed.setText("a\nbb\r\nccc");
+  EXPECT_EQ(ed.LineTotal(), 3);
+  EXPECT_EQ(ed.Text(), "a\r\nbb\r\nccc");
+  EXPECT_EQ(ed.LineText(1), "bb");
+  ed.PutLine(1, "new");
+  EXPECT_EQ(ed.Text(), "a\r\nnew\r\nbb\r\nccc");
+  ed.RemoveLine(0);
+  EXPECT_EQ(ed.Text(), "new\r\nbb\r\nccc");
+  ed.RemoveLine(2);
+  EXPECT_EQ(ed.Text(), "new\r\nbb");
+}
+
+TEST(EditorControl, ColumnsAreCharactersOnHangulLines) {
+  EditorControl ed;
+  ed.setText(QString::fromUtf8("동작 G6A, 100\r\nx"));
+  ed.PlaceCaret(0, 3);
+  auto r = ed.GetSelectionRange(true);
+  EXPECT_EQ(r.EndLineNo, 0);
+  EXPECT_EQ(r.EndColNo, 3);
+  ed.setSelection(0, 0, 0, 0);
+  ed.PlaceCaret(0, 2);
+  ed.SendScintilla(QsciScintilla::SCI_SETANCHOR, ed.positionOf(0, 0));
+  EXPECT_EQ(ed.SelectionText(), QString::fromUtf8("동작"));
+}
+
+TEST(EditorControl, ColoursRoundTrip) {
+  EditorControl ed;
+  for (int i = 0; i < EditorControl::kColourCount; ++i) EXPECT_EQ(ed.GetColour(i), -1);
+  ed.SetColour(14, 32896);
+  ed.SetColour(30, 65535);
+  EXPECT_EQ(ed.GetColour(14), 32896);
+  EXPECT_EQ(ed.GetColour(30), 65535);
+  ed.SetColour(31, 5);  // no such item
+  EXPECT_EQ(ed.GetColour(31), -1);
+}
+
+TEST(EditorControl, BookmarksAndHighlight) {
+  EditorControl ed;
+  ed.setText("a\r\nb\r\nc\r\nd");
+  ed.PlaceCaret(1, 0);
+  ed.RunEditorCommand(EditorCommand::ToggleBookmark);
+  ed.PlaceCaret(3, 0);
+  ed.RunEditorCommand(EditorCommand::ToggleBookmark);
+  EXPECT_TRUE(ed.LineMarked(1));
+  EXPECT_FALSE(ed.LineMarked(2));
+  ed.RunEditorCommand(EditorCommand::NextBookmark);  // wraps to line 1
+  EXPECT_EQ(ed.GetSelectionRange().EndLineNo, 1);
+  ed.RunEditorCommand(EditorCommand::NextBookmark);
+  EXPECT_EQ(ed.GetSelectionRange().EndLineNo, 3);
+  ed.RunEditorCommand(EditorCommand::PreviousBookmark);
+  EXPECT_EQ(ed.GetSelectionRange().EndLineNo, 1);
+  ed.RunEditorCommand(EditorCommand::ClearBookmarks);
+  EXPECT_FALSE(ed.LineMarked(1));
+  ed.setLineHighlight(2);
+  EXPECT_EQ(ed.LineHighlight(), 2);
+  ed.setLineHighlight(-1);
+  EXPECT_EQ(ed.LineHighlight(), -1);
+}
+
+TEST(EditorControl, GoToLineAsksThroughTheMessageService) {
+  EditorControl ed;
+  ed.setText("1\r\n2\r\n3\r\n4");
+  ScriptedMessages msgs;
+  msgs.inputs = {QString("3")};
+  ed.RunEditorCommand(EditorCommand::GoToLine, -1);
+  EXPECT_EQ(ed.GetSelectionRange().EndLineNo, 2);
+  ASSERT_EQ(msgs.shown.size(), 1u);
+}
+
+TEST(EditorControl, FindAndReplace) {
+  EditorControl ed;
+  ed.setText("GOTO a\r\ngoto b\r\nx");
+  ed.findText = "goto";
+  EXPECT_TRUE(ed.findNext(true));
+  EXPECT_EQ(ed.GetSelectionRange().EndLineNo, 0);
+  EXPECT_TRUE(ed.findNext(true));
+  EXPECT_EQ(ed.GetSelectionRange().EndLineNo, 1);
+  ed.replaceText = "JUMP";
+  EXPECT_EQ(ed.replaceAll(), 2);
+  EXPECT_EQ(ed.Text(), "JUMP a\r\nJUMP b\r\nx");
+  ed.undo();
+  EXPECT_EQ(ed.Text(), "GOTO a\r\ngoto b\r\nx");  // one undo step
+}
+
+TEST(EditorControl, KeywordTokenKindAndSyntaxTip) {
+  RegisterTestLanguage();
+  EditorControl ed;
+  ed.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+  ed.setLanguageName(kBasicLanguageName);
+  ed.setText("move G6A");
+  ed.PlaceCaret(0, 4);
+  EXPECT_EQ(ed.CurrentWord(), "move");
+  EXPECT_EQ(ed.CurrentTokenKind(), 1);
+  ed.PlaceCaret(0, 8);
+  EXPECT_EQ(ed.CurrentTokenKind(), 0);
+
+  ed.PlaceCaret(0, 4);
+  QObject::connect(&ed, &EditorControl::TipRequest, [](int* r) { *r = 4; });
+  QObject::connect(&ed, &EditorControl::TipInitialise, [](CodeTip* t) { t->text = "MOVE group, values"; });
+  QObject::connect(&ed, &EditorControl::TipUpdate, [&](bool* close) { *close = ed.GetSelectionRange().EndColNo < 4; });
+  ed.RunEditorCommand(EditorCommand::SyntaxTip);
+  auto* tip = ed.findChild<QWidget*>("syntaxTip");
+  ASSERT_NE(tip, nullptr);
+  ed.PlaceCaret(0, 6);
+  QCoreApplication::processEvents();
+  EXPECT_NE(ed.findChild<QWidget*>("syntaxTip"), nullptr);
+  ed.PlaceCaret(0, 1);
+  for (int i = 0; i < 200 && ed.findChild<QWidget*>("syntaxTip"); ++i) {
+    QTest::qWait(10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(ed.findChild<QWidget*>("syntaxTip"), nullptr);
+}
+
+TEST(EditorControl, KeyEventsCarryKeyCodesAndShiftState) {
+  EditorControl ed;
+  ed.show();
+  QSignalSpy pressed(&ed, &EditorControl::KeyPressed);
+  QTest::keyClick(&ed, Qt::Key_Space);
+  QTest::keyClick(&ed, Qt::Key_F4, Qt::ShiftModifier);
+  ASSERT_GE(pressed.size(), 2);
+  EXPECT_EQ(pressed.first()[0].toInt(), 32);
+  EXPECT_EQ(pressed.first()[1].toInt(), 0);
+  EXPECT_EQ(pressed.last()[0].toInt(), 115);
+  EXPECT_EQ(pressed.last()[1].toInt(), 1);
+}
+
+TEST(EditorControl, FilesKeepTheirEncodingAndLineEnds) {
+  std::string dir = test::MakeTempDir();
+  struct Case {
+    std::string bytes;
+    EditorControl::Encoding enc;
+  } cases[] = {{"'\xC7\xD1\nMOVE\n", EditorControl::Encoding::Cp949},
+               {"'\xED\x95\x9C\r\nMOVE\r\n", EditorControl::Encoding::Utf8},
+               {"A\rB\r", EditorControl::Encoding::Utf8}};
+  for (const auto& c : cases) {
+    std::string p = dir + "/p.bas";
+    ASSERT_TRUE(WriteFileAtomic(p, c.bytes));
+    EditorControl ed;
+    ASSERT_TRUE(ed.LoadFile(QString::fromStdString(p)));
+    EXPECT_EQ(ed.fileEncoding(), c.enc);
+    EXPECT_TRUE(ed.Text().contains("\r\n"));
+    ASSERT_TRUE(ed.StoreFile(QString::fromStdString(p)));
+    EXPECT_EQ(Slurp(p), c.bytes);
+  }
+  // A letter CP949 lacks turns the file into UTF-8 rather than being lost.
+  std::string p = dir + "/k.bas";
+  ASSERT_TRUE(WriteFileAtomic(p, "'\xC7\xD1\r\n"));
+  EditorControl ed;
+  ASSERT_TRUE(ed.LoadFile(QString::fromStdString(p)));
+  ed.append(QString::fromUtf8("\xE0\xB8\x81"));  // a Thai letter
+  ASSERT_TRUE(ed.StoreFile(QString::fromStdString(p)));
+  EXPECT_EQ(Slurp(p), "'\xED\x95\x9C\r\n\xE0\xB8\x81");
+  QString err;
+  EXPECT_FALSE(ed.StoreFile(QString::fromStdString(dir + "/none/x.bas"), &err));
+  EXPECT_FALSE(err.isEmpty());
+}
