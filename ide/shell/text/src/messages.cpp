@@ -5,6 +5,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include "velbric/text.h"
 
 namespace velbric {
 namespace {
@@ -49,6 +52,32 @@ QMessageBox::Icon QtIcon(Icon icon) {
   return QMessageBox::NoIcon;
 }
 
+// The captions the platform gives the standard buttons in the user's language (Qt ships its
+// own English ones only).
+QString ButtonCaption(Answer a) {
+  struct Row {
+    Answer answer;
+    const char* ko;
+    const char* ja;
+    const char* zh;
+  };
+  static const Row rows[] = {
+      {Answer::Ok, "확인", "OK", "确定"},
+      {Answer::Cancel, "취소", "キャンセル", "取消"},
+      {Answer::Yes, "예(&Y)", "はい(&Y)", "是(&Y)"},
+      {Answer::No, "아니요(&N)", "いいえ(&N)", "否(&N)"},
+      {Answer::Retry, "다시 시도(&R)", "再試行(&R)", "重试(&R)"},
+      {Answer::Abort, "중단(&A)", "中止(&A)", "中止(&A)"},
+      {Answer::Ignore, "무시(&I)", "無視(&I)", "忽略(&I)"},
+  };
+  const UiLanguage lang = CurrentUiLanguage();
+  if (lang == UiLanguage::English) return QString();
+  for (const Row& r : rows)
+    if (r.answer == a)
+      return QString::fromUtf8(lang == UiLanguage::Korean ? r.ko : lang == UiLanguage::Japanese ? r.ja : r.zh);
+  return QString();
+}
+
 // What closing the box (Esc or the close box) answers: Cancel when there is one, No for a
 // Yes/No box, else the only or first button.
 Answer CloseAnswer(Buttons buttons) {
@@ -65,7 +94,10 @@ class WidgetMessages : public MessageService {
   Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title) override {
     QMessageBox box(QtIcon(icon), title, text, QMessageBox::NoButton, parent);
     const auto all = AnswersOf(buttons);
-    for (Answer a : all) box.addButton(StandardOf(a));
+    for (Answer a : all) {
+      QPushButton* b = box.addButton(StandardOf(a));
+      if (const QString caption = ButtonCaption(a); !caption.isEmpty()) b->setText(caption);
+    }
     box.setDefaultButton(StandardOf(all.front()));
     box.setEscapeButton(box.button(StandardOf(CloseAnswer(buttons))));
     const int result = box.exec();
@@ -76,10 +108,14 @@ class WidgetMessages : public MessageService {
 
   std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
                                   const QString& defaultText) override {
-    bool ok = false;
-    QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    if (const QString ok = ButtonCaption(Answer::Ok); !ok.isEmpty()) dialog.setOkButtonText(ok);
+    if (const QString cancel = ButtonCaption(Answer::Cancel); !cancel.isEmpty()) dialog.setCancelButtonText(cancel);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
   }
 
   std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder,

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "velbric/messages.h"
+#include "velbric/text.h"
 
 using namespace velbric;
 
@@ -84,4 +86,40 @@ TEST(Messages, WidgetBoxEscapeAnswers) {
     AnswerNextBox([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
     EXPECT_EQ(Messages().message(nullptr, QStringLiteral("x"), c.buttons), c.onEscape);
   }
+}
+
+// The standard buttons speak the user's language, as the platform's message box does.
+TEST(Messages, WidgetBoxButtonsInTheUiLanguage) {
+  SetUiLanguageOverride(UiLanguage::Korean);
+  QStringList captions;
+  AnswerNextBox([&](QMessageBox* box) {
+    for (QAbstractButton* b : box->buttons()) captions << b->text();
+    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+  });
+  EXPECT_EQ(Messages().message(nullptr, QStringLiteral("x"), MessageService::Buttons::YesNoCancel),
+            MessageService::Answer::Yes);
+  SetUiLanguageOverride(std::nullopt);
+  captions.sort();
+  QStringList want{QStringLiteral("예(&Y)"), QStringLiteral("아니요(&N)"), QStringLiteral("취소")};
+  want.sort();
+  EXPECT_EQ(captions, want);
+}
+
+TEST(Messages, WidgetInputBox) {
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QInputDialog*>(w); d && d->isVisible()) {
+        EXPECT_EQ(d->labelText(), QStringLiteral("Motor ID :"));
+        EXPECT_EQ(d->textValue(), QStringLiteral("5"));
+        d->setTextValue(QStringLiteral("7"));
+        d->accept();
+      }
+  });
+  EXPECT_EQ(Messages().inputBox(nullptr, QStringLiteral("Motor ID :"), QStringLiteral("AI"), QStringLiteral("5")),
+            QStringLiteral("7"));
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QInputDialog*>(w); d && d->isVisible()) d->reject();
+  });
+  EXPECT_EQ(Messages().inputBox(nullptr, QStringLiteral("Motor ID :")), std::nullopt);
 }
