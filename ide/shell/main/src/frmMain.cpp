@@ -35,13 +35,12 @@
 #include "velbric/ini.h"
 #include "velbric/paths.h"
 #include "velbric/text.h"
-#include "window_settings.h"
 
 namespace velbric {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
+constexpr int kTwips = int(kTwipsPerPixel);
 
 void SetTag(QObject* o, int id) { o->setProperty("Tag", QString::number(id)); }
 
@@ -97,7 +96,7 @@ FrmMain::FrmMain(QString commandLine, QWidget* parent)
   setObjectName(QStringLiteral("frmMain"));
   SetTag(this, 1001);  // no table holds 1001: the designed title stays
   setWindowTitle(QStringLiteral("Velbric v2.72"));
-  resize(12600 / kTwipsPerPixel, 7785 / kTwipsPerPixel);
+  resize(12600 / kTwips, 7785 / kTwips);
   setAcceptDrops(true);
   fetchUpdate = [](const QString& address) { return FetchUpdateText(address); };
   buildMenus();
@@ -487,7 +486,7 @@ void FrmMain::buildLayout() {
   tb_->setDrawBase(false);
   tb_->installEventFilter(this);
   bottom->addWidget(tb_);
-  picBottom_->setFixedHeight(375 / kTwipsPerPixel + 2);
+  picBottom_->setFixedHeight(375 / kTwips + 2);
   layout->addWidget(picBottom_);
   setCentralWidget(central);
 
@@ -501,7 +500,7 @@ void FrmMain::buildLayout() {
   addDockWidget(Qt::LeftDockWidgetArea, fDock_);
   connect(fDock_, &QDockWidget::topLevelChanged, this, [this](bool floating) {
     navDocked = !floating;
-    if (!floating) resizeDocks({fDock_}, {navPaneLayout.width / kTwipsPerPixel}, Qt::Horizontal);
+    if (!floating) resizeDocks({fDock_}, {navPaneLayout.Width / kTwips}, Qt::Horizontal);
   });
   connect(fDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
     if (isVisible() && !isMinimized() && !appClosing) menuItem(QStringLiteral("quicknav"))->setChecked(visible);
@@ -527,7 +526,7 @@ void FrmMain::buildLayout() {
       p->setText(QLatin1String(kPanels[i].fixed));
       p->setAlignment(Qt::AlignCenter);
     }
-    if (kPanels[i].width) p->setMinimumWidth(kPanels[i].width / kTwipsPerPixel);
+    if (kPanels[i].width) p->setMinimumWidth(kPanels[i].width / kTwips);
     p->setFrameShape(QFrame::StyledPanel);
     p->setFrameShadow(QFrame::Sunken);
     bar->addPermanentWidget(p, i == 0 ? 1 : 0);
@@ -675,9 +674,9 @@ void FrmMain::initMainWindow() {
   // 3.
   loadAppSettings();
   // 4-7. The assist pane with the stored width, shown or hidden.
-  resizeDocks({fDock_}, {navPaneLayout.width / kTwipsPerPixel}, Qt::Horizontal);
-  menuItem(QStringLiteral("quicknav"))->setChecked(navPaneLayout.view);
-  fDock_->setVisible(navPaneLayout.view);
+  resizeDocks({fDock_}, {navPaneLayout.Width / kTwips}, Qt::Horizontal);
+  menuItem(QStringLiteral("quicknav"))->setChecked(navPaneLayout.View);
+  fDock_->setVisible(navPaneLayout.View);
   // 8. The tab strip starts empty.
   while (tb_->count() > 0) tb_->removeTab(0);
   // 9.
@@ -712,8 +711,9 @@ void FrmMain::loadAddOns() {
 }
 
 void FrmMain::applyControllerModel() {
-  const int model = conType >= 0 && conType <= 9 ? conType : 3;
-  conType = model;
+  const int stored = appSettings.Controller.ConType;
+  const int model = stored >= 0 && stored <= 9 ? stored : 3;
+  appSettings.Controller.ConType = int16_t(model);
   if (build_) {
     build_->applyControllerModel(model);
     return;
@@ -732,56 +732,54 @@ void FrmMain::showUpdateNoticeIfNew() {
 // ---------------------------------------------------------------- settings
 
 void FrmMain::loadAppSettings() {
-  WindowSettings s = ReadWindowSettings(settingsPath_.toStdString());
-  setGeometry(int(std::lround(s.left / kTwipsPerPixel)), int(std::lround(s.top / kTwipsPerPixel)),
-              std::max(1, int(std::lround(s.width / kTwipsPerPixel))),
-              std::max(1, int(std::lround(s.height / kTwipsPerPixel))));
-  if (s.windowState == 1) setWindowState(Qt::WindowMinimized);
-  else if (s.windowState == 2) setWindowState(Qt::WindowMaximized);
-  tBar_->setVisible(s.toolbar);
-  menuItem(QStringLiteral("toolbar"))->setChecked(s.toolbar);
-  statusBar()->setVisible(s.statusbar);
-  if (!s.jobDir.empty()) QDir::setCurrent(QString::fromStdString(s.jobDir));
-  conType = s.conType;
-  menuItem(QStringLiteral("mnuTip"))->setChecked(s.tooltip);
-  menuItem(QStringLiteral("mnuAllFileList"))->setChecked(s.allFileList);
-  navPaneLayout = {s.nav.vert,       s.nav.width,      s.nav.fileWidth, s.nav.sizeWidth,
-                   s.nav.dateWidth,  s.nav.labelWidth, s.nav.lineWidth, s.nav.view};
+  LoadAppSettings(appSettings, settingsPath_.toStdString());
+  const AppSettings& s = appSettings;
+  setGeometry(int(std::lround(s.Left / kTwips)), int(std::lround(s.Top / kTwips)),
+              std::max(1, int(std::lround(s.Width / kTwips))), std::max(1, int(std::lround(s.Height / kTwips))));
+  if (s.WindowState == 1) setWindowState(Qt::WindowMinimized);
+  else if (s.WindowState == 2) setWindowState(Qt::WindowMaximized);
+  tBar_->setVisible(s.ToolbarVisible);
+  menuItem(QStringLiteral("toolbar"))->setChecked(s.ToolbarVisible);
+  statusBar()->setVisible(s.StatusbarVisible);
+  ChangeToJobDir(s.JobDir);
+  menuItem(QStringLiteral("mnuTip"))->setChecked(s.SyntaxTip);
+  menuItem(QStringLiteral("mnuAllFileList"))->setChecked(s.AllFileList);
 }
 
 void FrmMain::saveAppSettings() {
-  WindowSettings s;
+  AppSettings& s = appSettings;
   const Qt::WindowStates st = windowState();
-  s.windowState = st.testFlag(Qt::WindowMinimized) ? 1 : st.testFlag(Qt::WindowMaximized) ? 2 : 0;
-  const QRect normal = (s.windowState == 0 || normalGeometry().isEmpty()) ? geometry() : normalGeometry();
-  s.left = float(normal.x() * kTwipsPerPixel);
-  s.top = float(normal.y() * kTwipsPerPixel);
-  s.width = float(normal.width() * kTwipsPerPixel);
-  s.height = float(normal.height() * kTwipsPerPixel);
-  s.toolbar = !tBar_->isHidden();
-  s.statusbar = !statusBar()->isHidden();
-  if (docs_) s.jobDir = docs_->navigatorFolder().toStdString();
-  s.conType = conType;
-  s.tooltip = menuItem(QStringLiteral("mnuTip"))->isChecked();
-  s.allFileList = menuItem(QStringLiteral("mnuAllFileList"))->isChecked();
-  s.nav = {navPaneLayout.vert,      navPaneLayout.width,      navPaneLayout.fileWidth,
-           navPaneLayout.sizeWidth, navPaneLayout.dateWidth,  navPaneLayout.labelWidth,
-           navPaneLayout.lineWidth, menuItem(QStringLiteral("quicknav"))->isChecked()};
-  WriteWindowSettings(settingsPath_.toStdString(), s);
+  s.WindowState = st.testFlag(Qt::WindowMinimized) ? 1 : st.testFlag(Qt::WindowMaximized) ? 2 : 0;
+  const QRect normal = (s.WindowState == 0 || normalGeometry().isEmpty()) ? geometry() : normalGeometry();
+  s.Left = float(normal.x() * kTwips);
+  s.Top = float(normal.y() * kTwips);
+  s.Width = float(normal.width() * kTwips);
+  s.Height = float(normal.height() * kTwips);
+  s.ToolbarVisible = menuItem(QStringLiteral("toolbar"))->isChecked();
+  s.StatusbarVisible = !statusBar()->isHidden();
+  if (docs_) {
+    const QString folder = docs_->navigatorFolder();
+    if (!folder.isEmpty()) s.JobDir = folder.toStdString();
+  }
+  s.SyntaxTip = menuItem(QStringLiteral("mnuTip"))->isChecked();
+  s.AllFileList = menuItem(QStringLiteral("mnuAllFileList"))->isChecked();
+  s.Nav.View = menuItem(QStringLiteral("quicknav"))->isChecked();
+  SaveAppSettings(s, settingsPath_.toStdString());
 }
 
 void FrmMain::loadViewOptions() {
-  ViewOptions v = ReadViewOptions(settingsPath_.toStdString());
-  showWhiteSpace = v.showWhiteSpace;
+  ViewOptions v;
+  LoadViewOptions(v, settingsPath_.toStdString());
+  showWhiteSpace = v.ShowWhiteSpace;
   menuItem(QStringLiteral("whitespace"))->setChecked(showWhiteSpace);
-  highlightLine = v.highlightLine;
+  highlightLine = v.HighlightLine;
   menuItem(QStringLiteral("hlline"))->setChecked(highlightLine);
 }
 
 void FrmMain::saveViewOptions() {
   if (!SettingsFileUsable(settingsPath_)) return;
-  WriteViewOptions(settingsPath_.toStdString(), {menuItem(QStringLiteral("whitespace"))->isChecked(),
-                                                 menuItem(QStringLiteral("hlline"))->isChecked()});
+  SaveViewOptions({menuItem(QStringLiteral("whitespace"))->isChecked(), menuItem(QStringLiteral("hlline"))->isChecked()},
+                  settingsPath_.toStdString());
 }
 
 // ---------------------------------------------------------------- shutdown
@@ -822,19 +820,19 @@ void FrmMain::unload() {
   unloaded_ = true;
   // The navigator's layout.
   if (fDock_->widget() || fDock_->isVisible()) {
-    if (fDock_->width() > 0) navPaneLayout.width = std::min(32767, fDock_->width() * kTwipsPerPixel);
+    if (fDock_->width() > 0) navPaneLayout.Width = int16_t(std::min(32767, fDock_->width() * kTwips));
   }
   if (docs_) {
     const DocumentHost::NavigatorLayout l = docs_->navigatorLayout();
-    auto keep = [](int& field, int v) {
-      if (v >= 0) field = std::min(32767, v);
+    auto keep = [](int16_t& field, int v) {
+      if (v >= 0) field = int16_t(std::min(32767, v));
     };
-    keep(navPaneLayout.vert, l.vert);
-    keep(navPaneLayout.fileWidth, l.fileWidth);
-    keep(navPaneLayout.sizeWidth, l.sizeWidth);
-    keep(navPaneLayout.dateWidth, l.dateWidth);
-    keep(navPaneLayout.labelWidth, l.labelWidth);
-    keep(navPaneLayout.lineWidth, l.lineWidth);
+    keep(navPaneLayout.Vert, l.vert);
+    keep(navPaneLayout.FileWidth, l.fileWidth);
+    keep(navPaneLayout.SizeWidth, l.sizeWidth);
+    keep(navPaneLayout.DateWidth, l.dateWidth);
+    keep(navPaneLayout.LabelWidth, l.labelWidth);
+    keep(navPaneLayout.LineWidth, l.lineWidth);
   }
   appClosing = true;
   // A settings file that is there but cannot be read is left as it is.
@@ -996,7 +994,7 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
       QMetaObject::invokeMethod(this, [this, right] { onTabPressed(right); }, Qt::QueuedConnection);
     }
   } else if (watched == fDock_ && event->type() == QEvent::Resize && started_ && !appClosing) {
-    navPaneLayout.width = std::min(32767, fDock_->width() * kTwipsPerPixel);
+    navPaneLayout.Width = int16_t(std::min(32767, fDock_->width() * kTwips));
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -170,7 +170,7 @@ TEST_F(FrmMainTest, StartUpWithEmptySettingsTakesDefaults) {
   EXPECT_TRUE(w.menuItem("quicknav")->isChecked());
   EXPECT_TRUE(w.menuItem("mnuTip")->isChecked());
   EXPECT_FALSE(w.menuItem("hlline")->isChecked());
-  EXPECT_EQ(w.navPaneLayout.width, 2000);
+  EXPECT_EQ(w.navPaneLayout.Width, 2000);
   EXPECT_FALSE(w.menu("mnuAddOn")->menuAction()->isVisible());
 }
 
@@ -179,7 +179,7 @@ TEST_F(FrmMainTest, StartUpWithFullSettingsAppliesThemAndSavesThemBack) {
       "[window]\r\nLEFT = 1500\r\ntop=1200\r\nwidth=9000\r\nheight=6000\r\nwindowstate=0\r\ntoolbar=0\r\n"
       "statusbar=1\r\n[Controller]\r\nConType=12\r\nConID=1\r\nInterface=0\r\n[View]\r\nTooltip=0\r\n"
       "AllfileList=1\r\n[FrmNav]\r\nVert=1500\r\nWidth=3000\r\nView=0\r\n[Options]\r\nwhitespace=1\r\nhlline=0\r\n"
-      "[USER_ROBOT_SET]\r\nUse=1\r\n");
+      "[USER_ROBOT_SET]\r\nUse=1\r\n[Port]\r\nLPTnum=632\r\nCommPort=5\r\n[Gantrel]\r\nInsert_G24=0\r\n");
   {
     FrmMain w;
     w.setDocumentHost(&docs);
@@ -208,7 +208,10 @@ TEST_F(FrmMainTest, StartUpWithFullSettingsAppliesThemAndSavesThemBack) {
   EXPECT_EQ(read("FrmNav", "View"), "0");
   EXPECT_EQ(read("FrmNav", "Vert"), "1500");
   EXPECT_EQ(read("Options", "whitespace"), "1");
-  EXPECT_EQ(read("USER_ROBOT_SET", "Use"), "1");  // another program's section stays
+  EXPECT_EQ(read("USER_ROBOT_SET", "Use"), "1");
+  EXPECT_EQ(read("Port", "LPTnum"), "632");
+  EXPECT_EQ(read("Port", "COMMport"), "5");
+  EXPECT_EQ(read("Gantrel", "Insert_G24"), "0");  // another program's section stays
   EXPECT_TRUE(g_events.contains("closePorts"));
 }
 

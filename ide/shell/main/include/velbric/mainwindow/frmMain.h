@@ -24,6 +24,7 @@
 #include <string>
 
 #include "velbric/mainwindow/hosts.h"
+#include "velbric/settings.h"
 #include "velbric/mainwindow/update_info.h"
 
 class QAction;
@@ -103,16 +104,15 @@ class FrmMain : public QMainWindow {
   QString settingsPath() const { return settingsPath_; }
   QString programFolder() const { return programFolder_; }
 
-  // ---- the application settings the main window holds ----
-  struct NavPaneLayout {
-    int vert = 2000, width = 2000, fileWidth = 1000, sizeWidth = 1000, dateWidth = 1000, labelWidth = 1000,
-        lineWidth = 1000;
-    bool view = true;
-  };
-  NavPaneLayout navPaneLayout;
+  // ---- the application settings ----
+  // Read once at start-up (after the first-run wizard) and written once at exit. Other
+  // parts read and change their values here during the run: the link the port values,
+  // the build host the ControllerProfile (Controller.ConType/ConID/Interface), the servo
+  // windows AiMotor, DispMode, MotorWindowLeft/Top, Insert_G24.
+  AppSettings appSettings;
+  NavPaneLayout& navPaneLayout = appSettings.Nav;
   bool showWhiteSpace = false;
   bool highlightLine = false;
-  int conType = 0;  // ConType; a build host keeps it current when the model changes
 
  signals:
   // Start-up has run; the window is about to be shown.
