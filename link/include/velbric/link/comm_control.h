@@ -51,6 +51,9 @@ class CommControl : public QObject {
   bool Output(const QByteArray& bytes);
   // Everything waiting in the input buffer (the buffer is emptied).
   QByteArray Input();
+  // Discards everything received so far, including bytes the system holds but the
+  // control has not read yet.
+  void DiscardInput();
   int InBufferCount() const;
   // The event being delivered by OnComm: kCommEventReceive or kCommEventError.
   int CommEvent() const { return commEvent_; }
@@ -74,6 +77,9 @@ class CommControl : public QObject {
   // Runs a nested event loop (user input excluded) until `done()` holds. `done` is checked
   // at once and after every port event, TimeOut tick and port error.
   void WaitUntil(const std::function<bool()>& done);
+  // Checks the conditions of the running waits again (after a flag of one changed outside
+  // the control's own events).
+  void CheckWaits() { checkWaits(); }
   // Depth of the waits running now (0 outside any wait).
   int WaitDepth() const { return static_cast<int>(waits_.size()); }
 

@@ -106,6 +106,8 @@ class QxIO : public QObject {
 
   // True while an operation runs; Acquire fails while an operation waits (re-entry).
   bool Busy() const { return opDepth_ > 0; }
+  // True while the link waits for the controller (a call now would be a re-entry).
+  bool InsideWait() const { return waiting_ > 0; }
 
   // --- Serial byte primitives -----------------------------------------------------------
   void OpenComm();

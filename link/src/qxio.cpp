@@ -1,0 +1,416 @@
+// The controller link: byte primitives, parallel wrappers, information, commands.
+// Downloads and the firmware update are in download.cpp and firmware.cpp.
+#include "velbric/link/qxio.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "velbric/text.h"
+
+namespace velbric::link {
+
+QxIO::QxIO(CommControl& comm, QObject* parent) : QObject(parent), comm_(comm) {
+  Tables = MakeAddressTables();
+  connect(&comm_, &CommControl::OnComm, this, [this] { Comm_OnComm(); });
+  connect(&comm_, &CommControl::TimeOutTick, this, [this] { TimeOut_Timer(); });
+}
+
+QxIO::~QxIO() = default;
+
+void QxIO::SetParallelTransportFactory(ParallelTransportFactory factory) {
+  factory_ = factory;
+  transport_.reset();
+  transportFamily_ = 0;
+}
+
+void QxIO::pump() {
+  ++waiting_;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  --waiting_;
+}
+
+// --- Serial byte primitives -------------------------------------------------------------
+
+void QxIO::OpenComm() {
+  if (reentered()) return;
+  LinkErrNo = 0;
+  if (Profile.Interface != 1) return;
+  if (!comm_.PortOpen() && !comm_.SetPortOpen(true)) {
+    LinkErrNo = errPortOpen;
+    return;
+  }
+  commFailed_ = false;
+  FlushInput();
+}
+
+void QxIO::CloseComm() {
+  if (reentered()) return;
+  LinkErrNo = 0;
+  if (Profile.Interface != 1) return;
+  comm_.SetTimeOutEnabled(false);
+  FlushInput();
+  if (comm_.PortOpen() && !comm_.SetPortOpen(false)) LinkErrNo = errPortClose;
+}
+
+void QxIO::FlushInput() {
+  if (Profile.Interface != 1 || !comm_.PortOpen()) return;
+  // Bounded: a controller that keeps sending cannot hold the link here.
+  for (int i = 0; i < Timings.FlushLimit && comm_.InBufferCount() > 0; ++i) comm_.Input();
+  comm_.DiscardInput();
+}
+
+bool QxIO::awaitByte() {
+  ++waiting_;
+  comm_.WaitUntil([this] { return RxTimedOut_ || RxReceived_ || commFailed_; });
+  --waiting_;
+  comm_.SetTimeOutEnabled(false);
+  if (RxTimedOut_) {  // a time-out that was signalled wins over a byte
+    LinkErrNo = errTimeOut;
+    return false;
+  }
+  if (RxReceived_) return true;
+  LinkErrNo = errComm;
+  return false;
+}
+
+void QxIO::SendByteEcho(uint8_t b) {
+  if (reentered()) return;
+  LinkErrNo = 0;
+  if (Profile.Interface != 1) return;
+  if (!comm_.PortOpen()) {
+    LinkErrNo = errPortNotOpen;
+    return;
+  }
+  RxTimedOut_ = false;
+  RxReceived_ = false;
+  commFailed_ = false;
+  if (!comm_.Output(QByteArray(1, static_cast<char>(b)))) {
+    LinkErrNo = errComm;
+    comm_.SetTimeOutEnabled(false);
+    return;
+  }
+  comm_.SetTimeOutEnabled(true);
+  if (awaitByte() && RxByte_ != b) LinkErrNo = errEcho;
+  RxReceived_ = false;
+}
+
+void QxIO::SendByteNoEcho(uint8_t b) { SendBytesNoEcho(QByteArray(1, static_cast<char>(b))); }
+
+void QxIO::SendBytesNoEcho(const QByteArray& bytes) {
+  if (reentered()) return;
+  LinkErrNo = 0;
+  if (Profile.Interface != 1) return;
+  if (!comm_.PortOpen()) {
+    LinkErrNo = errPortNotOpen;
+    return;
+  }
+  if (!comm_.Output(bytes)) LinkErrNo = errComm;
+}
+
+void QxIO::SendZeroByte() {
+  if (Profile.Interface == 1) SendByteNoEcho(0);
+}
+
+uint8_t QxIO::ReceiveByte() {
+  if (reentered()) return 0;
+  LinkErrNo = 0;
+  if (Profile.Interface != 1) return 0;
+  if (!comm_.PortOpen()) {
+    LinkErrNo = errPortNotOpen;
+    return 0;
+  }
+  RxTimedOut_ = false;
+  RxReceived_ = false;
+  commFailed_ = false;
+  comm_.SetTimeOutEnabled(true);
+  if (!awaitByte()) return 0;
+  return RxByte_;
+}
+
+uint8_t QxIO::ReceiveByteEcho() {
+  const uint8_t b = ReceiveByte();
+  if (LinkErrNo != 0 || Profile.Interface != 1 || reentered()) return b;
+  if (!comm_.Output(QByteArray(1, static_cast<char>(b)))) {
+    LinkErrNo = errComm;
+    return 0;
+  }
+  return b;
+}
+
+void QxIO::Comm_OnComm() {
+  if (comm_.CommEvent() == CommControl::kCommEventError) {
+    commFailed_ = true;  // ends the wait in progress with errComm
+    return;
+  }
+  if (FirmwareUploading) return;
+  if (comm_.CommEvent() != CommControl::kCommEventReceive) return;
+  comm_.SetTimeOutEnabled(false);
+  const QByteArray data = comm_.Input();
+  if (data.isEmpty()) return;
+  RxReceived_ = true;
+  RxByte_ = static_cast<uint8_t>(data[0]);  // further bytes of the same read are dropped
+}
+
+void QxIO::TimeOut_Timer() {
+  comm_.SetTimeOutEnabled(false);
+  RxTimedOut_ = true;
+}
+
+// --- Start-up and parallel transport ----------------------------------------------------
+
+void QxIO::InitLink() {
+  DetectOsFamily();
+  InitAddressTables();
+  LinkErrNo = 0;
+  SetupParallelPort();
+}
+
+void QxIO::DetectOsFamily() {
+  // The port access of the system: ppdev (the NT build of the port library) when the
+  // kernel offers it, else direct port I/O (the 9x build).
+  OsFamily = QFileInfo::exists(QStringLiteral("/dev/parport0")) ? 2 : 1;
+}
+
+void QxIO::InitAddressTables() { Tables = MakeAddressTables(); }
+
+ParallelTransport& QxIO::parallel() {
+  if (!transport_ || transportFamily_ != OsFamily) {
+    transport_ = factory_ ? factory_(OsFamily) : nullptr;
+    if (!transport_) transport_ = std::make_unique<NotAvailableTransport>();
+    transportFamily_ = OsFamily;
+  }
+  return *transport_;
+}
+
+void QxIO::SetupParallelPort() {
+  if (Profile.Interface != 0) return;
+  ParallelTransport& t = parallel();
+  if (!t.Available()) return;
+  Port.StatusPort = static_cast<uint16_t>(Port.DataPort + 1);
+  t.SetPort(Port);
+  t.Outport(255);
+}
+
+void QxIO::ClosePorts() {
+  if (transport_ && transport_->Available()) transport_->ClosePort();
+  CloseComm();
+}
+
+uint8_t QxIO::ParInport() {
+  LinkErrNo = 0;
+  if (Profile.Interface != 0) return 0;
+  ParallelTransport& t = parallel();
+  if (!t.Available()) {
+    LinkErrNo = errParDriver;
+    return 0;
+  }
+  const uint8_t v = t.Inport();
+  if (const int16_t e = t.IoErrNo()) {
+    LinkErrNo = static_cast<int16_t>(e - 10);
+    return 0;
+  }
+  return v;
+}
+
+void QxIO::ParOutport(uint8_t b) {
+  LinkErrNo = 0;
+  if (Profile.Interface != 0) return;
+  ParallelTransport& t = parallel();
+  if (!t.Available()) {
+    LinkErrNo = errParDriver;
+    return;
+  }
+  t.Outport(b);
+  if (const int16_t e = t.IoErrNo()) LinkErrNo = static_cast<int16_t>(e - 10);
+}
+
+void QxIO::ParSendData(uint8_t b) {
+  LinkErrNo = 0;
+  if (Profile.Interface != 0) return;
+  ParallelTransport& t = parallel();
+  if (!t.Available()) {
+    LinkErrNo = errParDriver;
+    return;
+  }
+  const uint8_t r = t.SendData(b);
+  if (OsFamily == 2) {
+    if (r != 0) LinkErrNo = static_cast<int16_t>(-10 - r);
+  } else if (const int16_t e = t.IoErrNo()) {
+    LinkErrNo = static_cast<int16_t>(e - 10);
+  }
+}
+
+uint8_t QxIO::ParReceiveData() {
+  LinkErrNo = 0;
+  if (Profile.Interface != 0) return 0;
+  ParallelTransport& t = parallel();
+  if (!t.Available()) {
+    LinkErrNo = errParDriver;
+    return 0;
+  }
+  const uint8_t v = t.ReceiveData();
+  if (const int16_t e = t.IoErrNo()) {
+    LinkErrNo = static_cast<int16_t>(e - 10);
+    return 0;
+  }
+  return v;
+}
+
+int32_t QxIO::ParCheckPulse() {
+  if (Profile.Interface != 0) return 0;
+  ParallelTransport& t = parallel();
+  if (!t.Available()) {
+    LinkErrNo = errParDriver;
+    return 0;
+  }
+  const int32_t count = t.CheckPulse();
+  if (const int16_t e = t.IoErrNo()) LinkErrNo = static_cast<int16_t>(e - 10);
+  return count;
+}
+
+// --- Controller information -------------------------------------------------------------
+
+bool QxIO::ReadInfoBytes(ControllerInfo& info) {
+  std::array<uint8_t, 6> b{};
+  SendByteEcho(cmd::kInfo);
+  if (LinkErrNo) return false;
+  SendZeroByte();
+  if (LinkErrNo) return false;
+  for (int i = 0; i < 5; ++i) {
+    b[i] = ReceiveByteEcho();
+    if (LinkErrNo) return false;
+  }
+  b[5] = ReceiveByte();
+  if (LinkErrNo) return false;
+  info = ControllerInfo::FromBytes(b);
+  if (info.ControllerID == 0) {
+    LinkErrNo = errInfo;
+    return false;
+  }
+  return true;
+}
+
+namespace {
+void FillHeaderTexts(ControllerReport& report, const std::array<uint8_t, 16>& h, const QByteArray& nameBytes) {
+  report.ProgramName = DecodeProgramName(nameBytes);
+  report.ProgramDate = ProgramDateText(h[8], h[9], h[10]);
+  report.ProgramTime = ProgramTimeText(h[11], h[12], h[13]);
+  report.ProgramSize = h[14] + 256 * h[15];
+}
+}  // namespace
+
+void QxIO::ReadControllerInfo(ControllerReport& report) {
+  if (reentered()) return;
+  LinkErrNo = 0;
+  if (Profile.Interface == 0)
+    ReadControllerInfoParallel(report);
+  else if (Profile.Interface == 1)
+    ReadControllerInfoSerial(report);
+}
+
+void QxIO::ReadControllerInfoSerial(ControllerReport& report) {
+  LinkErrNo = 0;
+  ControllerInfo info;
+  if (!ReadInfoBytes(info)) return;
+  report.Info = info;
+  report.Checksum = 0;
+  if (info.ControllerID == 2) {
+    const uint8_t hi = ReadRamByte(kChecksumHighAddr);
+    if (LinkErrNo) return;
+    const uint8_t lo = ReadRamByte(kChecksumLowAddr);
+    if (LinkErrNo) return;
+    report.Checksum = hi * 256u + lo;
+  }
+  std::array<uint8_t, 16> h{};
+  for (int a = 0; a < 16; ++a) {
+    h[a] = ReadProgramByte(static_cast<uint16_t>(a));
+    if (LinkErrNo) return;
+  }
+  QByteArray name;
+  if (h[0] == kLongNameMarker) {
+    for (int i = 1; i < 8; ++i) name.append(static_cast<char>(h[i]));
+    for (int a = 0; a < 8; ++a) {
+      pump();
+      const uint8_t b = ReadEepromByte(static_cast<uint16_t>(a));
+      if (LinkErrNo) return;
+      name.append(static_cast<char>(b));
+    }
+  } else {
+    for (int i = 0; i < 8; ++i) name.append(static_cast<char>(h[i]));
+  }
+  FillHeaderTexts(report, h, name);
+}
+
+void QxIO::ReadControllerInfoParallel(ControllerReport& report) {
+  LinkErrNo = 0;
+  std::array<uint8_t, 6> b{};
+  ParSendData(cmd::kInfo);
+  if (LinkErrNo) return;
+  for (int i = 0; i < 6; ++i) {
+    b[i] = ParReceiveData();
+    if (LinkErrNo) return;
+  }
+  const ControllerInfo info = ControllerInfo::FromBytes(b);
+  if (info.ControllerID == 0) {
+    LinkErrNo = errInfo;
+    return;
+  }
+  report.Info = info;
+  report.Checksum = 0;
+  std::array<uint8_t, 16> h{};
+  for (int a = 0; a < 16; ++a) {
+    const uint8_t v = ReadProgramByte(static_cast<uint16_t>(a));
+    if (LinkErrNo) break;  // the texts are built from what was read
+    h[a] = v;
+  }
+  const int16_t code = LinkErrNo;
+  FillHeaderTexts(report, h, QByteArray(reinterpret_cast<const char*>(h.data()), 8));
+  LinkErrNo = code;
+}
+
+bool QxIO::WakeUpA1(int tries, const std::function<void(int)>& step) {
+  const int saved = comm_.TimeOutInterval();
+  comm_.SetTimeOutInterval(Timings.WakeUpTimeOut);
+  for (int i = 1; i <= tries; ++i) {
+    if (step) step(i);
+    pump();
+    SendByteEcho(cmd::kStop);
+    if (LinkErrNo == 0) break;
+  }
+  comm_.SetTimeOutInterval(saved);
+  return LinkErrNo == 0;
+}
+
+bool QxIO::FetchControllerInfo(ControllerReport& report) {
+  LinkOperation op(*this);
+  if (!op) return false;
+  LinkErrNo = 0;
+  if (Profile.Interface == 1) OpenComm();
+  if (LinkErrNo != errPortOpen) {
+    if (Profile.ConType == 1) WakeUpA1(30);
+    ReadControllerInfo(report);
+  }
+  const int16_t code = LinkErrNo;
+  if (Profile.Interface == 1) CloseComm();
+  if (code) LinkErrNo = code;
+  return LinkErrNo == 0;
+}
+
+std::array<QString, 10> QxIO::InfoLabelTexts(const ControllerReport& r, const QString& bytesWord) {
+  return {QString::number(r.Info.ControllerID),
+          QString::number(r.Info.FirmwareMajor) + QLatin1Char('.') + QString::number(r.Info.FirmwareMinor),
+          QString::number(r.Info.MemoryK) + QStringLiteral(" K") + bytesWord,
+          QString::number(r.Info.VarCapacity) + QLatin1Char(' ') + bytesWord,
+          QString::number(r.Info.TotalStacks),
+          QStringLiteral("%1").arg(r.Checksum, 4, 16, QLatin1Char('0')).toUpper(),
+          r.ProgramName,
+          r.ProgramDate,
+          r.ProgramTime,
+          QString::number(r.ProgramSize) + QLatin1Char(' ') + bytesWord};
+}
+
+void QxIO::showError(int code, QWidget* parent) {
+  if (showErrors_) ShowLinkError(code, parent);
+}
+
+}  // namespace velbric::link

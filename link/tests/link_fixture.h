@@ -1,0 +1,91 @@
+#pragma once
+// A link talking to the simulated controller over a pseudo-terminal, through the real
+// serial control, with short time-outs and delays.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <memory>
+
+#include "velbric/link/qxio.h"
+#include "vcontroller.h"
+
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace velbric::link::test {
+
+class LinkFixture : public ::testing::Test {
+ protected:
+  void Start(vc::ControllerOptions options, int timeOutMs = 150) {
+    options.ResyncMs = 300;
+    options.BootPromptDelayMs = std::min(options.BootPromptDelayMs, 60);
+    sim = std::make_unique<vc::VirtualController>(options);
+    ASSERT_TRUE(sim->Start());
+    qputenv("VELBRIC_SERIAL_DEVICE", sim->DevicePath().toLocal8Bit());
+    comm = std::make_unique<CommControl>();
+    comm->SetTimeOutInterval(timeOutMs);
+    comm->SetDelayMap([](int ms) { return ms > 0 ? 1 : 0; });
+    io = std::make_unique<QxIO>(*comm);
+    io->SetProfile(ProfileForConType(options.ConType));
+    io->SetShowErrors(false);
+    io->Timings.WakeUpTimeOut = 40;
+    io->Timings.IdentifyTimeOut = 150;
+    io->Timings.FirmwarePromptWait = 1500;
+    io->Timings.FirmwareReplyWait = 500;
+  }
+  void TearDown() override {
+    io.reset();
+    comm.reset();
+    if (sim) sim->Stop();
+    qunsetenv("VELBRIC_SERIAL_DEVICE");
+  }
+
+  // The simulator's transcript once the line is quiet.
+  std::string Transcript() {
+    QString last;
+    for (int i = 0; i < 50; ++i) {
+      const QString now = sim->TranscriptText();
+      if (now == last && i > 1) break;
+      last = now;
+      comm->Delay(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return last.toStdString();
+  }
+
+  std::unique_ptr<vc::VirtualController> sim;
+  std::unique_ptr<CommControl> comm;
+  std::unique_ptr<QxIO> io;
+};
+
+// Transcript building: each byte the PC sends with echo, "e(FA)" -> ">FA <FA".
+inline QString Hex(int b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
+inline QString E(std::initializer_list<int> bytes) {
+  QStringList t;
+  for (int b : bytes) t << QLatin1Char('>') + Hex(b) << QLatin1Char('<') + Hex(b);
+  return t.join(QLatin1Char(' '));
+}
+inline QString Pc(std::initializer_list<int> bytes) {
+  QStringList t;
+  for (int b : bytes) t << QLatin1Char('>') + Hex(b);
+  return t.join(QLatin1Char(' '));
+}
+inline QString Ctl(std::initializer_list<int> bytes) {
+  QStringList t;
+  for (int b : bytes) t << QLatin1Char('<') + Hex(b);
+  return t.join(QLatin1Char(' '));
+}
+// The information exchange: 240 echoed, the request, five bytes echoed back, the sixth.
+inline QString InfoExchange(const ControllerInfo& i) {
+  const auto b = i.bytes();
+  return E({240}) + " >00 " + QStringLiteral("<%1 >%1 <%2 >%2 <%3 >%3 <%4 >%4 <%5 >%5 <%6")
+                                  .arg(Hex(b[0]), Hex(b[1]), Hex(b[2]), Hex(b[3]), Hex(b[4]), Hex(b[5]));
+}
+inline QString Join(const QStringList& parts) {
+  QStringList nonEmpty;
+  for (const QString& p : parts)
+    if (!p.isEmpty()) nonEmpty << p;
+  return nonEmpty.join(QLatin1Char(' '));
+}
+
+}  // namespace velbric::link::test

@@ -1,0 +1,159 @@
+#pragma once
+// The simulated controller: plays the controller side of the serial wire protocol on a
+// pseudo-terminal, for tests and benchmarks. It serves one pty (the link opens the device
+// path), answers every exchange of the link (echoes, information record, program header,
+// the download variants including the block transfers at 115200 baud, RAM, EEPROM, servo
+// and capture commands, run/stop/reset/step, the bootloader), keeps RAM, EEPROM and
+// program memory, records both directions and injects faults.
+//
+// It runs on a thread of its own; every accessor may be called from any thread.
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "velbric/link/protocol.h"
+
+namespace velbric::vc {
+
+enum class Fault {
+  None,
+  Silence,         // no answer to the chosen byte
+  WrongEcho,       // the answer is changed (every bit flipped)
+  ExtraByte,       // the answer and one more byte in the same write
+  JunkBeforeEcho,  // one junk byte, then the answer, in the same write
+  WrongSum,        // the download checksum reply is off by one
+  BadHandshake,    // block request answered with 'X' (FaultAt: block number, 1-based)
+  EndHandshake,    // block request answered with 'E' (FaultAt: block number, 1-based)
+  CloseLine,       // the line is closed instead of the answer
+};
+
+// Parses "silence", "wrong-echo", "extra-byte", "junk", "wrong-sum", "bad-handshake",
+// "end-handshake", "close"; false for an unknown name.
+bool ParseFault(const QString& name, Fault& out);
+
+struct ControllerOptions {
+  int ConType = 3;  // decides the family (address tables) and the download the controller takes
+  link::ControllerInfo Info{2, 3, 0, 64, 200, 16};
+  uint16_t Checksum = 0x1234;  // firmware checksum kept in RAM 1266/1267
+  Fault FaultKind = Fault::None;
+  // The received byte (0-based count of every byte the PC sent) whose answer is faulty;
+  // for the handshake faults the block number.
+  int FaultAt = 0;
+  int ResyncMs = 1000;          // a command that stalls this long is abandoned
+  int BootPromptDelayMs = 300;  // bootloader start-up after the entry exchange
+  QByteArray PromptNoise;       // bytes the bootloader sends before its prompt
+};
+
+class VirtualController {
+ public:
+  struct Event {
+    char dir;  // '>' PC to controller, '<' controller to PC
+    uint8_t byte;
+    int baud;  // line speed seen when a PC byte arrived (0 for controller bytes)
+    bool garbled;  // a PC byte at a speed the controller was not listening at
+  };
+
+  explicit VirtualController(ControllerOptions options = {});
+  ~VirtualController();
+  VirtualController(const VirtualController&) = delete;
+  VirtualController& operator=(const VirtualController&) = delete;
+
+  // Creates the pseudo-terminal (9600 baud, raw) and starts serving. False on failure.
+  bool Start();
+  void Stop();
+  // The device path the link opens.
+  QString DevicePath() const { return devicePath_; }
+
+  // Both directions: ">FA <FA >00 <02 ..." (one token per byte; "@115200" before the
+  // first PC byte at a new speed; "?xx" for a byte at a speed the controller did not
+  // listen at).
+  QString TranscriptText() const;
+  std::vector<Event> Transcript() const;
+  void ClearTranscript();
+
+  // Memories (64 KB each) and state.
+  uint8_t Ram(uint16_t a) const;
+  void SetRam(uint16_t a, uint8_t v);
+  uint8_t Eeprom(uint16_t a) const;
+  void SetEeprom(uint16_t a, uint8_t v);
+  QByteArray Program(int from, int count) const;
+  void SetProgram(int at, const QByteArray& bytes);
+  int ProgramLength() const;  // size announced by the last download
+  uint8_t OutputPort(uint8_t p) const;
+  bool Running() const;
+  int StepCount() const;
+  int ResetCount() const;
+  int BlockSumErrors() const;
+  bool DirectControl() const;
+  // The firmware received by the bootloader (pages de-transformed, in order) and whether
+  // its end marker came.
+  QByteArray Firmware() const;
+  bool FirmwareComplete() const;
+  int FirmwarePageErrors() const;
+
+  // The user switches the controller off and on: it starts in its bootloader and sends
+  // the prompt after `delayMs`.
+  void PowerCycleToBootloader(int delayMs);
+
+  void SetFault(Fault kind, int at);
+  void SetInfo(const link::ControllerInfo& info);
+
+ private:
+  struct Abort {};
+  struct Closed {};
+  void run();
+  // A PC byte. `command`: waiting for the next command (no resync time-out, a power cycle
+  // may interrupt). `payload`: a byte that follows within the same exchange (block data,
+  // firmware pages) and belongs to the speed of the byte that opened it; the PC may change
+  // the line settings right after writing it, before it is read here.
+  uint8_t rx(bool command = false, bool payload = false);
+  void tx(const QByteArray& bytes);
+  void answer(const QByteArray& bytes);
+  void echo(uint8_t b) { answer(QByteArray(1, static_cast<char>(b))); }
+  uint8_t rxEcho();
+  void expectRequest();
+  uint16_t rxAddress(bool twoBytes);
+  void handleCommand(uint8_t c);
+  void programWrite();
+  void blockTransfer(int k);
+  void bootloader(int delayMs);
+  void closeLine();
+  int family() const;
+  int speed() const;
+  uint8_t& ram(uint32_t a) { return ram_[a & 0xFFFF]; }
+
+  ControllerOptions opt_;
+  int master_ = -1;
+  int slave_ = -1;
+  QString devicePath_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> bootRequest_{-1};
+
+  mutable std::mutex mu_;
+  std::vector<Event> transcript_;
+  std::vector<uint8_t> ram_, eeprom_, program_;
+  uint8_t outputs_[256] = {};
+  QByteArray pending_;
+  int rxCount_ = 0;
+  int lastRx_ = -1;
+  int expectBaud_ = 9600;
+  int lastBaud_ = 9600;
+  int programLength_ = 0;
+  bool running_ = false;
+  bool direct_ = false;
+  int steps_ = 0;
+  int resets_ = 0;
+  int blockSumErrors_ = 0;
+  QByteArray firmware_;
+  bool firmwareComplete_ = false;
+  int firmwarePageErrors_ = 0;
+  bool closed_ = false;
+};
+
+}  // namespace velbric::vc
