@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QDockWidget>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -76,8 +77,11 @@ QString OwnToolTip(const QAction* a) {
 }
 
 void LocaliseMenuAction(QAction* a) {
-  if (a->isSeparator() || a->text().isEmpty()) return;
-  if (auto t = TextOfWhole(a->text())) a->setText(*t);
+  if (a->isSeparator()) return;
+  if (auto t = TextOfWhole(a->text()))
+    a->setText(*t);
+  else if (auto tagged = TextOfWhole(TagOf(a)))
+    a->setText(*tagged);
 }
 
 void LocaliseToolBarAction(QAction* a) {
@@ -123,6 +127,8 @@ void LocaliseOther(QWidget* w) {
       b->setText(*t);
     else if (auto* g = qobject_cast<QGroupBox*>(w))
       g->setTitle(*t);
+    else if (auto* d = qobject_cast<QDockWidget*>(w))
+      d->setWindowTitle(*t);
   }
   if (auto t = TextOfLeading(w->toolTip())) w->setToolTip(*t);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -87,6 +88,8 @@ TEST(LocaliseForm, LabelsButtonsAndFrames) {
   for (const Case& c : cases)
     made.push_back(c.label ? static_cast<QWidget*>(Label(&form, QString::fromUtf8(c.designed), c.tag))
                            : static_cast<QWidget*>(Button(&form, QString::fromUtf8(c.designed), c.tag)));
+  auto* dock = new QDockWidget(QStringLiteral("designed"), &form);
+  dock->setProperty("Tag", QStringLiteral("3111"));
   auto* frame = new QGroupBox(QStringLiteral("designed"), &form);
   frame->setProperty("Tag", QStringLiteral("3122"));
   auto* labelWithTip = Label(&form, QStringLiteral("x"), QStringLiteral("3071"));
@@ -102,6 +105,7 @@ TEST(LocaliseForm, LabelsButtonsAndFrames) {
     EXPECT_EQ(got, QString::fromUtf8(cases[i].want)) << "case " << i;
   }
   EXPECT_EQ(frame->title(), QStringLiteral(" Port "));
+  EXPECT_EQ(dock->windowTitle(), QStringLiteral("Assist Window"));
   EXPECT_EQ(labelWithTip->toolTip(), QStringLiteral("2004"));  // a label's tip is left alone
   EXPECT_EQ(buttonWithTip->toolTip(), QStringLiteral("Toggle Bookmark"));
   EXPECT_EQ(buttonPlainTip->toolTip(), QStringLiteral("Press here"));
@@ -118,6 +122,10 @@ TEST(LocaliseForm, MenusInTheirCaption) {
   QAction* model = sub->addAction(QStringLiteral("1046"));
   QAction* unknown = file->addAction(QStringLiteral("1001"));
   QAction* dash = file->addAction(QStringLiteral("-"));
+  QAction* tagged = file->addAction(QStringLiteral("Exit"));
+  tagged->setProperty("Tag", 1029);
+  QAction* taggedEmpty = file->addAction(QString());
+  taggedEmpty->setProperty("Tag", QStringLiteral("1020x"));
   LocaliseForm(&w);
   EXPECT_EQ(file->title(), QStringLiteral("&File"));
   EXPECT_EQ(newFile->text(), QStringLiteral("New Program File"));
@@ -127,6 +135,8 @@ TEST(LocaliseForm, MenusInTheirCaption) {
   EXPECT_EQ(model->text(), QStringLiteral("QX-A1 Parallel"));
   EXPECT_EQ(unknown->text(), QStringLiteral("1001"));
   EXPECT_EQ(dash->text(), QStringLiteral("-"));
+  EXPECT_EQ(tagged->text(), QStringLiteral("Select All"));
+  EXPECT_TRUE(taggedEmpty->text().isEmpty());
 }
 
 TEST(LocaliseForm, ToolBarTabsHeadersAndStatusPanels) {

@@ -6,7 +6,8 @@
 //  - the window itself: dynamic property "Tag" (a whole number) -> window title;
 //  - QLabel: "Tag" (a whole number) -> text; its tool tip is left alone;
 //  - menu items (QActions shown in a QMenu or QMenuBar, QMenu titles included): the text
-//    itself is the id ("1002"); separators and empty texts stay as they are;
+//    itself is the id ("1002"), or else the action's "Tag"; separators and items without an
+//    id (empty texts) stay as they are;
 //  - QTabBar / QTabWidget: per tab, tabData (a whole number) -> tab text, then the tab's
 //    tool tip (a whole number) -> tab tool tip;
 //  - QToolBar buttons (QActions shown in a QToolBar): the action's "Tag" -> text, then its
@@ -16,7 +17,7 @@
 //  - QStatusBar panels (the QLabels placed in the status bar): the panel's text -> text,
 //    then its tool tip -> tool tip, each a whole number;
 //  - every other control: the number that "Tag" begins with, when above 0 -> caption (the
-//    text of a button, the title of a group box); then the number that its tool tip begins
+//    text of a button, the title of a group box or dock widget); then the number that its tool tip begins
 //    with, when above 0 -> tool tip.
 // "A whole number" is the entire text, blanks around it allowed. A property that does not
 // hold a number of the required form, a number outside the 16-bit range or an id the table
