@@ -1,0 +1,672 @@
+#include "lexer.h"
+
+#include <array>
+#include <bitset>
+#include <limits>
+#include <memory>
+
+#include "velbric/codepage.h"
+
+namespace velbric::compiler {
+namespace {
+
+constexpr std::u16string_view kOperators[kOperatorCount] = {u"+", u"-", u"*", u"/", u"%", u"(", u")", u"=",
+                                                            u">", u"<", u">=", u"<=", u"<>", u"<<", u">>", u"."};
+
+constexpr std::size_t kMaxNameLength = 32;
+constexpr std::size_t kMaxDecimalDigits = 9;
+constexpr std::int64_t kMaxBitNumber = 15;
+
+// Scanner states; the state at the moment a token is appended is its kind.
+enum State : int {
+  kBetween = 0,
+  kInName = 2,
+  kInNumber = 3,
+  kInString = 4,
+  kInOperator = 5,
+  kLabel = 6,
+  kComma = 7,
+  kComment = 8,
+  kDotName = 9,
+  kBitNumber = 10,
+  kAmpersand = 11,
+  kHex = 12,
+  kBinary = 13,
+  kOctal = 14,
+};
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsOperatorChar(char16_t c) {
+  switch (c) {
+    case u'+': case u'-': case u'*': case u'/': case u'%':
+    case u'(': case u')': case u'=': case u'>': case u'<':
+      return true;
+    default:
+      return false;
+  }
+}
+bool IsHexDigit(char16_t c) { return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+int HexValue(char16_t c) {
+  if (IsDigit(c)) return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return c - u'A' + 10;
+}
+
+std::u16string DecimalText(std::uint64_t v) {
+  char16_t buf[24];
+  int n = 0;
+  do {
+    buf[n++] = static_cast<char16_t>(u'0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  std::u16string out;
+  while (n > 0) out += buf[--n];
+  return out;
+}
+
+// The set of UTF-16 units that CP949 encodes in two bytes, built once by decoding every
+// double-byte sequence of the code page.
+using DbcsSet = std::bitset<0x10000>;
+
+std::unique_ptr<DbcsSet> BuildDbcsSet() {
+  auto set = std::make_unique<DbcsSet>();
+  // Each candidate pair is followed by a line feed, so an invalid pair (which the decoder
+  // replaces byte by byte) never runs into the next one.
+  std::string bytes;
+  bytes.reserve(126 * 190 * 3);
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x41; trail <= 0xFE; ++trail) {
+      bytes += static_cast<char>(lead);
+      bytes += static_cast<char>(trail);
+      bytes += '\n';
+    }
+  }
+  bool wasUtf8 = true;
+  std::u16string decoded = Utf8ToUtf16(DecodeProgramBytes(bytes, &wasUtf8));
+  std::size_t start = 0;
+  bool any = false;
+  while (start < decoded.size()) {
+    std::size_t end = decoded.find(u'\n', start);
+    if (end == std::u16string::npos) end = decoded.size();
+    if (end - start == 1) {
+      char16_t c = decoded[start];
+      if (c >= 0x80 && c != 0xFFFD && !(c >= 0xD800 && c <= 0xDFFF)) {
+        set->set(c);
+        any = true;
+      }
+    }
+    start = end + 1;
+  }
+  if (!any) {
+    // No CP949 converter on this system: Hangul syllables and jamo still count as letters.
+    for (char32_t c = 0xAC00; c <= 0xD7A3; ++c) set->set(c);
+    for (char32_t c = 0x3131; c <= 0x318E; ++c) set->set(c);
+  }
+  return set;
+}
+
+const DbcsSet& Dbcs() {
+  static const std::unique_ptr<DbcsSet> set = BuildDbcsSet();
+  return *set;
+}
+
+const Token kNoToken{};
+
+class Scanner {
+ public:
+  explicit Scanner(LexerOutput& out) : out_(out) {}
+
+  LexError Run(std::u16string_view line) {
+    for (std::size_t pos = 0; pos < line.size(); ++pos) {
+      char16_t c = line[pos];
+      bool endLine = false;
+      Step(c, line, pos, endLine);
+      if (error_) return error_;
+      if (endLine) break;
+      if (state_ == kInName && pending_.size() > kMaxNameLength) {
+        Fail(9, pending_.substr(0, kMaxNameLength + 1));
+        return error_;
+      }
+      if (state_ == kInNumber && pending_.size() > kMaxDecimalDigits) {
+        Fail(12, pending_.substr(0, kMaxDecimalDigits + 1));
+        return error_;
+      }
+    }
+    // End of the line.
+    if (dotPending_) {
+      if (state_ == kInName) state_ = kDotName;
+      if (state_ == kInNumber) state_ = kBitNumber;
+      dotPending_ = false;
+    }
+    if (!Append()) return error_;
+    if (state_ == kInString) Fail(5, out_.tokens.Last().text);
+    return error_;
+  }
+
+ private:
+  void Fail(int code, std::u16string text) {
+    error_.code = code;
+    error_.text = std::move(text);
+  }
+  void Fail(int code, std::u16string_view text, char16_t c) {
+    std::u16string t(text);
+    t += c;
+    Fail(code, std::move(t));
+  }
+
+  // Appends the pending text as a token of the current state's kind.
+  bool Append() {
+    if (pending_.empty()) return true;
+    int kind = state_;
+    std::int64_t value = 0;
+    if (kind == kHex || kind == kOctal || kind == kBinary) {
+      // Converted exactly; anything above the number limit is refused below, so no literal
+      // is ever cut down to fewer bits.
+      const std::uint64_t base = kind == kHex ? 16 : kind == kOctal ? 8 : 2;
+      std::uint64_t v = 0;
+      bool overflow = false;
+      for (char16_t d : pending_) {
+        std::uint64_t digit = kind == kBinary ? (d != u'0' ? 1 : 0) : static_cast<std::uint64_t>(HexValue(d));
+        if (v > (std::numeric_limits<std::uint64_t>::max() - digit) / base) {
+          overflow = true;
+          break;
+        }
+        v = v * base + digit;
+      }
+      if (overflow) {
+        std::u16string written = kind == kHex ? u"&H" : kind == kOctal ? u"&O" : u"&B";
+        written += pending_;
+        pending_ = std::move(written);
+        value = std::numeric_limits<std::int64_t>::max();
+      } else {
+        pending_ = DecimalText(v);
+        value = v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                    ? std::numeric_limits<std::int64_t>::max()
+                    : static_cast<std::int64_t>(v);
+      }
+      kind = kInNumber;
+      state_ = kInNumber;
+    } else if (kind == kInNumber || kind == kBitNumber) {
+      value = DecimalValue(pending_);
+    }
+
+    Token token;
+    token.text = std::move(pending_);
+    pending_.clear();
+    token.kind = static_cast<TokenKind>(kind);
+    token.code = -1;
+    out_.tokens.Append(std::move(token));
+    Token& t = *out_.tokens.At(out_.tokens.Count());
+
+    switch (kind) {
+      case kInName: {
+        int no = FindCommand(t.text);
+        if (no >= 0) {
+          t.kind = TokenKind::Keyword;
+          t.code = no;
+          out_.lastCommand = no;
+        }
+        break;
+      }
+      case kDotName: {
+        int no = FindCommand(t.text);
+        if (no >= 0) {
+          t.kind = TokenKind::DotKeyword;
+          out_.lastCommand = no;
+        }
+        break;
+      }
+      case kBitNumber:
+        if (value <= 1) {
+          t.code = 1;
+        } else if (value <= kMaxBitNumber) {
+          t.code = 2;
+        } else {
+          Fail(36, t.text);
+          return false;
+        }
+        break;
+      case kInString:
+        t.code = t.text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
+                     ? std::numeric_limits<std::int32_t>::max()
+                     : static_cast<std::int32_t>(t.text.size());
+        break;
+      case kInOperator:
+        t.code = FindOperator(t.text);
+        break;
+      case kInNumber:
+        if (value > kMaxNumber) {
+          Fail(11, t.text);
+          return false;
+        }
+        t.code = SizeClass(value);
+        break;
+      case kLabel:
+        if (out_.labels.Find(t.text) != 0) {
+          Fail(13, t.text);
+          return false;
+        }
+        out_.labels.Add(t.text);
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  bool EndName() {
+    if (dotPending_) {
+      state_ = kDotName;
+      dotPending_ = false;
+    }
+    return Append();
+  }
+  bool EndNumber() {
+    if (dotPending_) {
+      state_ = kBitNumber;
+      dotPending_ = false;
+    }
+    return Append();
+  }
+  void Comment(std::u16string_view line, std::size_t pos, bool& endLine) {
+    state_ = kComment;
+    pending_.assign(line.substr(pos));
+    Append();
+    endLine = true;
+  }
+  bool CommaToken() {
+    pending_ = u",";
+    state_ = kComma;
+    bool ok = Append();
+    state_ = kBetween;
+    return ok;
+  }
+  static bool IsLetterLike(char16_t c) { return IsLetter(c) || IsDoubleByteChar(c); }
+
+  void Step(char16_t c, std::u16string_view line, std::size_t pos, bool& endLine) {
+    switch (state_) {
+      case kBetween:
+        if (c == u',') {
+          CommaToken();
+        } else if (IsDigit(c)) {
+          pending_.assign(1, c);
+          state_ = kInNumber;
+        } else if (IsBlank(c)) {
+        } else if (IsLetter(c)) {
+          pending_.assign(1, c);
+          state_ = kInName;
+        } else if (IsOperatorChar(c)) {
+          pending_.assign(1, c);
+          state_ = kInOperator;
+        } else if (c == u'\'') {
+          Comment(line, pos, endLine);
+        } else if (c == u'"') {
+          pending_.clear();
+          state_ = kInString;
+        } else if (c == u'&') {
+          pending_.clear();
+          state_ = kAmpersand;
+        } else if (IsDoubleByteChar(c)) {
+          pending_.assign(1, c);
+          state_ = kInName;
+        } else {
+          Fail(1, std::u16string(1, c));
+        }
+        return;
+
+      case kInName:
+        if (IsDigit(c) || c == u'_' || IsLetterLike(c)) {
+          pending_ += c;
+        } else if (IsBlank(c)) {
+          if (EndName()) state_ = kBetween;
+        } else if (IsOperatorChar(c)) {
+          if (EndName()) {
+            pending_.assign(1, c);
+            state_ = kInOperator;
+          }
+        } else if (c == u'\'') {
+          if (EndName()) Comment(line, pos, endLine);
+        } else if (c == u'.') {
+          if (dotPending_) {
+            Fail(34, pending_, c);
+          } else {
+            state_ = kDotName;
+            dotPending_ = true;
+            if (Append()) state_ = kBetween;
+          }
+        } else if (c == u':') {
+          if (dotPending_) {
+            Fail(6, pending_, c);
+          } else if (int no = FindCommand(pending_); no >= 0) {
+            out_.lastCommand = no;
+            Fail(8, pending_);
+          } else {
+            state_ = kLabel;
+            if (Append()) state_ = kBetween;
+          }
+        } else if (c == u',') {
+          if (dotPending_) {
+            Fail(35, pending_, c);
+          } else if (Append()) {
+            CommaToken();
+          }
+        } else {
+          Fail(2, pending_, c);
+        }
+        return;
+
+      case kInNumber:
+        if (IsDigit(c)) {
+          pending_ += c;
+        } else if (IsBlank(c)) {
+          if (EndNumber()) state_ = kBetween;
+        } else if (IsOperatorChar(c)) {
+          if (EndNumber()) {
+            pending_.assign(1, c);
+            state_ = kInOperator;
+          }
+        } else if (c == u'\'') {
+          if (EndNumber()) Comment(line, pos, endLine);
+        } else if (c == u':') {
+          if (dotPending_) {
+            Fail(6, pending_, c);
+          } else {
+            state_ = kLabel;
+            if (Append()) state_ = kBetween;
+          }
+        } else if (c == u',') {
+          if (dotPending_) {
+            Fail(35, pending_, c);
+          } else if (Append()) {
+            CommaToken();
+          }
+        } else {
+          Fail(3, pending_, c);
+        }
+        return;
+
+      case kInString:
+        if (c == u'"') {
+          if (Append()) state_ = kBetween;
+        } else {
+          pending_ += c;
+        }
+        return;
+
+      case kInOperator:
+        if (IsDigit(c)) {
+          if (Append()) {
+            pending_.assign(1, c);
+            state_ = kInNumber;
+          }
+        } else if (c == u'&') {
+          if (Append()) {
+            pending_ = u"&";
+            state_ = kAmpersand;
+          }
+        } else if (IsBlank(c)) {
+          if (Append()) state_ = kBetween;
+        } else if (IsLetter(c) || IsDoubleByteChar(c)) {
+          if (Append()) {
+            pending_.assign(1, c);
+            state_ = kInName;
+          }
+        } else if (c == u'"') {
+          if (Append()) state_ = kInString;
+        } else if (c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'%') {
+          if (pending_ == u")") {
+            if (Append()) pending_.assign(1, c);
+          } else {
+            Fail(4, pending_, c);
+          }
+        } else if (c == u'=') {
+          if (pending_ == u">" || pending_ == u"<") {
+            pending_ += c;
+          } else {
+            Fail(4, pending_, c);
+          }
+        } else if (c == u'>') {
+          if (pending_ == u"<" || pending_ == u">") {
+            pending_ += c;
+          } else {
+            Fail(4, pending_, c);
+          }
+        } else if (c == u'<') {
+          if (pending_ == u"<") {
+            pending_ += c;
+          } else {
+            Fail(4, pending_, c);
+          }
+        } else if (c == u'\'') {
+          // As after every other token: the operator ends and the comment begins.
+          if (Append()) Comment(line, pos, endLine);
+        } else {
+          Fail(4, pending_, c);
+        }
+        return;
+
+      case kAmpersand:
+        if (c == u'h' || c == u'H') {
+          pending_.clear();
+          state_ = kHex;
+        } else if (c == u'b' || c == u'B') {
+          pending_.clear();
+          state_ = kBinary;
+        } else if (c == u'o' || c == u'O') {
+          pending_.clear();
+          state_ = kOctal;
+        } else {
+          Fail(45, u"&", c);
+        }
+        return;
+
+      case kHex:
+      case kBinary:
+      case kOctal:
+        if (IsHexDigit(c)) {
+          bool fits = state_ == kHex || (state_ == kOctal && c >= u'0' && c <= u'7') ||
+                      (state_ == kBinary && (c == u'0' || c == u'1'));
+          if (fits) {
+            pending_ += c;
+          } else {
+            Fail(46, pending_, c);
+          }
+        } else if (IsBlank(c)) {
+          if (Append()) state_ = kBetween;
+        } else if (IsOperatorChar(c)) {
+          if (Append()) {
+            pending_.assign(1, c);
+            state_ = kInOperator;
+          }
+        } else if (c == u'\'') {
+          if (Append()) Comment(line, pos, endLine);
+        } else if (c == u',') {
+          if (Append()) CommaToken();
+        } else {
+          Fail(46, pending_, c);
+        }
+        return;
+
+      default:
+        // The transient states never remain current between characters.
+        state_ = kBetween;
+        return;
+    }
+  }
+
+  LexerOutput& out_;
+  std::u16string pending_;
+  int state_ = kBetween;
+  bool dotPending_ = false;
+  LexError error_;
+};
+
+}  // namespace
+
+int SizeClass(std::int64_t value) {
+  if (value < 0) return 0;
+  if (value <= 1) return kSizeBit;
+  if (value <= 255) return kSizeByte;
+  if (value <= 65535) return kSizeWord;
+  return kSizeLong;
+}
+
+int FindOperator(std::u16string_view text) {
+  // Operators contain no letters, so upper-casing would change nothing.
+  for (int i = 0; i < kOperatorCount; ++i)
+    if (kOperators[i] == text) return i;
+  return -1;
+}
+
+std::u16string_view OperatorText(int index) {
+  if (index < 0 || index >= kOperatorCount) return {};
+  return kOperators[index];
+}
+
+TokenList::TokenList() : items_(1) {}
+
+const Token& TokenList::operator[](std::int64_t i) const {
+  if (i < 1 || i >= static_cast<std::int64_t>(items_.size())) return kNoToken;
+  return items_[static_cast<std::size_t>(i)];
+}
+
+Token* TokenList::At(std::int64_t i) {
+  if (i < 1 || i >= static_cast<std::int64_t>(items_.size())) return nullptr;
+  return &items_[static_cast<std::size_t>(i)];
+}
+
+void TokenList::Append(Token token) { items_.push_back(std::move(token)); }
+
+void TokenList::Clear() { items_.resize(1); }
+
+std::int32_t NameIndex::Find(std::u16string_view name) const {
+  if (map_.empty()) return 0;
+  auto it = map_.find(UpperCase(name));
+  return it == map_.end() ? 0 : it->second;
+}
+
+void NameIndex::Add(const std::u16string& upperName, std::int32_t index) { map_.emplace(upperName, index); }
+
+LabelTable::LabelTable() : items_(1) {}
+
+std::int32_t LabelTable::Add(std::u16string_view name) {
+  LabelEntry entry;
+  entry.name = UpperCase(name);
+  entry.address = -1;
+  items_.push_back(std::move(entry));
+  const auto index = static_cast<std::int32_t>(items_.size() - 1);
+  index_.Add(items_.back().name, index);
+  return index;
+}
+
+LabelEntry* LabelTable::At(std::int64_t i) {
+  if (i < 1 || i >= static_cast<std::int64_t>(items_.size())) return nullptr;
+  return &items_[static_cast<std::size_t>(i)];
+}
+
+const LabelEntry* LabelTable::At(std::int64_t i) const {
+  if (i < 1 || i >= static_cast<std::int64_t>(items_.size())) return nullptr;
+  return &items_[static_cast<std::size_t>(i)];
+}
+
+void LabelTable::Clear() {
+  items_.resize(1);
+  index_.Clear();
+}
+
+void SourceLines::Clear() {
+  text.assign(1, std::u16string());
+  startPos.assign(1, 0);
+  length.assign(1, 0);
+}
+
+void LexerOutput::Clear() {
+  tokens.Clear();
+  ranges.assign(1, LineTokenRange{});
+  labels.Clear();
+  lastCommand = -1;
+}
+
+void SplitLines(std::u16string_view text, SourceLines& out, const ProgressFn& progress) {
+  out.Clear();
+  const std::size_t total = text.size();
+  auto clamp32 = [](std::size_t v) {
+    return v > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
+               ? std::numeric_limits<std::int32_t>::max()
+               : static_cast<std::int32_t>(v);
+  };
+  std::size_t pos = 0;
+  do {
+    if (progress) progress(total == 0 ? 0 : static_cast<int>(static_cast<unsigned long long>(pos) * 10 / total));
+    std::size_t cr = text.find(u'\r', pos);
+    std::size_t end;
+    std::size_t next;
+    if (cr == std::u16string_view::npos) {
+      end = total;
+      next = total;
+    } else {
+      end = cr;
+      // CR LF is one line end; a lone CR ends the line as well and the next character stays.
+      next = (cr + 1 < total && text[cr + 1] == u'\n') ? cr + 2 : cr + 1;
+    }
+    out.text.emplace_back(text.substr(pos, end - pos));
+    out.length.push_back(clamp32(end - pos));
+    out.startPos.push_back(clamp32(pos + 1));
+    pos = next;
+  } while (pos < total);
+}
+
+LexError TokenizeLine(std::u16string_view line, LexerOutput& out) {
+  Scanner scanner(out);
+  return scanner.Run(line);
+}
+
+LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const ProgressFn& progress) {
+  out.Clear();
+  const std::int32_t total = lines.Total();
+  out.ranges.resize(static_cast<std::size_t>(total) + 1);
+  for (std::int32_t i = 1; i <= total; ++i) {
+    if (progress) progress(static_cast<int>(static_cast<std::int64_t>(i) * 50 / total) + 10);
+    LineTokenRange& range = out.ranges[static_cast<std::size_t>(i)];
+    range.first = out.tokens.Count() + 1;
+    range.last = range.first - 1;
+    LexError error = TokenizeLine(lines.text[static_cast<std::size_t>(i)], out);
+    if (error) {
+      error.line = i;
+      return error;
+    }
+    range.last = out.tokens.Count();
+  }
+  return {};
+}
+
+bool IsDoubleByteChar(char16_t c) {
+  if (c < 0x80) return false;
+  return Dbcs().test(c);
+}
+
+std::int64_t BinToValue(std::u16string_view digits) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  std::int64_t v = 0;
+  for (char16_t d : digits) {
+    const std::int64_t bit = d != u'0' ? 1 : 0;
+    if (v > (kMax - bit) / 2) return kMax;
+    v = v * 2 + bit;
+  }
+  return v;
+}
+
+std::int32_t DecimalValue(std::u16string_view digits) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  std::int64_t v = 0;
+  for (char16_t d : digits) {
+    if (!IsDigit(d)) return 0;
+    v = v * 10 + (d - u'0');
+    if (v > kMax) return static_cast<std::int32_t>(kMax);
+  }
+  return static_cast<std::int32_t>(v);
+}
+
+}  // namespace velbric::compiler
