@@ -1,6 +1,5 @@
 #include "velbric/mainwindow/about.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include "velbric/mainwindow/update_info.h"
 #include "velbric/messages.h"
 #include "velbric/text.h"
+#include "velbric/window_helpers.h"
 
 namespace velbric {
 
@@ -26,7 +26,7 @@ void OpenWebAddress(const QString& address) {
   const QUrl url(address.trimmed(), QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) return;
-  QDesktopServices::openUrl(url);
+  ShellOpen(url.toString(), nullptr);
 }
 
 FrmAbout::FrmAbout(QWidget* owner, const QString& specialMenuCode) : QDialog(owner), code_(specialMenuCode) {
@@ -36,6 +36,7 @@ FrmAbout::FrmAbout(QWidget* owner, const QString& specialMenuCode) : QDialog(own
   // A fixed box without size buttons and without a close command.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
+  RemoveCloseMenu(this);
 
   auto* top = new QWidget(this);
   top->setObjectName(QStringLiteral("picTop"));
@@ -179,6 +180,7 @@ FrmWebInfo::FrmWebInfo(QWidget* owner, const QString& text, const QString& cache
     move(o.left() + (o.width() - width()) / 2, o.top() + (o.height() - height()) / 2);
   }
   address_ = productWebAddress;
+  FlatControls(this);
 }
 
 bool FrmWebInfo::eventFilter(QObject* watched, QEvent* event) {

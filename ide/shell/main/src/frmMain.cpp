@@ -4,7 +4,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -33,8 +32,10 @@
 #include "velbric/mainwindow/command_line.h"
 #include "velbric/messages.h"
 #include "velbric/ini.h"
+#include "velbric/localise.h"
 #include "velbric/paths.h"
 #include "velbric/text.h"
+#include "velbric/window_helpers.h"
 
 namespace velbric {
 
@@ -362,8 +363,7 @@ void FrmMain::buildMenus() {
 QAction* FrmMain::addButton(QToolBar* bar, const QString& key, int tipId) {
   auto* a = bar->addAction(LoadText(tipId));
   a->setObjectName(key);
-  a->setToolTip(LoadText(tipId));
-  a->setProperty("TipTag", QString::number(tipId));
+  a->setToolTip(QString::number(tipId));  // the localiser puts the text in
   a->setProperty("Key", key);
   connect(a, &QAction::triggered, this, [this, bar, key] {
     if (bar == tBar_) onFileToolbar(key);
@@ -647,7 +647,8 @@ void FrmMain::start() {
   // 5. The language code for the compiler control.
   if (const auto lang = IniInteger(LoadText(1).toStdString(), -32768, 32767)) basic_->setCmdLang(int(*lang));
 
-  // 7. Texts (set from the tables as the window was built; the Tags stay for the localiser).
+  // 7.
+  LocaliseForm(this);
   // 8.
   initMainWindow();
   // 9.
@@ -871,7 +872,7 @@ void FrmMain::openCommand() {
 void FrmMain::helpCommand() {
   QString file = QDir(programFolder_).filePath(LoadText(2));
   if (LoadText(2).isEmpty() || !QFileInfo(file).isFile()) file = QDir(programFolder_).filePath(QStringLiteral("kvx2.chm"));
-  if (QFileInfo(file).isFile()) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  ShowHelp(file, QString());
 }
 
 void FrmMain::showAbout() {
@@ -945,16 +946,17 @@ void FrmMain::arrange(int mode) {
 
 void FrmMain::addDocumentTab(int slot, const QString& caption) {
   const int i = tb_->addTab(style()->standardIcon(QStyle::SP_FileIcon), caption);
-  tb_->setTabData(i, slot);
+  tb_->setTabData(i, QStringLiteral("key%1").arg(slot));
 }
 
 int FrmMain::documentTabSlot(int index) const {
-  return index >= 0 && index < tb_->count() ? tb_->tabData(index).toInt() : 0;
+  // The key is "key" followed by the slot number.
+  return index >= 0 && index < tb_->count() ? tb_->tabData(index).toString().mid(3).toInt() : 0;
 }
 
 static int TabIndexOf(QTabBar* tb, int slot) {
   for (int i = 0; i < tb->count(); ++i)
-    if (tb->tabData(i).toInt() == slot) return i;
+    if (tb->tabData(i).toString() == QStringLiteral("key%1").arg(slot)) return i;
   return -1;
 }
 
