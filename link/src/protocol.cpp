@@ -40,7 +40,8 @@ QString DecodeProgramName(const QByteArray& nameBytes) {
   const int n = static_cast<int>(nameBytes.size());
   for (int i = 0; i < n; ++i) {
     const auto b = static_cast<uint8_t>(nameBytes[i]);
-    if (b < 128) {
+    if (b < 128 || b == 0x80 || b == 0xFF) {
+      // ASCII; 0x80 and 0xFF lead no CP949 pair and stand for themselves.
       name += QChar(b);
       continue;
     }

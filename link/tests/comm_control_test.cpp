@@ -1,1 +1,123 @@
-#include <gtest/gtest.h>
+// The serial control: port numbers, line settings, nested waits and the link-busy guard.
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "link_fixture.h"
+
+using namespace velbric;
+using namespace velbric::link;
+using namespace velbric::link::test;
+
+namespace {
+
+TEST(CommControlTest, PortNumbersMapToDevicesInOrder) {
+  const QStringList devices{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0", "/dev/ttyACM0"};
+  EXPECT_EQ(CommControl::DeviceForPort(1, devices), "/dev/ttyS0");
+  EXPECT_EQ(CommControl::DeviceForPort(3, devices), "/dev/ttyUSB0");
+  EXPECT_EQ(CommControl::DeviceForPort(4, devices), "/dev/ttyACM0");
+  EXPECT_EQ(CommControl::DeviceForPort(5, devices), "");
+  EXPECT_EQ(CommControl::DeviceForPort(0, devices), "");
+  // The machine's list keeps the groups in order and numbers ascending within a group.
+  const QStringList found = CommControl::SerialDevices();
+  auto rank = [](const QString& d) {
+    const int group = d.contains("ttyUSB") ? 1 : d.contains("ttyACM") ? 2 : 0;
+    QString digits = d;
+    digits.remove(QRegularExpression("^\\D+"));
+    return std::pair{group, digits.toInt()};
+  };
+  for (int i = 1; i < found.size(); ++i) EXPECT_LT(rank(found[i - 1]), rank(found[i])) << found[i].toStdString();
+}
+
+TEST(CommControlTest, EnvironmentOverridesTheDevice) {
+  CommControl comm;
+  comm.SetCommPort(7);
+  qputenv("VELBRIC_SERIAL_DEVICE", "/tmp/some-pty");
+  EXPECT_EQ(comm.DevicePath(), "/tmp/some-pty");
+  qunsetenv("VELBRIC_SERIAL_DEVICE");
+  EXPECT_FALSE(comm.SetPortOpen(true) && comm.DevicePath().isEmpty());
+}
+
+TEST(CommControlTest, LineSettings) {
+  CommControl comm;
+  EXPECT_EQ(comm.Settings(), "9600,n,8,1");
+  EXPECT_TRUE(comm.SetSettings("115200,n,8,1"));
+  EXPECT_EQ(comm.Settings(), "115200,n,8,1");
+  EXPECT_FALSE(comm.SetSettings("fast"));
+  EXPECT_FALSE(comm.SetSettings("9600,x,8,1"));
+  EXPECT_EQ(comm.Settings(), "115200,n,8,1");
+}
+
+TEST(CommControlTest, NestedDelayDoesNotEndTheOuterDelay) {
+  CommControl comm;
+  QElapsedTimer clock;
+  int innerDone = 0;
+  QTimer::singleShot(10, &comm, [&] {
+    comm.Delay(20);
+    ++innerDone;
+  });
+  clock.start();
+  comm.Delay(150);
+  EXPECT_EQ(innerDone, 1);
+  EXPECT_GE(clock.elapsed(), 145);
+}
+
+TEST(CommControlTest, DelayMapShortensDelays) {
+  CommControl comm;
+  comm.SetDelayMap([](int) { return 0; });
+  QElapsedTimer clock;
+  clock.start();
+  comm.Delay(2000);
+  EXPECT_LT(clock.elapsed(), 500);
+}
+
+class GuardTest : public LinkFixture {};
+
+TEST_F(GuardTest, NestedDelayDoesNotEndAByteWait) {
+  vc::ControllerOptions o;
+  o.FaultKind = vc::Fault::Silence;
+  Start(o, 200);
+  comm->SetDelayMap({});
+  io->OpenComm();
+  QElapsedTimer clock;
+  QTimer::singleShot(10, comm.get(), [&] { comm->Delay(20); });
+  clock.start();
+  io->SendByteEcho(250);
+  EXPECT_EQ(io->LinkErrNo, errTimeOut);
+  EXPECT_GE(clock.elapsed(), 195);
+  io->CloseComm();
+}
+
+TEST_F(GuardTest, ALinkCallFromAnEventDuringAWaitIsRefused) {
+  vc::ControllerOptions o;
+  o.FaultKind = vc::Fault::Silence;
+  o.FaultAt = 0;
+  Start(o, 150);
+  io->OpenComm();
+  bool refused = false;
+  bool busyDuring = false;
+  QTimer::singleShot(20, comm.get(), [&] {
+    busyDuring = io->InsideWait();
+    io->SendByteEcho(7);  // refused: nothing sent, LinkErrNo untouched
+    refused = !io->DownloadProgram(DownloadImage{QByteArray(30, 'x'), 30, 0, {}});
+  });
+  io->SendByteEcho(250);
+  EXPECT_TRUE(busyDuring);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(io->LinkErrNo, errTimeOut);
+  io->CloseComm();
+  EXPECT_EQ(Transcript(), ">FA");
+}
+
+TEST_F(GuardTest, BusyWhileAnOperationRuns) {
+  vc::ControllerOptions o;
+  Start(o);
+  bool busy = false;
+  QTimer::singleShot(0, comm.get(), [&] { busy = io->Busy(); });
+  ControllerReport r;
+  ASSERT_TRUE(io->FetchControllerInfo(r));
+  EXPECT_TRUE(busy);
+  EXPECT_FALSE(io->Busy());
+}
+
+}  // namespace

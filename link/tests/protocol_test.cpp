@@ -46,7 +46,9 @@ TEST(ProtocolTest, ProgramNameDecoding) {
   EXPECT_EQ(DecodeProgramName(QByteArray("ABCDEFGHIJKL\xC7\xD1\xC7", 15)),
             QString::fromUtf8("ABCDEFGHIJKL\xED\x95\x9C"));
   // A pair that forms no character is dropped.
-  EXPECT_EQ(DecodeProgramName(QByteArray("A\xFF\xFF" "B", 4)), "AB");
+  EXPECT_EQ(DecodeProgramName(QByteArray("A\xB0\x20" "B", 4)), "AB");
+  // 0xFF leads no pair.
+  EXPECT_EQ(DecodeProgramName(QByteArray("\xFF" "AB", 3)), QString::fromUtf8("\xC3\xBF" "AB"));
 }
 
 TEST(ProtocolTest, SizeBytesAndProgress) {

@@ -108,7 +108,8 @@ inline constexpr uint8_t kLongNameMarker = 255;
 // The program's name from its name bytes (8, or 15 with the EEPROM continuation): bytes
 // below 128 are single characters, a byte from 128 up leads a two-byte CP949 character
 // with the byte after it; a lead byte in the last place is dropped, and so is a pair that
-// forms no character. Trailing blanks stay.
+// forms no character. 0x80 and 0xFF, which lead no pair, stand for the characters of the
+// same number. Trailing blanks stay.
 QString DecodeProgramName(const QByteArray& nameBytes);
 // "2008/5/9": century 19 for a year byte above 50, else 20.
 QString ProgramDateText(uint8_t year, uint8_t month, uint8_t day);
