@@ -110,8 +110,6 @@ int16_t VELBRICv2::Compile(const std::u16string& Editor_Text) {
   Engine& e = *engine_;
   if (e.compiling_) return kCompileBusy;
   CompilingScope scope(e.compiling_);
-  // A copy: the host may change its own text while the compile yields to it.
-  const std::u16string text = Editor_Text;
   const CompileCallback callback = e.callback_;
   const auto finish = [&] {
     if (callback) callback(CompilePhase::End, 100);
@@ -130,10 +128,16 @@ int16_t VELBRICv2::Compile(const std::u16string& Editor_Text) {
     e.objPos_ = kHeaderLength;
 
     // Lines and tokens. A blank text is the empty program: no lines, header and closing jump.
-    SourceText = text;
+    SourceText = Editor_Text;
     ProgressFn progress;
-    if (callback) progress = [&e](int percent) { e.Yield(percent); };
-    if (!text.empty()) SplitLines(text, e.source, progress);
+    if (callback) {
+      // The host runs while the lines are cut and may change its text or SourceText then.
+      progress = [&e](int percent) { e.Yield(percent); };
+      const std::u16string text = SourceText;
+      if (!text.empty()) SplitLines(text, e.source, progress);
+    } else if (!SourceText.empty()) {
+      SplitLines(SourceText, e.source);
+    }
     TotalLines = e.source.Total();
     if (TotalLines > 0) {
       LineStartPos = e.source.startPos;

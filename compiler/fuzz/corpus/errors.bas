@@ -1,0 +1,5 @@
+A=-5
+PORT.16 = 1
+&HFFFFFFFF
+"open string
+x: y: z:

@@ -1,0 +1,208 @@
+// velbricc [--con-type N] [--con-id N] [--lang en|ko] [--filename NAME]
+//          [--date "YYYY-MM-DD HH:MM:SS"] [--image OUT] [--tables] FILE
+//
+// Compiles FILE (UTF-8 or CP949, any line ends) with the compiler control. On success writes
+// the object image (ObjCode bytes 1..TotalBytes) to OUT and exits 0; on a compile error prints
+// the error line directly followed by the message to stderr and exits 1; a file that cannot be
+// read, or a wrong command line, exits 2.
+#include <malloc.h>
+
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "velbric/codepage.h"
+#include "velbric/compiler/VELBRICv2.h"
+#include "velbric/savefile.h"
+
+namespace {
+
+using velbric::compiler::CompileClock;
+using velbric::compiler::VELBRICv2;
+
+constexpr int kExitCompileError = 1;
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "usage: velbricc [--con-type N] [--con-id N] [--lang en|ko] [--filename NAME]\n"
+    "                [--date \"YYYY-MM-DD HH:MM:SS\"] [--image OUT] [--tables] FILE\n";
+
+struct Options {
+  std::optional<int16_t> conType;
+  std::optional<uint8_t> conId;
+  int16_t lang = 0;
+  std::optional<std::string> filename;
+  std::optional<CompileClock> date;
+  std::optional<std::string> image;
+  bool tables = false;
+  std::string file;
+};
+
+template <typename Int>
+bool ParseInt(std::string_view text, Int& out) {
+  long long v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size()) return false;
+  if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max()) return false;
+  out = static_cast<Int>(v);
+  return true;
+}
+
+// "YYYY-MM-DD HH:MM:SS"
+bool ParseDate(std::string_view text, CompileClock& out) {
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
+    return false;
+  int* fields[6] = {&out.year, &out.month, &out.day, &out.hour, &out.minute, &out.second};
+  const size_t at[6] = {0, 5, 8, 11, 14, 17};
+  const size_t len[6] = {4, 2, 2, 2, 2, 2};
+  for (int i = 0; i < 6; ++i)
+    if (!ParseInt(text.substr(at[i], len[i]), *fields[i])) return false;
+  return out.month >= 1 && out.month <= 12 && out.day >= 1 && out.day <= 31 && out.hour <= 23 &&
+         out.minute <= 59 && out.second <= 59;
+}
+
+// Parses the command line; prints the problem and returns false on a wrong one.
+bool ParseArgs(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    const auto value = [&](std::string_view& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (a == "--tables") {
+      o.tables = true;
+    } else if (a == "--con-type") {
+      int16_t n = 0;
+      if (!value(v) || !ParseInt(v, n)) return std::fprintf(stderr, "velbricc: --con-type needs a number\n"), false;
+      o.conType = n;
+    } else if (a == "--con-id") {
+      uint8_t n = 0;
+      if (!value(v) || !ParseInt(v, n)) return std::fprintf(stderr, "velbricc: --con-id needs a number 0..255\n"), false;
+      o.conId = n;
+    } else if (a == "--lang") {
+      if (!value(v) || (v != "en" && v != "ko")) return std::fprintf(stderr, "velbricc: --lang is en or ko\n"), false;
+      o.lang = v == "ko" ? 1 : 0;
+    } else if (a == "--filename") {
+      if (!value(v)) return std::fprintf(stderr, "velbricc: --filename needs a name\n"), false;
+      o.filename = std::string(v);
+    } else if (a == "--date") {
+      CompileClock c;
+      if (!value(v) || !ParseDate(v, c))
+        return std::fprintf(stderr, "velbricc: --date needs \"YYYY-MM-DD HH:MM:SS\"\n"), false;
+      o.date = c;
+    } else if (a == "--image") {
+      if (!value(v)) return std::fprintf(stderr, "velbricc: --image needs a file\n"), false;
+      o.image = std::string(v);
+    } else if (a.size() > 1 && a[0] == '-' && a != "--") {
+      return std::fprintf(stderr, "velbricc: unknown option %s\n", argv[i]), false;
+    } else {
+      if (a == "--") {
+        if (++i >= argc) break;
+      }
+      if (!o.file.empty()) return std::fprintf(stderr, "velbricc: only one FILE\n"), false;
+      o.file = argv[i];
+    }
+  }
+  if (o.file.empty()) return std::fprintf(stderr, "velbricc: no FILE\n"), false;
+  return true;
+}
+
+// Program text with every line end (CR LF, CR or LF) written as CR LF.
+std::u16string WithCrLf(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\r') {
+      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      out += u"\r\n";
+    } else if (c == u'\n') {
+      out += u"\r\n";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+bool HasOnlyCrLf(std::u16string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r') {
+      if (i + 1 >= text.size() || text[i + 1] != u'\n') return false;
+      ++i;
+    } else if (text[i] == u'\n') {
+      return false;
+    }
+  }
+  return true;
+}
+
+void PrintTables(const VELBRICv2& basic) {
+  std::string out = "# lines: LineObjPos LineStartPos LineLength\n";
+  const auto at = [](const std::vector<int32_t>& v, int32_t i) { return i < static_cast<int32_t>(v.size()) ? v[i] : 0; };
+  for (int32_t i = 1; i <= basic.TotalLines; ++i) {
+    out += std::to_string(at(basic.LineObjPos, i)) + ' ' + std::to_string(at(basic.LineStartPos, i)) + ' ' +
+           std::to_string(at(basic.LineLength, i)) + '\n';
+  }
+  out += "# variables: name position type dim\n";
+  for (int32_t i = 1; i <= basic.TotalVars && i < static_cast<int32_t>(basic.VarNAME.size()); ++i) {
+    out += velbric::Utf16ToUtf8(basic.VarNAME[i]) + ' ' + std::to_string(basic.VarPOS[i]) + ' ' +
+           std::to_string(basic.VarTYPE[i]) + ' ' + std::to_string(basic.VarDIM[i]) + '\n';
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // One short compile: keep freed memory in the heap for reuse instead of returning it to the
+  // system and faulting fresh pages in for every grown table.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+  Options o;
+  if (!ParseArgs(argc, argv, o)) {
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+  }
+  std::string bytes, error;
+  if (!velbric::ReadFileBytes(o.file, bytes, &error)) {
+    std::fprintf(stderr, "velbricc: cannot read %s%s%s\n", o.file.c_str(), error.empty() ? "" : ": ", error.c_str());
+    return kExitUsage;
+  }
+
+  VELBRICv2 basic;
+  basic.cmdLang = o.lang;
+  if (o.conType) basic.Con_Type = *o.conType;
+  if (o.conId) basic.Con_ID = *o.conId;
+  basic.Filename = velbric::Utf8ToUtf16(o.filename ? *o.filename : o.file);
+  if (o.date) {
+    const CompileClock clock = *o.date;
+    basic.SetClock([clock] { return clock; });
+  }
+  std::u16string text = velbric::Utf8ToUtf16(velbric::DecodeProgramBytes(bytes));
+  std::string().swap(bytes);
+  if (!HasOnlyCrLf(text)) text = WithCrLf(text);
+  basic.Compile(text);
+
+  if (o.tables) PrintTables(basic);
+  if (basic.Bas_Error != 0) {
+    const std::string msg = std::to_string(basic.Bas_Error_Line) + velbric::Utf16ToUtf8(basic.Bas_Error_Msg) + "\n";
+    std::fwrite(msg.data(), 1, msg.size(), stderr);
+    return kExitCompileError;
+  }
+  if (o.image) {
+    const std::string_view image(reinterpret_cast<const char*>(basic.ObjCode.data()) + 1,
+                                 static_cast<size_t>(basic.TotalBytes));
+    if (!velbric::WriteFileAtomic(*o.image, image, &error)) {
+      std::fprintf(stderr, "velbricc: cannot write %s%s%s\n", o.image->c_str(), error.empty() ? "" : ": ",
+                   error.c_str());
+      return kExitUsage;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,113 @@
+// velbricc as a process: arguments, files, exit codes and output.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "velbric/savefile.h"
+#include "velbric/test_home.h"
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+class VelbriccTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = velbric::test::MakeTempDir(); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = Path(name);
+    EXPECT_TRUE(velbric::WriteFileAtomic(path, bytes));
+    return path;
+  }
+
+  static std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  }
+
+  Outcome Velbricc(const std::vector<std::string>& args) {
+    std::string command = Quote(VELBRICC_PATH);
+    for (const auto& a : args) command += " " + Quote(a);
+    command += " >" + Quote(Path("out.txt")) + " 2>" + Quote(Path("err.txt"));
+    Outcome r;
+    const int status = std::system(command.c_str());
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    velbric::ReadFileBytes(Path("out.txt"), r.out);
+    velbric::ReadFileBytes(Path("err.txt"), r.err);
+    return r;
+  }
+
+  std::string ReadBytes(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(velbric::ReadFileBytes(path, bytes));
+    return bytes;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(VelbriccTest, WritesTheImage) {
+  // Line feeds only: velbricc hands the text over with CR LF.
+  const std::string src = Write("prog.bas", "10 GOTO 10\nEND\n");
+  const Outcome r = Velbricc({"--filename", "C:\\robots\\walk", "--date", "2008-03-05 14:07:09", "--image",
+                          Path("prog.obj"), src});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadBytes(Path("prog.obj")),
+            std::string("walk    \x08\x03\x05\x0E\x07\x09\x19\x00"
+                        "\xC4\x10\x00\xC4\x13\x00\xC4\x16\x00",
+                        25));
+}
+
+TEST_F(VelbriccTest, ReadsCp949AndTakesTheNameFromTheFile) {
+  // "가기 10" CR "10 끝" in CP949, lone CR line ends.
+  const std::string src = Write("kor.bas", "\xB0\xA1\xB1\xE2 10\r10 \xB3\xA1\r");
+  const Outcome r = Velbricc({"--date", "2024-12-31 23:59:58", "--image", Path("kor.obj"), src});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadBytes(Path("kor.obj")),
+            std::string("kor.bas \x18\x0C\x1F\x17\x3B\x3A\x19\x00"
+                        "\xC4\x13\x00\xC4\x13\x00\xC4\x16\x00",
+                        25));
+}
+
+TEST_F(VelbriccTest, CompileErrorGoesToStderrWithTheLine) {
+  const std::string src = Write("bad.bas", "END\r\nGOTO nowhere\r\n");
+  Outcome r = Velbricc({"--image", Path("bad.obj"), src});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "2 Line\r\nError 25 : [GOTO] No exist used label name.\n");
+  EXPECT_FALSE(velbric::ReadFileBytes(Path("bad.obj"), r.out));
+  r = Velbricc({"--lang", "ko", src});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "2번째 줄에서\r\n에러 25 : [GOTO(가기)] 라벨이 존재하지 않습니다.\n");
+}
+
+TEST_F(VelbriccTest, PrintsTheTables) {
+  const std::string src = Write("t.bas", "END\r\n\r\n  END\r\n");
+  const Outcome r = Velbricc({"--tables", src});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "# lines: LineObjPos LineStartPos LineLength\n16 1 3\n19 6 0\n19 8 5\n"
+            "# variables: name position type dim\n");
+}
+
+TEST_F(VelbriccTest, UnreadableFileAndWrongArgumentsExit2) {
+  Outcome r = Velbricc({Path("missing.bas")});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {}, {"--lang", "fr", "x.bas"}, {"--con-id", "300", "x.bas"}, {"--date", "2008-3-5", "x.bas"},
+           {"--bogus", "x.bas"}, {"a.bas", "b.bas"}, {"--image"}}) {
+    r = Velbricc(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
