@@ -26,7 +26,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "basic_control.h"
+#include "velbric/compiler/VELBRICv2.h"
 #include "velbric/mainwindow/about.h"
 #include "velbric/mainwindow/addons.h"
 #include "velbric/mainwindow/command_line.h"
@@ -93,7 +93,7 @@ QIcon StdIcon(QWidget* w, const char* theme, QStyle::StandardPixmap fallback) {
 }  // namespace
 
 FrmMain::FrmMain(QString commandLine, QWidget* parent)
-    : QMainWindow(parent), commandLine_(std::move(commandLine)), basic_(std::make_unique<BasicControl>()) {
+    : QMainWindow(parent), commandLine_(std::move(commandLine)), basic_(std::make_unique<compiler::VELBRICv2>()) {
   setObjectName(QStringLiteral("frmMain"));
   SetTag(this, 1001);  // no table holds 1001: the designed title stays
   setWindowTitle(QStringLiteral("Velbric v2.72"));
@@ -564,7 +564,7 @@ QAction* FrmMain::toolButton(const QString& bar, const QString& key) const {
 
 QLabel* FrmMain::statusPanel(int n) const { return n >= 1 && n <= 6 ? panels_[n - 1] : nullptr; }
 
-int FrmMain::cmdLang() const { return basic_->cmdLang(); }
+int FrmMain::cmdLang() const { return basic_->cmdLang; }
 
 void FrmMain::setAssistWidget(QWidget* navigator) { fDock_->setWidget(navigator); }
 
@@ -645,7 +645,7 @@ void FrmMain::start() {
   }
 
   // 5. The language code for the compiler control.
-  if (const auto lang = IniInteger(LoadText(1).toStdString(), -32768, 32767)) basic_->setCmdLang(int(*lang));
+  if (const auto lang = IniInteger(LoadText(1).toStdString(), -32768, 32767)) basic_->cmdLang = int16_t(*lang);
 
   // 7.
   LocaliseForm(this);

@@ -35,9 +35,11 @@ class QMenu;
 class QTabBar;
 class QToolBar;
 
-namespace velbric {
+namespace velbric::compiler {
+class VELBRICv2;
+}
 
-class BasicControl;
+namespace velbric {
 
 class FrmMain : public QMainWindow {
   Q_OBJECT
@@ -90,7 +92,8 @@ class FrmMain : public QMainWindow {
 
   // ---- state shared with other parts ----
   int cmdLang() const;
-  BasicControl& basic() { return *basic_; }
+  // The IDE's one compiler control.
+  compiler::VELBRICv2& basic() { return *basic_; }
   int arrangeMode = 0;     // 2 while documents are shown maximised
   bool navDocked = false;  // the assist pane is docked
   bool closeCancelled = false;
@@ -162,7 +165,7 @@ class FrmMain : public QMainWindow {
   DocumentHost* docs_ = nullptr;
   LinkHost* link_ = nullptr;
   BuildHost* build_ = nullptr;
-  std::unique_ptr<BasicControl> basic_;
+  std::unique_ptr<compiler::VELBRICv2> basic_;
   bool docCommandsEnabled_ = false;
   bool started_ = false;
   bool unloaded_ = false;
