@@ -157,7 +157,18 @@ std::optional<double> IniLeadingNumber(const std::string& text) {
     ++i;
   }
   if (!digits) return std::nullopt;
-  return std::strtod(num.c_str(), nullptr);
+  // An exponent counts only when digits follow it.
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    std::string exp = "e";
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
+    std::size_t firstDigit = j;
+    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) exp += s[j++];
+    if (j > firstDigit) num += exp;
+  }
+  double v = std::strtod(num.c_str(), nullptr);
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
 std::optional<long long> IniInteger(const std::string& text, long long lo, long long hi) {

@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniIntegerTest,
                                          NumberCase{"abc", 0, 100, std::nullopt},
                                          NumberCase{"", 0, 100, std::nullopt},
                                          NumberCase{"101", 0, 100, std::nullopt},
-                                         NumberCase{"-4.5", -10, 10, -4}));
+                                         NumberCase{"-4.5", -10, 10, -4}, NumberCase{"1e2x", 0, 1000, 100},
+                                         NumberCase{"2E", 0, 1000, 2}, NumberCase{"1e999", 0, 1000, std::nullopt}));
 
 TEST(Ini, Flags) {
   EXPECT_EQ(IniFlag("1"), true);

@@ -22,7 +22,7 @@ bool WriteIni(const std::string& section, const std::string& key, const std::str
               const std::string& file);
 
 // The reading rules of the settings: a number is the leading decimal number of the text
-// (sign, digits, one decimal point), rounded half to even; no number gives nullopt.
+// (sign, digits, one decimal point, exponent), rounded half to even; no number gives nullopt.
 std::optional<double> IniLeadingNumber(const std::string& text);
 // Rounded integer of the leading number, nullopt when there is none or it lies outside [lo, hi].
 std::optional<long long> IniInteger(const std::string& text, long long lo, long long hi);
