@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -509,4 +512,51 @@ TEST_F(FrmMainTest, TabStripActivatesAndPopsUpTabMenu) {
   w.removeDocumentTab(1);
   EXPECT_EQ(tb->count(), 1);
   EXPECT_EQ(w.documentTabSlot(0), 2);
+}
+
+TEST_F(FrmMainTest, DroppedFilesOpenInOrderAndTextIsRefused) {
+  put(ini, "");
+  FrmMain w;
+  w.setDocumentHost(&docs);
+  w.start();
+  g_events.clear();
+  QMimeData text;
+  text.setText("MOVE G6A, 100");
+  QDragEnterEvent enterText(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &enterText);
+  EXPECT_FALSE(enterText.isAccepted());
+
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile("/tmp/c.bas"), QUrl::fromLocalFile("/tmp/a b.bas"),
+                 QUrl::fromLocalFile("/tmp/b.bas")});
+  QDragEnterEvent enterFiles(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &enterFiles);
+  EXPECT_TRUE(enterFiles.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&w, &drop);
+  EXPECT_EQ(g_events, QStringList({"openDocument /tmp/c.bas", "openDocument /tmp/a b.bas", "openDocument /tmp/b.bas"}));
+}
+
+TEST_F(FrmMainTest, WindowMenuArrangesAndLeavesMaximisedMode) {
+  put(ini, "");
+  FrmMain w;
+  w.setDocumentHost(&docs);
+  w.start();
+  w.setDocumentCommandsEnabled(true);
+  docs.newDocument();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QMdiSubWindow* a = w.documentArea()->addSubWindow(new QWidget);
+  QMdiSubWindow* b = w.documentArea()->addSubWindow(new QWidget);
+  a->show();
+  b->show();
+  EXPECT_EQ(w.arrangeMode, 2);
+  w.toolButton("tBar", "tilever")->trigger();  // the toolbar keeps the mode
+  EXPECT_EQ(w.arrangeMode, 2);
+  EXPECT_EQ(a->geometry().top(), b->geometry().top());
+  EXPECT_LT(a->geometry().right(), b->geometry().left());
+  w.menuItem("tilehor")->trigger();  // the menu leaves it
+  EXPECT_EQ(w.arrangeMode, 0);
+  EXPECT_EQ(a->geometry().left(), b->geometry().left());
+  EXPECT_LT(a->geometry().bottom(), b->geometry().top());
 }
