@@ -245,6 +245,7 @@ class Engine {
   VELBRICv2& control_;
   CommandFlags flags_;
   CompileCallback callback_;
+  CompileCallback activeCallback_;  // callback_ as it was when the running compile began
   ClockSource clock_;
   DelayHandler delay_;
   bool compiling_ = false;

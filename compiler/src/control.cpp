@@ -37,7 +37,7 @@ Engine::Engine(VELBRICv2& control) : control_(control) {
 }
 
 void Engine::Yield(int percent) {
-  if (callback_) callback_(CompilePhase::Yield, static_cast<int16_t>(percent));
+  if (activeCallback_) activeCallback_(CompilePhase::Yield, static_cast<int16_t>(percent));
 }
 
 void Engine::ResetCompileState() {
@@ -110,7 +110,9 @@ int16_t VELBRICv2::Compile(const std::u16string& Editor_Text) {
   Engine& e = *engine_;
   if (e.compiling_) return kCompileBusy;
   CompilingScope scope(e.compiling_);
-  const CompileCallback callback = e.callback_;
+  // The host may set another callback from its callback: the running compile keeps its own.
+  e.activeCallback_ = e.callback_;
+  const CompileCallback& callback = e.activeCallback_;
   const auto finish = [&] {
     if (callback) callback(CompilePhase::End, 100);
   };

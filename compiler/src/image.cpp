@@ -85,20 +85,27 @@ CompileClock LocalClock() {
 
 // Program name (the part of Filename after its last separator, in CP949, blank-padded to
 // eight bytes) and the compile date and time, buffer indices 1..14.
+// A fault on the way leaves the affected bytes as they are (zero) and the compile goes on.
 void Engine::WriteObjHeader() {
-  const std::u16string& filename = control_.Filename;
-  const size_t cut = filename.find_last_of(u"\\/");
-  std::u16string name = cut == std::u16string::npos ? filename : filename.substr(cut + 1);
-  name.append(8, u' ');
-  const std::string bytes = Utf16ToCp949(name);
-  for (size_t i = 0; i < 8 && i < bytes.size(); ++i)
-    objBuffer_[1 + i] = static_cast<uint8_t>(bytes[i]);
-
-  CompileClock t = clock_ ? clock_() : LocalClock();
-  const int fields[6] = {((t.year % 100) + 100) % 100, t.month, t.day, t.hour, t.minute, t.second};
-  static const int limits[6] = {99, 12, 31, 23, 59, 59};
-  for (int i = 0; i < 6; ++i)
-    if (fields[i] >= 0 && fields[i] <= limits[i]) objBuffer_[9 + i] = static_cast<uint8_t>(fields[i]);
+  try {
+    const std::u16string& filename = control_.Filename;
+    const size_t cut = filename.find_last_of(u"\\/");
+    // Sixteen UTF-16 units give at least the eight bytes kept.
+    std::u16string name = filename.substr(cut == std::u16string::npos ? 0 : cut + 1, 16);
+    name.append(8, u' ');
+    const std::string bytes = Utf16ToCp949(name);
+    for (size_t i = 0; i < 8 && i < bytes.size(); ++i)
+      objBuffer_[1 + i] = static_cast<uint8_t>(bytes[i]);
+  } catch (...) {
+  }
+  try {
+    const CompileClock t = clock_ ? clock_() : LocalClock();
+    const int fields[6] = {((t.year % 100) + 100) % 100, t.month, t.day, t.hour, t.minute, t.second};
+    static const int limits[6] = {99, 12, 31, 23, 59, 59};
+    for (int i = 0; i < 6; ++i)
+      if (fields[i] >= 0 && fields[i] <= limits[i]) objBuffer_[9 + i] = static_cast<uint8_t>(fields[i]);
+  } catch (...) {
+  }
 }
 
 void Engine::CopyObjCode() {

@@ -1,4 +1,5 @@
 // The control as a whole: creation, the compile driver, re-entry, the host hooks.
+#include <stdexcept>
 #include <string>
 
 #include "compile_fixture.h"
@@ -80,6 +81,25 @@ TEST_F(CompileTest, CompileStartedFromTheCallbackIsRefused) {
   // And the control compiles again afterwards.
   basic.SetCompileCallback({});
   EXPECT_EQ(Compile({u"END"}), 0);
+}
+
+TEST_F(CompileTest, CallbackReplacedFromItselfKeepsTheRunningCompile) {
+  int calls = 0;
+  basic.SetCompileCallback([&](CompilePhase, int16_t) {
+    ++calls;
+    basic.SetCompileCallback([&](CompilePhase, int16_t) { calls += 1000; });
+  });
+  ASSERT_EQ(Compile({u"END", u"END"}), 0);
+  EXPECT_EQ(calls, 1 + 3 * 2 + 1);
+  ASSERT_EQ(Compile({u"END"}), 0);  // the next compile has the new one
+  EXPECT_GE(calls, 1000);
+}
+
+TEST_F(CompileTest, FailingClockLeavesTheDateBytesZero) {
+  basic.SetClock([]() -> CompileClock { throw std::runtime_error("no clock"); });
+  ASSERT_EQ(Compile({u"END"}), 0);
+  EXPECT_EQ(std::vector<uint8_t>(basic.ObjCode.begin() + 9, basic.ObjCode.begin() + 15), Bytes(6, 0));
+  EXPECT_EQ(basic.ObjCode[1], 'T');
 }
 
 TEST_F(CompileTest, LexerErrorResetsTheLineTable) {
