@@ -501,6 +501,7 @@ void FrmMain::buildLayout() {
   connect(fDock_, &QDockWidget::topLevelChanged, this, [this](bool floating) {
     navDocked = !floating;
     if (!floating) resizeDocks({fDock_}, {navPaneLayout.Width / kTwips}, Qt::Horizontal);
+    if (docs_) docs_->navigatorDockChanged(!floating);
   });
   connect(fDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
     if (isVisible() && !isMinimized() && !appClosing) menuItem(QStringLiteral("quicknav"))->setChecked(visible);

@@ -560,3 +560,50 @@ TEST_F(FrmMainTest, WindowMenuArrangesAndLeavesMaximisedMode) {
   EXPECT_EQ(a->geometry().left(), b->geometry().left());
   EXPECT_LT(a->geometry().bottom(), b->geometry().top());
 }
+
+TEST_F(FrmMainTest, SettingsSurviveARestartUnchanged) {
+  const QByteArray full =
+      "[Port]\r\nLPTnum = 632\r\nCommPort = 3\r\nCOMMtimeout = 2500\r\nTx_0 = 60000\r\nTx_P = 20000\r\n"
+      "Tx_1 = 15000\r\nTx_TimeOut = 150000\r\nRx_TimeOut = 150000\r\n"
+      "[Controller]\r\nConType = 8\r\nConID = 2\r\nInterface = 1\r\n"
+      "[Window]\r\nwindowstate=0\r\nleft=1980\r\ntop=1500\r\nwidth=10080\r\nheight=5640\r\ntoolbar=1\r\nstatusbar=0\r\n"
+      "[Path]\r\nJobDIR=/tmp\r\n[View]\r\nTooltip=1\r\nAllfileList=1\r\n"
+      "[AImotor]\r\nMotorID=3\r\nSpeed=6\r\nPgain=5\r\nDgain=5\r\nOverCurrent=8\r\nResolution=1\r\n"
+      "[FrmNav]\r\nWidth=2400\r\nVert=1800\r\nFileWidth=1200\r\nSizeWidth=900\r\nDateWidth=1000\r\n"
+      "LabelWidth=1100\r\nLineWidth=700\r\nView=1\r\n[Frm32]\r\nDispMode=1\r\n[MotorWindow]\r\nLeft=300\r\nTop=450\r\n"
+      "[Function]\r\nSpeechRecog=0\r\n[Gantrel]\r\nInsert_G24=0\r\n"
+      "[Options]\r\nSelBounds = 1\r\nleftmargin = 0\r\nwhitespace = 1\r\nhlline = 1\r\n"
+      "[Font]\r\nSize = 9.75\r\nName = Courier\r\n";
+  put(ini, full);
+  const QString original = home + "/original.ini";
+  put(original, full);
+  auto runOnce = [&] {
+    FrmMain w;
+    w.setDocumentHost(&docs);
+    w.setBuildHost(&build);
+    w.start();
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(w.close());
+    QFile f(ini);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  };
+  const QByteArray first = runOnce();
+  EXPECT_EQ(runOnce(), first);
+  // Every key keeps its value.
+  QString section;
+  for (const QByteArray& raw : full.split('\n')) {
+    const QString line = QString::fromUtf8(raw).trimmed();
+    if (line.startsWith('[')) {
+      section = line.mid(1, line.size() - 2);
+      continue;
+    }
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0) continue;
+    const std::string key = line.left(eq).trimmed().toStdString();
+    EXPECT_EQ(ReadIni(section.toStdString(), key, "<none>", ini.toStdString()),
+              ReadIni(section.toStdString(), key, "<none>", original.toStdString()))
+        << section.toStdString() << " " << key;
+  }
+}

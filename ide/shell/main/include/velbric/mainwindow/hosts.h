@@ -73,6 +73,9 @@ class DocumentHost {
   virtual NavigatorLayout navigatorLayout() const { return {}; }
   // The tab strip was clicked: empty the navigator's label list, bring its file tab forward.
   virtual void resetNavigator() {}
+  // The assist pane was docked (the navigator puts its splitter back at the stored top) or
+  // started floating (the navigator lays itself out again).
+  virtual void navigatorDockChanged(bool docked) { (void)docked; }
 };
 
 // The controller link's parts that the main window drives.
