@@ -123,7 +123,13 @@ class Scanner {
       char16_t c = line[pos];
       bool endLine = false;
       Step(c, line, pos, endLine);
-      if (error_) return error_;
+      if (error_) {
+        // A character outside the basic plane is shown whole, not as half a surrogate pair.
+        if (c >= 0xD800 && c <= 0xDBFF && pos + 1 < line.size() && line[pos + 1] >= 0xDC00 &&
+            line[pos + 1] <= 0xDFFF && !error_.text.empty() && error_.text.back() == c)
+          error_.text += line[pos + 1];
+        return error_;
+      }
       if (endLine) break;
       if (state_ == kInName && pending_.size() > kMaxNameLength) {
         Fail(9, pending_.substr(0, kMaxNameLength + 1));
@@ -597,6 +603,12 @@ void SplitLines(std::u16string_view text, SourceLines& out, const ProgressFn& pr
                ? std::numeric_limits<std::int32_t>::max()
                : static_cast<std::int32_t>(v);
   };
+  // One entry per line end, counted first so the tables are allocated once.
+  std::size_t lineEnds = 1;
+  for (char16_t c : text) lineEnds += c == u'\r' ? 1 : 0;
+  out.text.reserve(lineEnds + 1);
+  out.startPos.reserve(lineEnds + 1);
+  out.length.reserve(lineEnds + 1);
   std::size_t pos = 0;
   do {
     if (progress) progress(total == 0 ? 0 : static_cast<int>(static_cast<unsigned long long>(pos) * 10 / total));
@@ -627,6 +639,7 @@ LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const Progres
   out.Clear();
   const std::int32_t total = lines.Total();
   out.ranges.resize(static_cast<std::size_t>(total) + 1);
+  out.tokens.Reserve(static_cast<std::size_t>(total) * 4);
   for (std::int32_t i = 1; i <= total; ++i) {
     if (progress) progress(static_cast<int>(static_cast<std::int64_t>(i) * 50 / total) + 10);
     LineTokenRange& range = out.ranges[static_cast<std::size_t>(i)];

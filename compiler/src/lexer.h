@@ -69,6 +69,7 @@ class TokenList {
   Token* At(std::int64_t i);
   void Append(Token token);
   void Clear();
+  void Reserve(std::size_t count) { items_.reserve(count + 1); }
   const Token& Last() const { return (*this)[Count()]; }  // None when empty
 
  private:
