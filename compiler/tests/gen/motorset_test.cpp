@@ -96,6 +96,8 @@ TEST(MotorSetStatements, Switches) {
       {"MOTOROFF 6", 4, 1, "DB 06"},
       {"MOTOROFF 255", 4, 2, "DB 12 FF"},
       {"MOTOR 300", 4, 2, nullptr, 20},
+      {"MOTOR 70000", 4, 2, nullptr, 11},
+      {"MOTOR 70000", 4, 1, nullptr, 41},
       {"AIMOTOR 3", 4, 2, "B7 12 03"},
       {"AIMOTOR 3", 4, 1, nullptr, 52},
       {"AIMOTOROFF 3", 4, 3, "B8 12 03"},

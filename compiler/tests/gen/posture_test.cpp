@@ -1,4 +1,7 @@
 // MOVE, MOVE24, POS, MOVEPOS, ZERO, DIR, INIT and OFFSET: source lines to exact code bytes.
+#include <cstdio>
+#include <string>
+
 #include "gen_case.h"
 
 namespace velbric::compiler::test {
@@ -95,6 +98,32 @@ TEST(PostureStatements, Table) {
       {"POS G6A, 100", 5, 2, nullptr, 23},
   };
   RunCases(kPrelude, cases);
+}
+
+// Every group word: its first motor and count in a POS record, and a MOVEPOS of the same group
+// accepted; a MOVEPOS of a group with another first motor refused with that group's context.
+TEST(PostureStatements, EveryGroupWord) {
+  struct Group {
+    const char* word;
+    int first;
+    int count;
+    const char* other;  // a group with another first motor
+  };
+  const Group groups[] = {{"G6A", 0, 6, "G6B"},   {"G6B", 6, 6, "G6C"},  {"G6C", 12, 6, "G6D"},
+                          {"G6D", 18, 6, "G6E"},  {"G6E", 24, 6, "G6A"}, {"G8A", 0, 8, "G8B"},
+                          {"G8B", 8, 8, "G8C"},   {"G8C", 16, 8, "G8D"}, {"G8D", 24, 8, "G12"},
+                          {"G12", 0, 12, "G6B"},  {"G16", 0, 16, "G8D"}, {"G24", 0, 24, "G6E"},
+                          {"G32", 0, 32, "G8C"}};
+  for (const Group& g : groups) {
+    char head[16];
+    std::snprintf(head, sizeof head, "B1 %02X %02X 64", g.first, g.count);
+    const std::string pos = std::string("P: POS ") + g.word + ", 100";
+    const std::string posCode = head + Zeros(g.count - 1);
+    RunCases("", {
+        {pos + "\r\nMOVEPOS " + g.word + ", P", 4, 2, posCode + " B2 10 00"},
+        {pos + "\r\nMOVEPOS " + g.other + ", P", 4, 2, nullptr, 51, 2, std::string("MOVEPOS ") + g.other},
+    });
+  }
 }
 
 // A group word whose command a host switched off is refused in every operand place.

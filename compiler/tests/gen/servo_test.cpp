@@ -58,6 +58,11 @@ TEST(ServoStatements, Table) {
       {"SERVO 3, 300", 4, 2, "DF 12 03 13 2C 01"},
       {"SERVO X, Y", 4, 2, "DF 15 46 16 42"},
       {"SERVO Y, 100", 4, 2, nullptr, 20},
+      // Values no operand form can hold are refused, never cut to 16 bits.
+      {"SERVO 3, 65536", 4, 2, nullptr, 11},
+      {"CONT 70000", 4, 2, nullptr, 11},
+      {"FASTSERVO 2, 65536", 4, 1, nullptr, 11},
+      {"SPEED 70000", 4, 2, nullptr, 11},
       {"SERVO 3 100", 4, 2, nullptr, 23},
       {"SERVO 3,", 4, 2, nullptr, 23},
       {"SERVO 3, 100, 5", 4, 2, nullptr, 23},
