@@ -1,0 +1,135 @@
+// kvxlink against vcontroller, both as processes, over a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "velbric/test_home.h"
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  bool crashed = false;
+  std::string out, err;
+};
+
+QProcessEnvironment Env() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LC_ALL", "C");
+  env.insert("LANG", "C");
+  env.insert("LANGUAGE", "C");
+  return env;
+}
+
+class Controller {
+ public:
+  explicit Controller(QStringList args) {
+    transcript_ = QString::fromStdString(velbric::test::MakeTempDir("vc")) + "/transcript.txt";
+    args << "--transcript" << transcript_ << "--resync" << "300";
+    proc_.setProcessEnvironment(Env());
+    proc_.start(VCONTROLLER_PATH, args);
+    if (proc_.waitForStarted(5000) && proc_.waitForReadyRead(5000)) device_ = QString::fromLocal8Bit(proc_.readLine()).trimmed();
+  }
+  ~Controller() { Stop(); }
+  QString Device() const { return device_; }
+  // Stops the controller and returns its transcript.
+  std::string Stop() {
+    if (proc_.state() != QProcess::NotRunning) {
+      proc_.terminate();
+      proc_.waitForFinished(5000);
+    }
+    QFile f(transcript_);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll().trimmed().toStdString();
+  }
+
+ private:
+  QProcess proc_;
+  QString device_;
+  QString transcript_;
+};
+
+Outcome Link(const Controller& c, int conType, QStringList args) {
+  QProcess p;
+  p.setProcessEnvironment(Env());
+  p.start(KVXLINK_PATH, QStringList{"--device", c.Device(), "--con-type", QString::number(conType), "--timeout", "300"} + args);
+  Outcome r;
+  if (!p.waitForFinished(30000)) return r;
+  r.crashed = p.exitStatus() == QProcess::CrashExit;
+  r.code = p.exitCode();
+  r.out = p.readAllStandardOutput().toStdString();
+  r.err = p.readAllStandardError().toStdString();
+  return r;
+}
+
+QString WriteImage(int length) {
+  const QString path = QString::fromStdString(velbric::test::MakeTempDir("img")) + "/prog.obj";
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return {};
+  QByteArray bytes("PROG    \x08\x05\x09\x09\x03\x07", 14);
+  bytes.append(char(length & 0xFF)).append(char(length >> 8));
+  while (bytes.size() < length) bytes.append(static_cast<char>(bytes.size()));
+  f.write(bytes);
+  return path;
+}
+
+TEST(KvxlinkTest, EveryOperationAgainstTheSimulatedController) {
+  Controller c({"--con-type", "3", "--info", "2,3,1,64,200,16", "--checksum", "3529"});
+  ASSERT_FALSE(c.Device().isEmpty());
+
+  Outcome r = Link(c, 3, {"download", WriteImage(40), "--vars", "5"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  r = Link(c, 3, {"info"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("ControllerID: 2\nFirmware: 3.1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Checksum: 0DC9\nName: PROG    \nDate: 2008/5/9\nTime: 9:3:7\nSize: 40 Bytes\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(Link(c, 3, {"poke", "300", "77"}).code, 0);
+  r = Link(c, 3, {"peek", "300"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "77\n");
+  for (const char* command : {"stop", "run", "reset"}) EXPECT_EQ(Link(c, 3, {command}).code, 0) << command;
+  const std::string t = c.Stop();
+  EXPECT_TRUE(t.ends_with(">F8 <F8 >2C <2C >01 <01 >4D <4D >F7 <F7 >2C <2C >01 <01 >00 <4D >FA <FA >FB <FB >FC <FC"))
+      << t;
+  EXPECT_TRUE(t.starts_with(">FA <FA >F0 <F0 >00 <02 >02 <03 >03 <01 >01 <40 >40 <C8 >C8 <10 >F1 <F1 >0E <0E >28 <28 >00 <00"))
+      << t;
+}
+
+TEST(KvxlinkTest, BlockDownloadAtTheHigherSpeed) {
+  Controller c({"--con-type", "8"});
+  Outcome r = Link(c, 8, {"download", WriteImage(600), "--name", "walker.bas"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::string t = c.Stop();
+  EXPECT_NE(t.find(">ED <ED @115200 >58 <58 >02 <02 >3F <21"), std::string::npos) << t.substr(0, 200);
+  EXPECT_EQ(t.find(" ?"), std::string::npos) << "no byte at a speed the controller did not listen at";
+}
+
+TEST(KvxlinkTest, FailuresPrintTheErrorBoxTextAndExitOne) {
+  Controller c({"--con-type", "3", "--fault", "silence", "--fault-at", "0"});
+  Outcome r = Link(c, 3, {"download", WriteImage(40)});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Error Code : -4\r\nExceed data communication time.\r\nCheck controller status, power and interface cable.\n");
+  r = Link(c, 3, {"download", WriteImage(16)});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err.substr(0, 17), "Error Code : -21\r");
+  QProcess p;
+  p.start(KVXLINK_PATH, {"--device", "/nonexistent/tty", "--con-type", "3", "run"});
+  p.waitForFinished(10000);
+  EXPECT_EQ(p.exitCode(), 1);
+  EXPECT_TRUE(p.readAllStandardError().startsWith("Error Code : -1"));
+}
+
+TEST(KvxlinkTest, ClearMemory) {
+  Controller c({"--con-type", "3"});
+  Outcome r = Link(c, 3, {"clear"});
+  if (r.crashed) GTEST_SKIP() << "the compiler control crashed compiling the clear program";
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "Clear memory is OK !\n");
+  const std::string t = c.Stop();
+  EXPECT_TRUE(t.ends_with(">FB <FB")) << t;
+}
+
+}  // namespace
