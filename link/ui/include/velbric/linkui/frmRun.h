@@ -1,0 +1,85 @@
+#pragma once
+// The download window: shows the program's name and size; OK identifies the controller's
+// firmware (offering an update of an old one) and runs the download with the two progress
+// bars. In firmware-update mode (the link's FirmwareUpdateMode) OK updates the firmware on
+// its own.
+#include <QDialog>
+
+#include "velbric/link/qxio.h"
+#include "velbric/linkui/link_windows.h"
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace velbric::linkui {
+
+// The Korean texts of the firmware-update mode (shown in every UI language).
+inline constexpr const char16_t* kPowerCycleText = u"컨트롤러의 전원을 껐다가 다시 켜십시오.";
+inline constexpr const char16_t* kUpdateFailedText = u"업데이트 실패 !";
+inline constexpr const char16_t* kUpdateFailedTitle = u"에러";
+
+class frmRun : public QDialog {
+  Q_OBJECT
+ public:
+  frmRun(link::QxIO& io, DownloadRequest request, QWidget* parent = nullptr);
+  ~frmRun() override;
+
+  QLabel* lblProgram() const { return lblProgram_; }
+  QLabel* lblCompileMsg() const { return lblCompileMsg_; }
+  QGroupBox* FrameDown() const { return frameDown_; }
+  QGroupBox* frame_qxa1s() const { return frameQxa1s_; }
+  QProgressBar* PBwait() const { return pbWait_; }
+  QFrame* ShpDownBack() const { return shpDownBack_; }
+  QFrame* ShpDownloadState() const { return shpDownloadState_; }
+  QFrame* ShpVeriBack() const { return shpVeriBack_; }
+  QFrame* ShpCodeVerifyState() const { return shpCodeVerifyState_; }
+  QPushButton* cmdOK() const { return cmdOK_; }
+  QPushButton* cmdCancel() const { return cmdCancel_; }
+
+  // The two bars for the link's downloads: full width is the width of ShpDownBack.
+  link::DownloadProgress Bars();
+  // The firmware image loaded with the window.
+  const QByteArray& FirmwareImage() const { return firmwareImage_; }
+
+  // OK in the window's mode; the window closes itself afterwards.
+  void cmdOK_Click();
+  // After OK in download mode: whether the program counts as downloaded.
+  bool downloaded() const { return downloaded_; }
+  // After OK in firmware-update mode: whether the update went through.
+  bool updated() const { return updated_; }
+  bool running() const { return running_; }
+
+ protected:
+  void reject() override;
+  void closeEvent(QCloseEvent* e) override;
+  void done(int r) override;
+
+ private:
+  void downloadMode();
+  void firmwareUpdateMode();
+  void updateFirmware();
+  void setBar(QFrame* bar, int width);
+
+  link::QxIO& io_;
+  DownloadRequest request_;
+  QByteArray firmwareImage_;
+  QLabel* lblProgram_;
+  QLabel* lblCompileMsg_;
+  QGroupBox* frameDown_;
+  QGroupBox* frameQxa1s_;
+  QProgressBar* pbWait_;
+  QFrame* shpDownBack_;
+  QFrame* shpDownloadState_;
+  QFrame* shpVeriBack_;
+  QFrame* shpCodeVerifyState_;
+  QPushButton* cmdOK_;
+  QPushButton* cmdCancel_;
+  bool running_ = false;
+  bool downloaded_ = false;
+  bool updated_ = false;
+};
+
+}  // namespace velbric::linkui

@@ -1,0 +1,340 @@
+// The first-run wizard frmFirst and the default settings file.
+#include "velbric/linkui/frmFirst.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tag.h"
+#include "velbric/linkui/link_windows.h"
+#include "velbric/localise.h"
+#include "velbric/window_helpers.h"
+
+namespace velbric::linkui {
+
+namespace {
+
+// The options from top to bottom: element number and the controller type it selects.
+struct Option {
+  int index;
+  int textId;
+  const char* text;
+  int conType;
+};
+constexpr Option kOptions[] = {
+    {5, 1078, "QX-A1 Serial", 1},  {0, 1047, "QX-B1 Serial", 3},  {1, 1086, "QX-B1F Serial", 7},
+    {2, 1077, "QX-B2 Serial", 4},  {3, 1087, "QX-B2F Serial", 8}, {4, 1088, "Pimu Serial", 9},
+};
+
+}  // namespace
+
+QByteArray DefaultSettingsFile(int conType, int commPort) {
+  const QByteArray t = QByteArray::number(conType);
+  const QByteArray n = QByteArray::number(commPort);
+  const QByteArray lines[] = {
+      "[Port]",
+      "CommPort = " + n,
+      "COMMtimeout = 3000",
+      "[Controller]",
+      "ConType = " + t,
+      "ConID = 2",
+      "Interface = 1",
+      "[Colors]",
+      "comment = 32896",
+      "bookmark = 65280",
+      "bookmarkbk = 0",
+      "commentbk = -1",
+      "divider = -1",
+      "HighLight = 65535",
+      "keyword = 16711680",
+      "keywordbk = -1",
+      "Left = 8421504",
+      "linenum = 16777215",
+      "linenumbk = 8421504",
+      "Number = 0",
+      "numberbk = -1",
+      "operator = 255",
+      "operatorbk = -1",
+      "scope = 16711680",
+      "scopebk = -1",
+      "string= 8388736",
+      "stringbk = -1",
+      "tagattrib = 16711680",
+      "tagattribbk = -1",
+      "tagele = 128",
+      "tagelebk = -1",
+      "tagent = 255",
+      "tagentbk = -1",
+      "tagtxt = 0",
+      "tagtxtbk = -1",
+      "Text = 0",
+      "textbk = -1",
+      "vdivider = -1",
+      "window = -1",
+      "[Options]",
+      "SelBounds = 1",
+      "leftmargin = 0",
+      "whitespace = 0",
+      "hlline = 0",
+      "[Data]",
+      "numbering = 1",
+      "lttips = 1",
+      "numberingstyle = 10",
+      "numberingstart = 1",
+      "[Font]",
+      "Bold = False",
+      "Italic = False",
+      "Size = 9.75",
+      "strike = False",
+      "under = False",
+      "Name = Courier",
+  };
+  QByteArray out;
+  for (const QByteArray& line : lines) out += line + "\r\n";
+  return out;
+}
+
+SettingsWrite CreateSettingsFile(const QString& path, const QByteArray& bytes) {
+  const QByteArray target = QFile::encodeName(path);
+  struct stat st {};
+  if (::lstat(target.constData(), &st) == 0) return SettingsWrite::AlreadyExists;
+  if (errno != ENOENT) return SettingsWrite::CannotCheck;
+
+  // Written beside the target, then moved into place only where nothing is.
+  QByteArray temp = target + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return SettingsWrite::Failed;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
+  const char* p = bytes.constData();
+  qsizetype left = bytes.size();
+  while (ok && left > 0) {
+    const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= n;
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  SettingsWrite result = SettingsWrite::Failed;
+  if (ok) {
+    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+      return SettingsWrite::Written;
+    if (errno == EEXIST) {
+      result = SettingsWrite::AlreadyExists;
+    } else if (errno == EINVAL || errno == ENOSYS) {
+      // A file system without the no-replace move: a hard link never replaces either.
+      if (::link(temp.constData(), target.constData()) == 0)
+        result = SettingsWrite::Written;
+      else if (errno == EEXIST)
+        result = SettingsWrite::AlreadyExists;
+    }
+  }
+  ::unlink(temp.constData());
+  return result;
+}
+
+frmFirst::frmFirst(const QString& iniPath, QWidget* parent) : QDialog(parent), iniPath_(iniPath) {
+  setObjectName(QStringLiteral("frmFirst"));
+  SetTag(this, 4550);
+  setWindowTitle(QStringLiteral("Welcome to Velbric"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(true);
+
+  auto* picQX = new QLabel(this);
+  picQX->setObjectName(QStringLiteral("picQX"));
+  picQX->setFixedSize(150, 290);
+  picQX->setAlignment(Qt::AlignCenter);
+  picQX->setText(QStringLiteral("Velbric"));
+  picQX->setStyleSheet(QStringLiteral(
+      "QLabel#picQX { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1d4f91, stop:1 #6fa7e0);"
+      " color: white; font-size: 20px; font-weight: bold; }"));
+
+  auto makeButton = [this](int index, int textId, const char* text) {
+    auto* b = new QPushButton(QString::fromLatin1(text), this);
+    b->setObjectName(ArrayName("cmdNext", index));
+    b->setAutoDefault(false);
+    SetTag(b, textId);
+    connect(b, &QPushButton::clicked, this, [this, index] { cmdNext_Click(index); });
+    return b;
+  };
+  auto makeLabel = [](QWidget* owner, int textId, const char* text) {
+    auto* l = new QLabel(QString::fromLatin1(text), owner);
+    SetTag(l, textId);
+    return l;
+  };
+
+  // Page 1: the controller type.
+  frameStep1_ = new QGroupBox(QStringLiteral(" Step 1 "), this);
+  frameStep1_->setObjectName(QStringLiteral("frameStep1"));
+  SetTag(frameStep1_, 4521);
+  {
+    auto* v = new QVBoxLayout(frameStep1_);
+    v->addWidget(makeLabel(frameStep1_, 4522, "Choice current controller type."));
+    auto* type = new QGroupBox(QStringLiteral(" Type "), frameStep1_);
+    type->setObjectName(QStringLiteral("frameType"));
+    SetTag(type, 4523);
+    auto* tv = new QVBoxLayout(type);
+    for (const Option& o : kOptions) {
+      auto* r = new QRadioButton(type);
+      r->setObjectName(ArrayName("OptCon", o.index));
+      SetTag(r, o.textId);
+      r->setText(QString::fromLatin1(o.text));
+      tv->addWidget(r);
+    }
+    v->addWidget(type);
+    v->addStretch(1);
+    auto* h = new QHBoxLayout;
+    h->addStretch(1);
+    h->addWidget(makeButton(0, 4525, "Next >"));
+    v->addLayout(h);
+  }
+
+  // Page 2: the serial port.
+  frameStep2_ = new QGroupBox(QStringLiteral(" Step 2 "), this);
+  frameStep2_->setObjectName(QStringLiteral("frameStep2"));
+  SetTag(frameStep2_, 4526);
+  {
+    auto* v = new QVBoxLayout(frameStep2_);
+    v->addWidget(makeLabel(frameStep2_, 4527, "Choice current port."));
+    auto* comm = new QGroupBox(QStringLiteral(" Serial(Comm) Port "), frameStep2_);
+    comm->setObjectName(QStringLiteral("frameCOMM"));
+    SetTag(comm, 4529);
+    auto* ch = new QHBoxLayout(comm);
+    ch->addWidget(makeLabel(comm, 3125, "Port No :"));
+    cmbCOMM_ = new QComboBox(comm);
+    cmbCOMM_->setObjectName(QStringLiteral("cmbCOMM"));
+    for (int i = 1; i <= 16; ++i) cmbCOMM_->addItem(QString::number(i));
+    ch->addWidget(cmbCOMM_);
+    ch->addStretch(1);
+    v->addWidget(comm);
+    v->addStretch(1);
+    auto* h = new QHBoxLayout;
+    h->addStretch(1);
+    h->addWidget(makeButton(2, 4524, "< Previous"));
+    h->addWidget(makeButton(1, 4525, "Next >"));
+    v->addLayout(h);
+  }
+
+  // The last page.
+  frameStep4_ = new QGroupBox(QStringLiteral(" Last Step "), this);
+  frameStep4_->setObjectName(QStringLiteral("frameStep4"));
+  SetTag(frameStep4_, 4537);
+  {
+    auto* v = new QVBoxLayout(frameStep4_);
+    const std::pair<int, const char*> lines[] = {
+        {4538, "For use Velbric,"},
+        {4539, "initial controller setting is finished."},
+        {4540, "1. For change of controller, use <Set> menu ->"},
+        {4541, "<Controller Type>"},
+        {4542, "2. If controller error, reset controller setting"},
+        {4543, "in <Set> menu -> <Set Port> menu"},
+        {4544, "Check port setting and hardware."},
+    };
+    for (const auto& [id, text] : lines) v->addWidget(makeLabel(frameStep4_, id, text));
+    v->addStretch(1);
+    auto* h = new QHBoxLayout;
+    h->addStretch(1);
+    h->addWidget(makeButton(7, 4524, "< Previous"));
+    h->addWidget(makeButton(5, 4545, "End"));
+    v->addLayout(h);
+  }
+
+  // The pages lie on top of each other beside the picture.
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(picQX, 0, 0);
+  grid->addWidget(frameStep1_, 0, 1);
+  grid->addWidget(frameStep2_, 0, 1);
+  grid->addWidget(frameStep4_, 0, 1);
+  grid->setColumnMinimumWidth(1, 330);
+  grid->setSizeConstraint(QLayout::SetFixedSize);
+
+  // Load.
+  FlatControls(this);
+  LocaliseForm(this);
+  chosenType_ = 0;
+  OptCon(0)->setChecked(true);
+  cmbCOMM_->setCurrentIndex(0);
+  showPage(1);
+}
+
+int frmFirst::ConTypeOfOption(int index) {
+  for (const Option& o : kOptions)
+    if (o.index == index) return o.conType;
+  return 3;
+}
+
+QPushButton* frmFirst::cmdNext(int index) const { return findChild<QPushButton*>(ArrayName("cmdNext", index)); }
+
+QRadioButton* frmFirst::OptCon(int index) const { return findChild<QRadioButton*>(ArrayName("OptCon", index)); }
+
+QGroupBox* frmFirst::page(int n) const {
+  switch (n) {
+    case 1: return frameStep1_;
+    case 2: return frameStep2_;
+    case 4: return frameStep4_;
+    default: return nullptr;
+  }
+}
+
+void frmFirst::showPage(int n) {
+  frameStep1_->setVisible(n == 1);
+  frameStep2_->setVisible(n == 2);
+  frameStep4_->setVisible(n == 4);
+  QPushButton* next = n == 1 ? cmdNext(0) : n == 2 ? cmdNext(1) : cmdNext(5);
+  next->setDefault(true);
+  next->setFocus();
+}
+
+void frmFirst::cmdNext_Click(int index) {
+  switch (index) {
+    case 0:
+      for (const Option& o : kOptions)
+        if (OptCon(o.index)->isChecked()) chosenType_ = o.conType;
+      showPage(2);
+      break;
+    case 1: showPage(4); break;
+    case 2: showPage(1); break;
+    case 7: showPage(2); break;
+    case 5:
+      result_ = CreateSettingsFile(iniPath_, DefaultSettingsFile(chosenType_, cmbCOMM_->currentIndex() + 1));
+      written_ = result_ == SettingsWrite::Written;
+      accept();
+      break;
+    default: break;
+  }
+}
+
+void frmFirst::keyPressEvent(QKeyEvent* e) {
+  // The wizard has no Cancel: Esc does not leave it.
+  if (e->key() == Qt::Key_Escape) {
+    e->ignore();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+bool RunFirstRunWizard(QWidget* parent, const QString& iniPath) {
+  frmFirst w(iniPath, parent);
+  w.exec();
+  return w.written();
+}
+
+}  // namespace velbric::linkui
