@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "velbric/mainwindow/command_line.h"
+#include "velbric/link/port_library.h"
+#include "velbric/link/qxio.h"
 #include "velbric/mainwindow/frmMain.h"
 
 namespace {
@@ -50,7 +52,9 @@ int main(int argc, char** argv) {
   QStringList arguments = app.arguments();
   arguments.removeFirst();
   velbric::FrmMain frmMain(velbric::CommandLineText(arguments));
-  // Hosts of the documents, the controller link and the build commands plug in here.
+  // The parallel port goes through the port libraries beside the program.
+  frmMain.link().SetParallelTransportFactory(velbric::link::MakePortLibraryTransport);
+  // Hosts of the documents, the link's windows and the build commands plug in here.
   CloseOnTerminate(&frmMain);
   frmMain.start();
   frmMain.show();

@@ -27,7 +27,7 @@ TEST(Kvx2Smoke, StartsAndClosesCleanly) {
   {
     QFile ini(home + "/kvx2.ini");
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Controller]\r\nConType=4\r\n");
+    ini.write("[Controller]\r\nConType=4\r\nConID=2\r\nInterface=1\r\n");
   }
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -27,6 +27,8 @@
 #include <filesystem>
 
 #include "velbric/compiler/VELBRICv2.h"
+#include "velbric/link/comm_control.h"
+#include "velbric/link/qxio.h"
 #include "velbric/mainwindow/about.h"
 #include "velbric/mainwindow/addons.h"
 #include "velbric/mainwindow/command_line.h"
@@ -99,6 +101,9 @@ FrmMain::FrmMain(QString commandLine, QWidget* parent)
   setWindowTitle(QStringLiteral("Velbric v2.72"));
   resize(12600 / kTwips, 7785 / kTwips);
   setAcceptDrops(true);
+  comm_ = new link::CommControl(this);
+  comm_->setObjectName(QStringLiteral("Comm"));
+  link_io_ = new link::QxIO(*comm_, this);
   fetchUpdate = [](const QString& address) { return FetchUpdateText(address); };
   buildMenus();
   buildToolbars();
@@ -576,7 +581,7 @@ void FrmMain::setDocumentHost(DocumentHost* host) {
   updateDocCommandStates();
 }
 
-void FrmMain::setLinkHost(LinkHost* host) { link_ = host; }
+void FrmMain::setLinkHost(LinkHost* host) { linkHost_ = host; }
 
 void FrmMain::setBuildHost(BuildHost* host) {
   build_ = host;
@@ -632,7 +637,7 @@ void FrmMain::start() {
 
   // 3. First start: the wizard writes a complete settings file. Only a file that is truly
   // absent counts; when the test itself fails, the user's settings are left alone.
-  if (SettingsFileAbsent(settingsPath_) && link_) link_->runFirstRunWizard(this, settingsPath_);
+  if (SettingsFileAbsent(settingsPath_) && linkHost_) linkHost_->runFirstRunWizard(this, settingsPath_);
 
   // 4. Help commands only when the help file of the UI language exists.
   const QString helpFile = QDir(programFolder_).filePath(LoadText(2));
@@ -648,14 +653,16 @@ void FrmMain::start() {
   // 5. The language code for the compiler control.
   if (const auto lang = IniInteger(LoadText(1).toStdString(), -32768, 32767)) basic_->cmdLang = int16_t(*lang);
 
+  // 6.
+  armDeltaStep = 3;
   // 7.
   LocaliseForm(this);
   // 8.
   initMainWindow();
   // 9.
   loadAddOns();
-  // 10.
-  if (link_) link_->initLink();
+  // 10. The link with the port values and the interface read from the settings.
+  initLink();
   // 11.
   arrangeMode = 2;
   // 12. The document tab strip's font.
@@ -712,14 +719,30 @@ void FrmMain::loadAddOns() {
   RemoveComDat(programFolder_);
 }
 
+void FrmMain::initLink() {
+  const AppSettings& s = appSettings;
+  link::PortSettings& port = link_io_->Port;
+  port.DataPort = uint16_t(s.Port.DataPort);
+  port.StatusPort = uint16_t(port.DataPort + 1);
+  port.Tx_0 = s.Port.Tx_0;
+  port.Tx_P = s.Port.Tx_P;
+  port.Tx_1 = s.Port.Tx_1;
+  port.Tx_TimeOut = s.Port.Tx_TimeOut;
+  port.Rx_TimeOut = s.Port.Rx_TimeOut;
+  comm_->SetCommPort(s.CommPort);
+  comm_->SetTimeOutInterval(s.CommTimeout);
+  link_io_->SetProfile({s.Controller.ConType, s.Controller.ConID, s.Controller.Interface});
+  link_io_->InitLink();
+}
+
 void FrmMain::applyControllerModel() {
   const int stored = appSettings.Controller.ConType;
   const int model = stored >= 0 && stored <= 9 ? stored : 3;
-  appSettings.Controller.ConType = int16_t(model);
   if (build_) {
     build_->applyControllerModel(model);
     return;
   }
+  link_io_->SetProfile(link::ProfileForConType(model));
   for (int row = 0; row < 10; ++row) menuItem(QLatin1String(kModels[row].name))->setChecked(row == model);
 }
 
@@ -837,12 +860,24 @@ void FrmMain::unload() {
     keep(navPaneLayout.LineWidth, l.lineWidth);
   }
   appClosing = true;
+  // The values the link kept during the run.
+  const link::PortSettings& port = link_io_->Port;
+  appSettings.Port.DataPort = int16_t(port.DataPort);
+  appSettings.Port.StatusPort = int16_t(port.StatusPort);
+  appSettings.Port.Tx_0 = port.Tx_0;
+  appSettings.Port.Tx_P = port.Tx_P;
+  appSettings.Port.Tx_1 = port.Tx_1;
+  appSettings.Port.Tx_TimeOut = port.Tx_TimeOut;
+  appSettings.Port.Rx_TimeOut = port.Rx_TimeOut;
+  appSettings.CommPort = int16_t(comm_->CommPort());
+  appSettings.CommTimeout = comm_->TimeOutInterval();
+  appSettings.Controller = {link_io_->Profile.ConType, link_io_->Profile.ConID, link_io_->Profile.Interface};
   // A settings file that is there but cannot be read is left as it is.
   if (SettingsFileUsable(settingsPath_)) {
     saveAppSettings();
     saveViewOptions();
   }
-  if (link_) link_->closePorts();
+  link_io_->ClosePorts();
   emit unloaded();
 }
 

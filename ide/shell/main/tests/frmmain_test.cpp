@@ -23,6 +23,7 @@
 #include <filesystem>
 
 #include "velbric/ini.h"
+#include "velbric/link/qxio.h"
 #include "velbric/mainwindow/about.h"
 #include "velbric/mainwindow/frmMain.h"
 #include "velbric/messages.h"
@@ -80,13 +81,15 @@ class FakeLink : public LinkHost {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(wizardWrites);
   }
-  void initLink() override { g_events << "initLink"; }
-  void closePorts() override { g_events << "closePorts"; }
 };
 
 class FakeBuild : public BuildHost {
  public:
-  void applyControllerModel(int conType) override { g_events << QString("model %1").arg(conType); }
+  FrmMain* frm = nullptr;
+  void applyControllerModel(int conType) override {
+    g_events << QString("model %1").arg(conType);
+    if (frm) frm->link().SetProfile(link::ProfileForConType(conType));
+  }
   void runCommand(const QString& key) override { g_events << "build " + key; }
 };
 
@@ -152,7 +155,7 @@ TEST_F(FrmMainTest, StartUpWithMissingSettingsRunsWizardFirst) {
   w.setBuildHost(&build);
   w.start();
   EXPECT_EQ(g_events, QStringList({"fetch file:///nowhere/updatee.info", "wizard", "registerLanguage",
-                                   "loadRecentFiles", "freeEditorHotKeys", "newDocument", "initLink", "model 4"}));
+                                   "loadRecentFiles", "freeEditorHotKeys", "newDocument", "model 4"}));
   EXPECT_EQ(w.cmdLang(), 0);
   EXPECT_EQ(w.arrangeMode, 2);
   EXPECT_EQ(w.openFilter, LoadText(3018));
@@ -167,7 +170,7 @@ TEST_F(FrmMainTest, StartUpWithEmptySettingsTakesDefaults) {
   w.setBuildHost(&build);
   w.start();
   EXPECT_EQ(g_events, QStringList({"registerLanguage", "loadRecentFiles", "freeEditorHotKeys",
-                                   "openDocument /tmp/my robot.bas", "initLink", "model 0"}));
+                                   "openDocument /tmp/my robot.bas", "model 0"}));
   EXPECT_EQ(w.geometry(), QRect(1980 / 15, 1980 / 15, 10080 / 15, 5640 / 15));
   EXPECT_TRUE(w.menuItem("toolbar")->isChecked());
   EXPECT_TRUE(w.menuItem("quicknav")->isChecked());
@@ -188,8 +191,12 @@ TEST_F(FrmMainTest, StartUpWithFullSettingsAppliesThemAndSavesThemBack) {
     w.setDocumentHost(&docs);
     w.setLinkHost(&link);
     w.setBuildHost(&build);
+    build.frm = &w;
     w.start();
-    EXPECT_EQ(g_events.back(), "model 3");  // 12 is no model: QX-B1 serial
+    EXPECT_EQ(g_events.back(), "model 3");
+    EXPECT_EQ(w.link().Port.DataPort, 632);
+    EXPECT_EQ(w.link().Port.StatusPort, 633);
+    EXPECT_EQ(w.link().Profile.ConID, 2);  // 12 is no model: QX-B1 serial
     EXPECT_EQ(w.geometry(), QRect(100, 80, 600, 400));
     EXPECT_FALSE(w.menuItem("toolbar")->isChecked());
     EXPECT_TRUE(w.toolbar("tBar")->isHidden());
@@ -215,7 +222,6 @@ TEST_F(FrmMainTest, StartUpWithFullSettingsAppliesThemAndSavesThemBack) {
   EXPECT_EQ(read("Port", "LPTnum"), "632");
   EXPECT_EQ(read("Port", "COMMport"), "5");
   EXPECT_EQ(read("Gantrel", "Insert_G24"), "0");  // another program's section stays
-  EXPECT_TRUE(g_events.contains("closePorts"));
 }
 
 TEST_F(FrmMainTest, UnreadableSettingsFileIsNeitherReplacedByWizardNorOverwritten) {
@@ -387,7 +393,7 @@ TEST_F(FrmMainTest, ShutdownAsksForUnsavedDocuments) {
     EXPECT_TRUE(w.close());
     EXPECT_EQ(answers.messageTexts(), QStringList({"Save 1?", "Save 2?"}));
   }
-  EXPECT_EQ(g_events, QStringList({"saveEditorSettings", "save 1", "closed 1", "closed 2", "closePorts"}));
+  EXPECT_EQ(g_events, QStringList({"saveEditorSettings", "save 1", "closed 1", "closed 2"}));
   EXPECT_EQ(unloaded.count(), 1);
   EXPECT_TRUE(w.appClosing);
   EXPECT_NE(read("Window", "left"), "<none>");
@@ -581,6 +587,7 @@ TEST_F(FrmMainTest, SettingsSurviveARestartUnchanged) {
     FrmMain w;
     w.setDocumentHost(&docs);
     w.setBuildHost(&build);
+    build.frm = &w;
     w.start();
     w.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -606,4 +613,24 @@ TEST_F(FrmMainTest, SettingsSurviveARestartUnchanged) {
               ReadIni(section.toStdString(), key, "<none>", original.toStdString()))
         << section.toStdString() << " " << key;
   }
+}
+
+TEST_F(FrmMainTest, WithoutBuildHostStoredModelStillSetsTheProfile) {
+  put(ini, "[Controller]\r\nConType=-1\r\nConID=1\r\nInterface=0\r\n[Port]\r\nCOMMport=4\r\nCOMMtimeout=2000\r\n");
+  {
+    FrmMain w;
+    w.start();
+    EXPECT_TRUE(w.menuItem("mnuQXB1S")->isChecked());
+    EXPECT_FALSE(w.menuItem("mnuQXA1P")->isChecked());
+    EXPECT_EQ(w.link().Profile.ConType, 3);
+    EXPECT_EQ(w.comm().CommPort(), 4);
+    EXPECT_EQ(w.comm().TimeOutInterval(), 2000);
+    EXPECT_EQ(w.armDeltaStep, 3);
+    EXPECT_TRUE(w.close());
+  }
+  EXPECT_EQ(read("Controller", "ConType"), "3");
+  EXPECT_EQ(read("Controller", "ConID"), "2");
+  EXPECT_EQ(read("Controller", "Interface"), "1");
+  EXPECT_EQ(read("Port", "COMMport"), "4");
+  EXPECT_EQ(read("Port", "COMMtimeout"), "2000");
 }

@@ -38,6 +38,10 @@ class QToolBar;
 namespace velbric::compiler {
 class VELBRICv2;
 }
+namespace velbric::link {
+class CommControl;
+class QxIO;
+}
 
 namespace velbric {
 
@@ -94,6 +98,12 @@ class FrmMain : public QMainWindow {
   int cmdLang() const;
   // The IDE's one compiler control.
   compiler::VELBRICv2& basic() { return *basic_; }
+  // The serial control (port, reply time-out, delays) and the controller link. During the
+  // run the link holds the port values (Port, comm().CommPort(), comm().TimeOutInterval())
+  // and the ControllerProfile (Profile); they are taken from the settings at start-up and
+  // written back at exit.
+  link::CommControl& comm() { return *comm_; }
+  link::QxIO& link() { return *link_io_; }
   int arrangeMode = 0;     // 2 while documents are shown maximised
   bool navDocked = false;  // the assist pane is docked
   bool closeCancelled = false;
@@ -108,14 +118,15 @@ class FrmMain : public QMainWindow {
   QString programFolder() const { return programFolder_; }
 
   // ---- the application settings ----
-  // Read once at start-up (after the first-run wizard) and written once at exit. Other
-  // parts read and change their values here during the run: the link the port values,
-  // the build host the ControllerProfile (Controller.ConType/ConID/Interface), the servo
-  // windows AiMotor, DispMode, MotorWindowLeft/Top, Insert_G24.
+  // Read once at start-up (after the first-run wizard) and written once at exit. The servo
+  // windows read and change AiMotor, DispMode, MotorWindowLeft/Top and Insert_G24 here; the
+  // port values and the ControllerProfile live in the link during the run (see link()).
   AppSettings appSettings;
   NavPaneLayout& navPaneLayout = appSettings.Nav;
   bool showWhiteSpace = false;
   bool highlightLine = false;
+  // The robot-arm window's delta step, set to 3 at start-up.
+  int16_t armDeltaStep = 0;
 
  signals:
   // Start-up has run; the window is about to be shown.
@@ -141,6 +152,7 @@ class FrmMain : public QMainWindow {
 
   void initMainWindow();
   void loadAddOns();
+  void initLink();
   void applyControllerModel();
   void showUpdateNoticeIfNew();
   void loadAppSettings();
@@ -163,9 +175,11 @@ class FrmMain : public QMainWindow {
   QString programFolder_;
   QString settingsPath_;
   DocumentHost* docs_ = nullptr;
-  LinkHost* link_ = nullptr;
+  LinkHost* linkHost_ = nullptr;
   BuildHost* build_ = nullptr;
   std::unique_ptr<compiler::VELBRICv2> basic_;
+  link::CommControl* comm_ = nullptr;  // children of the window
+  link::QxIO* link_io_ = nullptr;
   bool docCommandsEnabled_ = false;
   bool started_ = false;
   bool unloaded_ = false;

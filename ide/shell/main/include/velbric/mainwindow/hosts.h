@@ -8,7 +8,7 @@
 //
 //     velbric::FrmMain w(commandLine);
 //     w.setDocumentHost(&documents);   // editor and documents
-//     w.setLinkHost(&link);            // controller link: wizard, InitLink, ClosePorts
+//     w.setLinkHost(&linkWindows);     // the link's windows: first-run wizard
 //     w.setBuildHost(&build);          // controller models, Compile/Controller menus, tBar3
 //     w.start();
 //     w.show();
@@ -78,22 +78,23 @@ class DocumentHost {
   virtual void navigatorDockChanged(bool docked) { (void)docked; }
 };
 
-// The controller link's parts that the main window drives.
+// The controller link's windows. The link itself (FrmMain::link(), with the serial control
+// FrmMain::comm()) belongs to the main window, which initialises it at start-up and closes
+// its ports at exit; the link's windows work on that instance.
 class LinkHost {
  public:
   virtual ~LinkHost() = default;
   // First start: the first-run wizard frmFirst, modal over `owner`; it writes the complete
   // default settings file at `settingsPath`.
   virtual void runFirstRunWizard(QWidget* owner, const QString& settingsPath) = 0;
-  virtual void initLink() = 0;
-  virtual void closePorts() = 0;
 };
 
 // Controller models and the Compile/Controller commands.
 class BuildHost {
  public:
   virtual ~BuildHost() = default;
-  // Applies controller model 0..9, as its item under Set > Contoller Type does.
+  // Applies controller model 0..9, as its item under Set > Contoller Type does; it sets the
+  // ControllerProfile in FrmMain::link().Profile.
   virtual void applyControllerModel(int conType) = 0;
   // A command of the Compile, Controller and Special Function menus, Set > Set Port,
   // Help > firmware update, or a controller toolbar button, by item or button key.
