@@ -24,6 +24,9 @@ void QxIO::SetParallelTransportFactory(ParallelTransportFactory factory) {
 }
 
 void QxIO::pump() {
+  // Every serial exchange already waits in an event loop; only the parallel transfers,
+  // which block per byte, need an explicit turn of the loop.
+  if (Profile.Interface == 1) return;
   ++waiting_;
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   --waiting_;
