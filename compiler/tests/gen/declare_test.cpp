@@ -99,3 +99,36 @@ TEST(Declarations, RamEndsAtAddress255) {
 
 }  // namespace
 }  // namespace velbric::compiler::test
+
+namespace velbric::compiler::test {
+namespace {
+
+// The faults that older compilers let through now stop the compile with a full message.
+TEST(RefusedOperands, MessagesNameTheStatementAndTheFault) {
+  std::string dim = "DIM V0 AS BYTE";
+  for (int i = 1; i < 192; ++i) dim += ", V" + std::to_string(i) + " AS BYTE";
+  const struct {
+    std::string src;
+    int line;
+    const char* message;
+  } cases[] = {
+      {"DIM A AS BYTE\r\nA = 65536", 2, " Line\r\nError 11 : [Assign(=)] Too big number."},
+      {"DIM A AS BYTE\r\nA = \"한\"", 2, " Line\r\nError 43 : [Assign(=)] Only strings."},
+      {"DIM A AS BYTE\r\nA.8 = 1", 2, " Line\r\nError 35 : [Assign(=)] Wrong bit."},
+      {dim + ", X AS BYTE", 1, " Line\r\nError 41 : [DIM] Over range."},
+      {"DIM A AS BYTE\r\nIF A = 1 THEN\r\nELSE\r\nELSE\r\nENDIF", 4, " Line\r\nError 40 : [ELSE] Wrong syntax."},
+      {"DIM A AS BYTE\r\nIF A = 1 THEN\r\nELSEIF A = 2 THEN STOP\r\nENDIF", 3,
+       " Line\r\nError 40 : [ELSEIF] Wrong syntax."},
+      {"MUSIC \"1.]]C\"", 1, " Line\r\nError 47 : [MUSIC] Wrong strings in PLAY or MUSIC."},
+      {"DELAY 100000", 1, " Line\r\nError 11 : [DELAY] Too big number."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.src.substr(0, 60));
+    const CompileResult r = CompileCase(c.src, 4, 2);
+    EXPECT_EQ(r.line, c.line);
+    EXPECT_EQ(r.message, c.message);
+  }
+}
+
+}  // namespace
+}  // namespace velbric::compiler::test
