@@ -843,6 +843,12 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 void FrmMain::unload() {
   if (!started_ || unloaded_) return;
   unloaded_ = true;
+  // The windows the main window owns (servo and zero-point windows, the please-wait
+  // window) close first; their closing may keep values in the settings.
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!w->isWindow() || !w->isVisible() || qobject_cast<QDockWidget*>(w) || qobject_cast<QMenu*>(w)) continue;
+    w->close();
+  }
   // The navigator's layout.
   if (fDock_->widget() || fDock_->isVisible()) {
     if (fDock_->width() > 0) navPaneLayout.Width = int16_t(std::min(32767, fDock_->width() * kTwips));

@@ -634,3 +634,31 @@ TEST_F(FrmMainTest, WithoutBuildHostStoredModelStillSetsTheProfile) {
   EXPECT_EQ(read("Port", "COMMport"), "4");
   EXPECT_EQ(read("Port", "COMMtimeout"), "2000");
 }
+
+TEST_F(FrmMainTest, UnloadClosesOwnedWindowsBeforeSavingSettings) {
+  put(ini, "");
+  FrmMain w;
+  w.start();
+  auto* servo = new QWidget(&w, Qt::Window);
+  servo->setAttribute(Qt::WA_DeleteOnClose);
+  bool closedFirst = false;
+  struct Closing : QObject {
+    FrmMain* frm;
+    bool* flag;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Close) {
+        frm->appSettings.MotorWindowLeft = 1234;
+        *flag = !frm->appClosing;
+      }
+      return false;
+    }
+  } filter;
+  filter.frm = &w;
+  filter.flag = &closedFirst;
+  servo->installEventFilter(&filter);
+  w.show();
+  servo->show();
+  EXPECT_TRUE(w.close());
+  EXPECT_TRUE(closedFirst);
+  EXPECT_EQ(read("MotorWindow", "Left"), "1234");
+}
