@@ -662,3 +662,20 @@ TEST_F(FrmMainTest, UnloadClosesOwnedWindowsBeforeSavingSettings) {
   EXPECT_TRUE(closedFirst);
   EXPECT_EQ(read("MotorWindow", "Left"), "1234");
 }
+
+TEST_F(FrmMainTest, KoreanTableGivesKoreanCaptionsAndLanguageCode) {
+  SetUiLanguageOverride(UiLanguage::Korean);
+  put(ini, "");
+  put(home + "/addon/k.sh", "#!/bin/sh\n");
+  QFile(home + "/addon/k.sh").setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  put(home + "/addon/k.add", QString::fromUtf8("[EXECUTION]\nFilename=k.sh\n[MENU]\nENG=Tool\nKOR=도구\n").toUtf8());
+  put(home + "/kvx2k.chm", "help");
+  FrmMain w;
+  w.start();
+  EXPECT_EQ(w.cmdLang(), 1);
+  EXPECT_EQ(w.menu("file")->title(), FindText(UiLanguage::Korean, 1002).value_or("?"));
+  EXPECT_EQ(w.toolButton("tbar2", "tbmark")->toolTip(), FindText(UiLanguage::Korean, 2004).value_or("?"));
+  EXPECT_EQ(w.menuItem("mnuAddOnProgram0")->text(), QString::fromUtf8("도구"));
+  EXPECT_TRUE(w.menuItem("genhelp")->isVisible());  // kvx2k.chm
+  EXPECT_EQ(w.documentTabs()->font().family(), QString::fromUtf8("굴림"));
+}
