@@ -51,6 +51,46 @@ INSTANTIATE_TEST_SUITE_P(
                {0, 16, 19}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Whole programs through the pass and the control-flow statements: block and one-line IF
+// (the pass goes on after THEN and ELSE and closes the IF after the line) and FOR.
+INSTANTIATE_TEST_SUITE_P(
+    ControlFlow, GoldenImage,
+    ::testing::Values(
+        Golden{"BlockIf",
+               {u"DIM A AS BYTE", u"IF A = 1 THEN", u"WAIT", u"ELSEIF A = 2 THEN", u"RUN", u"ELSE", u"STOP", u"ENDIF"},
+               {0xC0, 0x1C, 0x00, 0x15, 0x40, 0x35, 0x11, 0x00, 0xE9, 0xC4, 0x2B, 0x00, 0xC0, 0x29, 0x00, 0x15,
+                0x40, 0x35, 0x12, 0x02, 0x00, 0xEB, 0xC4, 0x2B, 0x00, 0xEA, 0xE9, 0xC4, 0x2B, 0x00},
+               {0, 16, 16, 0x18, 0x19, 0x25, 0x26, 0x29, 0x2B}},
+        Golden{"OneLineIf",
+               {u"DIM A AS BYTE", u"IF A = 1 THEN GOTO L", u"L: END"},
+               {0xC0, 0x1B, 0x00, 0x15, 0x40, 0x35, 0x11, 0x00, 0xC4, 0x1B, 0x00, 0xC4, 0x1B, 0x00, 0xC4, 0x1E, 0x00},
+               {0, 16, 16, 0x1B}},
+        Golden{"OneLineIfElse",
+               {u"DIM A AS BYTE", u"IF A = 1 THEN ELSE GOTO L", u"L: END"},
+               {0xC0, 0x1B, 0x00, 0x15, 0x40, 0x35, 0x11, 0x00, 0xC4, 0x1E, 0x00, 0xC4, 0x1E, 0x00, 0xC4, 0x1E, 0x00,
+                0xC4, 0x21, 0x00},
+               {0, 16, 16, 0x1E}},
+        // The ENDIF after THEN closes the IF; the implicit one after the line finds none and is ignored.
+        Golden{"OneLineIfEndIf",
+               {u"DIM A AS BYTE", u"IF A = 1 THEN ENDIF"},
+               {0xC0, 0x18, 0x00, 0x15, 0x40, 0x35, 0x11, 0x00, 0xC4, 0x18, 0x00},
+               {0, 16, 16}},
+        Golden{"ForNext",
+               {u"DIM A AS BYTE", u"FOR A = 1 TO 10", u"WAIT", u"NEXT"},
+               {0xC1, 0x15, 0x40, 0x11, 0xC3, 0x15, 0x40, 0x12, 0x0A, 0x21, 0x00, 0xE9, 0xC2, 0x15, 0x40, 0x14, 0x00,
+                0xC4, 0x21, 0x00},
+               {0, 16, 16, 0x1B, 0x1C}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CompileTest, OpenBlocksAtTheEndOfTheText) {
+  EXPECT_EQ(Compile({u"DIM A AS BYTE", u"IF A = 1 THEN", u"FOR A = 1 TO 2", u"IF A = 2 THEN", u"ENDIF"}), 29);
+  EXPECT_EQ(basic.Bas_Error_Line, 3);
+  EXPECT_EQ(Message(), " Line\r\nError 29 : [FOR] NEXT is not exist.");
+  EXPECT_EQ(Compile({u"DIM A AS BYTE", u"IF A = 1 THEN", u"IF A = 2 THEN", u"ENDIF"}), 33);
+  EXPECT_EQ(basic.Bas_Error_Line, 2);
+  EXPECT_EQ(Message(), " Line\r\nError 33 : [IF] No exist ENDIF.");
+}
+
 TEST_F(CompileTest, GotoAutoOnModelsWithTheActionRoutine) {
   for (int16_t type : {4, 8, 9}) {
     basic.Con_Type = type;
