@@ -24,10 +24,11 @@ class frmInfo : public QDialog {
   // first shown; a window whose read failed closes itself.
   void ShowControllerInfo();
   bool read() const { return read_; }
+  // Refused while the controller is being read.
+  void reject() override;
 
  protected:
   void showEvent(QShowEvent* e) override;
-  void reject() override;
 
  private:
   link::QxIO& io_;

@@ -52,10 +52,12 @@ class frmRun : public QDialog {
   bool updated() const { return updated_; }
   bool running() const { return running_; }
 
- protected:
+  // Refused while OK runs; closing clears the link's FirmwareUpdateMode.
   void reject() override;
-  void closeEvent(QCloseEvent* e) override;
   void done(int r) override;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void downloadMode();
