@@ -903,10 +903,10 @@ void FrmMain::openCommand() {
   QString folder = docs_->navigatorFolder();
   if (folder.isEmpty()) folder = QDir::currentPath();
   const std::optional<QString> name =
-      Messages().openFile(this, LoadText(1012), openFilter, folder, lastFileName_);
+      Messages().openFile(this, LoadText(1012), openFilter, folder, dialogFileName);
   if (!name) return;
   if (name->isEmpty()) return;
-  lastFileName_ = *name;
+  dialogFileName = *name;
   docs_->openDocument(*name);
   docs_->addRecentFile(*name);
 }

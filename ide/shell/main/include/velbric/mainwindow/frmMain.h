@@ -8,13 +8,16 @@
 // Subsystems plug in through the hosts of velbric/mainwindow/hosts.h (read its header
 // comment). Menu items and toolbar buttons are QActions named as the menus name them
 // ("save", "mnuMake", "mnuRec0".."mnuRec5", "mnuAddOnProgram0".., ...); toolbar buttons are
-// reached with toolButton("tBar3", "download"). Each carries its text id in the dynamic
-// property "Tag" (tips in "TipTag"), so the localiser can redo the texts.
+// reached with toolButton("tBar3", "download"). Menu items carry their text id in the
+// dynamic property "Tag", toolbar buttons theirs in the tool tip until LocaliseForm runs
+// at start-up; the texts come from the active string table.
 //
 // Document windows: a document host adds its windows to documentArea() and keeps one tab
 // per document with addDocumentTab()/setDocumentTabChanged()/removeDocumentTab(); the tab's
-// data is the document's slot. It switches the document commands with
-// setDocumentCommandsEnabled() and the undo/redo buttons with setUndoRedoEnabled().
+// key (its tabData) is "key" followed by the document's slot. It switches the document
+// commands with setDocumentCommandsEnabled() and the undo/redo buttons with
+// setUndoRedoEnabled(); it reads arrangeMode (2: maximise a document when it is activated)
+// and appClosing (a document window that loads after it is set closes at once).
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -109,6 +112,9 @@ class FrmMain : public QMainWindow {
   bool closeCancelled = false;
   bool appClosing = false;
   QString openFilter;
+  // The file name the main window's file dialogs offer next: the open dialog sets it, and
+  // the save dialogs of the documents share it.
+  QString dialogFileName;
   QString updateInfoText;
   QString updateInfoPath;
   UpdateSettings updateSettings;
@@ -193,7 +199,6 @@ class FrmMain : public QMainWindow {
   QToolBar* tbar2_ = nullptr;
   QToolBar* tBar3_ = nullptr;
   QMenu* tabmenu_ = nullptr;
-  QString lastFileName_;
 };
 
 }  // namespace velbric
