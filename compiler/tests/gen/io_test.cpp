@@ -58,6 +58,9 @@ TEST(IoStatements, Table) {
       {"TX 2, B", 4, 2, "D6 E6 16 41"},
       {"TX 3, C", 4, 1, "D6 E6 12 78"},
       {"TX 4, A", 4, 2, "D6 F3 15 40"},
+      {"TX 4, A", 1, 1, "D6 F3 15 40"},  // model 1 keeps its own rate table, same bytes
+      {"TX 2, A", 1, 1, "D6 E6 15 40"},
+      {"RX K, A, L1\r\nL1: CLS", 1, 1, "D5 E6 15 40 16 00 E1"},
       {"TX 5, A", 4, 2, nullptr, 41},
       {"TX 0, A", 4, 2, nullptr, 41},
       {"TX A, A", 4, 2, nullptr, 42},
