@@ -42,6 +42,8 @@ TEST(DisplayStatements, Table) {
       // A double-byte character would end the zero-terminated list early.
       {"PRINT \"A가B\"", 4, 2, nullptr, 43},
       {"화면출력 \"가\"", 4, 2, nullptr, 43},
+      // A character the code page lacks is written as "?".
+      {"PRINT \"A😀\"", 4, 2, "E3 18 41 3F 00"},
       {"PRINT FORMAT(A, DEC)", 4, 2, "E3 1A 15 40 03"},
       {"PRINT FORMAT(B, BIN)", 4, 2, "E3 1B 16 41 0F"},
       {"PRINT FORMAT(1, HEX)", 4, 2, "E3 19 11 03"},
