@@ -145,6 +145,21 @@ INSTANTIATE_TEST_SUITE_P(
                   " Line\r\nError 6 : [Here] Wrong label name or label position."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// More labels than a 16-bit count holds: every one keeps its own address.
+TEST_F(CompileTest, MoreThan32767Labels) {
+  std::u16string text;
+  for (int k = 0; k < 33000; ++k) {
+    if (k == 32999) text += u"END\r\n";
+    const std::string label = "L" + std::to_string(k) + ":\r\n";
+    text.append(label.begin(), label.end());
+  }
+  text += u"END\r\nGOTO L32999\r\nGOTO L0\r\nGOTO L32998";
+  ASSERT_EQ(basic.Compile(text), 0) << Message();
+  EXPECT_EQ(basic.TotalLines, 33005);
+  EXPECT_EQ(Code(), (Bytes{0xC4, 0x10, 0x00, 0xC4, 0x13, 0x00, 0xC4, 0x13, 0x00, 0xC4, 0x10, 0x00, 0xC4, 0x10,
+                           0x00, 0xC4, 0x1F, 0x00}));
+}
+
 TEST_F(CompileTest, MisplacedLabelWithoutReferencesIsHarmless) {
   EXPECT_EQ(Compile({u"\"x\" Here: END", u"END"}), 0);
 }
