@@ -121,3 +121,21 @@ TEST_F(GuardTest, BusyWhileAnOperationRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommControlTest, PaceWaitUsesTheDelayTimerInterval) {
+  velbric::link::CommControl comm;
+  EXPECT_EQ(comm.DelayTimerInterval(), 10);
+  std::vector<int> asked;
+  comm.SetDelayMap([&](int ms) {
+    asked.push_back(ms);
+    return 0;
+  });
+  comm.PaceWait();
+  comm.SetDelayTimerInterval(25);
+  comm.PaceWait();
+  EXPECT_EQ(asked, (std::vector<int>{10, 25}));
+}
+
+}  // namespace

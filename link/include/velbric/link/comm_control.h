@@ -73,6 +73,13 @@ class CommControl : public QObject {
   // Tests shorten delays: every Delay(ms) waits map(ms) instead. Empty restores.
   void SetDelayMap(std::function<int(int)> map) { delayMap_ = std::move(map); }
 
+  // --- DelayTimer ---------------------------------------------------------------------
+  // The pacing timer of paced sends (10 ms by default): PaceWait waits one interval, on a
+  // timer of its own like Delay (and shortened by the same delay map).
+  int DelayTimerInterval() const { return delayTimerInterval_; }
+  void SetDelayTimerInterval(int ms) { delayTimerInterval_ = ms; }
+  void PaceWait() { Delay(delayTimerInterval_); }
+
   // --- Waits --------------------------------------------------------------------------
   // Runs a nested event loop (user input excluded) until `done()` holds. `done` is checked
   // at once and after every port event, TimeOut tick and port error.
@@ -113,6 +120,7 @@ class CommControl : public QObject {
   int commPort_ = 1;
   QString settings_ = QStringLiteral("9600,n,8,1");
   int timeOutInterval_ = 3000;
+  int delayTimerInterval_ = 10;
   int commEvent_ = 0;
   QString lastError_;
   std::vector<Wait> waits_;
