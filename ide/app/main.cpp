@@ -11,6 +11,7 @@
 #include "velbric/mainwindow/command_line.h"
 #include "velbric/link/port_library.h"
 #include "velbric/link/qxio.h"
+#include "velbric/linkui/link_windows.h"
 #include "velbric/mainwindow/frmMain.h"
 
 namespace {
@@ -42,6 +43,14 @@ void CloseOnTerminate(QWidget* window) {
   sigaction(SIGINT, &sa, nullptr);
 }
 
+// The controller link's windows.
+class LinkWindows : public velbric::LinkHost {
+ public:
+  void runFirstRunWizard(QWidget* owner, const QString& settingsPath) override {
+    velbric::linkui::RunFirstRunWizard(owner, settingsPath);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +64,8 @@ int main(int argc, char** argv) {
   // The parallel port goes through the port libraries beside the program.
   frmMain.link().SetParallelTransportFactory(velbric::link::MakePortLibraryTransport);
   // Hosts of the documents, the link's windows and the build commands plug in here.
+  LinkWindows linkWindows;
+  frmMain.setLinkHost(&linkWindows);
   CloseOnTerminate(&frmMain);
   frmMain.start();
   frmMain.show();

@@ -29,6 +29,7 @@
 #include "velbric/compiler/VELBRICv2.h"
 #include "velbric/link/comm_control.h"
 #include "velbric/link/qxio.h"
+#include "velbric/linkui/link_windows.h"
 #include "velbric/mainwindow/about.h"
 #include "velbric/mainwindow/addons.h"
 #include "velbric/mainwindow/command_line.h"
@@ -721,16 +722,7 @@ void FrmMain::loadAddOns() {
 
 void FrmMain::initLink() {
   const AppSettings& s = appSettings;
-  link::PortSettings& port = link_io_->Port;
-  port.DataPort = uint16_t(s.Port.DataPort);
-  port.StatusPort = uint16_t(port.DataPort + 1);
-  port.Tx_0 = s.Port.Tx_0;
-  port.Tx_P = s.Port.Tx_P;
-  port.Tx_1 = s.Port.Tx_1;
-  port.Tx_TimeOut = s.Port.Tx_TimeOut;
-  port.Rx_TimeOut = s.Port.Rx_TimeOut;
-  comm_->SetCommPort(s.CommPort);
-  comm_->SetTimeOutInterval(s.CommTimeout);
+  linkui::ApplyPortSettings(s, *link_io_);
   link_io_->SetProfile({s.Controller.ConType, s.Controller.ConID, s.Controller.Interface});
   link_io_->InitLink();
 }
@@ -867,16 +859,7 @@ void FrmMain::unload() {
   }
   appClosing = true;
   // The values the link kept during the run.
-  const link::PortSettings& port = link_io_->Port;
-  appSettings.Port.DataPort = int16_t(port.DataPort);
-  appSettings.Port.StatusPort = int16_t(port.StatusPort);
-  appSettings.Port.Tx_0 = port.Tx_0;
-  appSettings.Port.Tx_P = port.Tx_P;
-  appSettings.Port.Tx_1 = port.Tx_1;
-  appSettings.Port.Tx_TimeOut = port.Tx_TimeOut;
-  appSettings.Port.Rx_TimeOut = port.Rx_TimeOut;
-  appSettings.CommPort = int16_t(comm_->CommPort());
-  appSettings.CommTimeout = comm_->TimeOutInterval();
+  linkui::StorePortSettings(*link_io_, appSettings);
   appSettings.Controller = {link_io_->Profile.ConType, link_io_->Profile.ConID, link_io_->Profile.Interface};
   // A settings file that is there but cannot be read is left as it is.
   if (SettingsFileUsable(settingsPath_)) {
