@@ -55,13 +55,23 @@ QString FetchUpdateText(const QString& address, int timeoutMs) {
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, reply, &QNetworkReply::abort);
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  bool tooLong = false;
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLong](qint64 received, qint64 total) {
+    if (received > kUpdateTextMaxBytes || total > kUpdateTextMaxBytes) {
+      tooLong = true;
+      reply->abort();
+    }
+  });
   guard.start(timeoutMs + 500);
   if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
 
   QString text;
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const bool httpOk = !status.isValid() || (status.toInt() >= 200 && status.toInt() < 300);
-  if (reply->error() == QNetworkReply::NoError && httpOk) text = DecodeUpdateBytes(reply->readAll());
+  if (reply->error() == QNetworkReply::NoError && httpOk && !tooLong) {
+    const QByteArray bytes = reply->readAll();
+    if (bytes.size() <= kUpdateTextMaxBytes) text = DecodeUpdateBytes(bytes);
+  }
   return text;
 }
 

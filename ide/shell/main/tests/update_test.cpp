@@ -34,6 +34,8 @@ TEST(UpdateFetch, FileAddressesAndFailures) {
   EXPECT_EQ(FetchUpdateText("ftp://127.0.0.1/x"), "");
   EXPECT_EQ(FetchUpdateText("not an address"), "");
   EXPECT_EQ(FetchUpdateText("http://127.0.0.1:1/updatee.info", 2000), "");  // refused
+  Put(dir + "/huge.info", QByteArray(kUpdateTextMaxBytes + 1, 'x'));
+  EXPECT_EQ(FetchUpdateText(base + "huge.info"), "");
 }
 
 TEST(UpdateFetch, ErrorStatusAndSilentServerGiveNoText) {

@@ -18,11 +18,14 @@ struct UpdateSettings {
 };
 
 inline constexpr int kUpdateFetchTimeoutMs = 5000;
+// A longer answer is no update information: the fetch gives no text.
+inline constexpr qint64 kUpdateTextMaxBytes = 1 << 20;
 
 UpdateSettings LoadUpdateSettings(const QString& programFolder);
 
 // Fetches `address` and returns its text; empty when the address is empty or not
-// http/https/file, the fetch fails or times out, or the server answers other than 2xx.
+// http/https/file, the fetch fails or times out, the server answers other than 2xx, or the
+// answer is longer than kUpdateTextMaxBytes.
 // Waits in a nested event loop (user input excluded) up to `timeoutMs`.
 QString FetchUpdateText(const QString& address, int timeoutMs = kUpdateFetchTimeoutMs);
 
