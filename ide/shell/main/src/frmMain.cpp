@@ -967,6 +967,28 @@ void FrmMain::arrange(int mode) {
   }
 }
 
+void FrmMain::new_Click() {
+  if (docs_) docs_->newDocument();
+}
+void FrmMain::open_Click() { openCommand(); }
+void FrmMain::save_Click() { docCommand(QStringLiteral("save")); }
+void FrmMain::saveas_Click() { docCommand(QStringLiteral("saveas")); }
+void FrmMain::Prints_Click() { docCommand(QStringLiteral("prints")); }
+void FrmMain::undo_Click() { docCommand(QStringLiteral("undo")); }
+void FrmMain::redo_Click() { docCommand(QStringLiteral("redo")); }
+void FrmMain::cut_Click() { docCommand(QStringLiteral("cut")); }
+void FrmMain::copy_Click() { docCommand(QStringLiteral("copy")); }
+void FrmMain::paste_Click() { docCommand(QStringLiteral("paste")); }
+void FrmMain::selectall_Click() { docCommand(QStringLiteral("selectall")); }
+void FrmMain::find_Click() { docCommand(QStringLiteral("find")); }
+void FrmMain::findnext_Click() { docCommand(QStringLiteral("findnext")); }
+void FrmMain::findprev_Click() { docCommand(QStringLiteral("findprev")); }
+void FrmMain::mnuReplace_Click() { docCommand(QStringLiteral("mnuReplace")); }
+void FrmMain::goto_Click() { docCommand(QStringLiteral("goto")); }
+void FrmMain::genhelp_Click() { helpCommand(); }
+void FrmMain::mnuMake_Click() { buildCommand(QStringLiteral("mnuMake")); }
+void FrmMain::mnuCurrentCapture_Click() { buildCommand(QStringLiteral("mnuCurrentCapture")); }
+
 // ---------------------------------------------------------------- tab strip
 
 void FrmMain::addDocumentTab(int slot, const QString& caption) {

@@ -438,6 +438,16 @@ TEST_F(FrmMainTest, DocumentCommandsReachTheHostOnlyWithAnActiveDocument) {
   w.setDocumentCommandsEnabled(false);
   EXPECT_FALSE(w.menuItem("save")->isEnabled());
   EXPECT_TRUE(w.menuItem("new")->isEnabled());
+  // A document window's keys reach the commands whatever the menus' state.
+  docs.open = {1};
+  docs.active = 1;
+  w.setBuildHost(&build);
+  g_events.clear();
+  w.menu("mnuBuild")->setEnabled(false);
+  w.save_Click();
+  w.mnuMake_Click();
+  w.goto_Click();
+  EXPECT_EQ(g_events, QStringList({"doc save", "build mnuMake", "doc goto"}));
 }
 
 TEST_F(FrmMainTest, OpenCommandUsesDialogAndRecentFiles) {

@@ -97,6 +97,28 @@ class FrmMain : public QMainWindow {
   // Closes every document in slot order; false when the user cancelled one.
   bool CloseAllDocuments();
 
+  // The commands a document window runs for its keys. They run whether or not their menu
+  // item is enabled (F2 compiles while the Compile menu is disabled).
+  void new_Click();
+  void open_Click();
+  void save_Click();
+  void saveas_Click();
+  void Prints_Click();
+  void undo_Click();
+  void redo_Click();
+  void cut_Click();
+  void copy_Click();
+  void paste_Click();
+  void selectall_Click();
+  void find_Click();
+  void findnext_Click();
+  void findprev_Click();
+  void mnuReplace_Click();
+  void goto_Click();
+  void genhelp_Click();
+  void mnuMake_Click();
+  void mnuCurrentCapture_Click();
+
   // ---- state shared with other parts ----
   int cmdLang() const;
   // The IDE's one compiler control.
