@@ -1,0 +1,78 @@
+#pragma once
+// A started main window (offscreen) with the build commands plugged in and one program
+// document: an editor control with a file name, standing in for the active document.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QString>
+#include <cstdlib>
+#include <memory>
+
+#include "velbric/buildui/build_commands.h"
+#include "velbric/compiler/VELBRICv2.h"
+#include "velbric/editor_control.h"
+#include "velbric/link/qxio.h"
+#include "velbric/mainwindow/frmMain.h"
+#include "velbric/messages.h"
+#include "velbric/test_home.h"
+#include "velbric/text.h"
+
+namespace velbric::build::test {
+
+inline QString Home() { return QString::fromLocal8Bit(qgetenv("VELBRIC_HOME")); }
+
+inline void WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+  f.write(bytes);
+}
+
+class BuildFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetUiLanguageOverride(UiLanguage::English);
+    folder = QString::fromStdString(velbric::test::MakeTempDir("build"));
+  }
+  void TearDown() override {
+    build = nullptr;
+    main.reset();
+    editor.reset();
+    QFile::remove(Home() + "/kvx2.ini");
+    SetUiLanguageOverride(std::nullopt);
+  }
+
+  // Starts the main window with [Controller] of kvx2.ini holding `settings`.
+  void Start(const QByteArray& settings = "ConType = 3\r\nConID = 2\r\nInterface = 1\r\n") {
+    WriteFile(Home() + "/kvx2.ini", "[Controller]\r\n" + settings);
+    main = std::make_unique<FrmMain>();
+    build = new BuildCommands(*main, [this]() -> std::optional<ActiveDocument> {
+      if (!hasDocument || !editor) return std::nullopt;
+      return ActiveDocument{editor.get(), fileName};
+    });
+    build->includeFolder = [this] { return folder; };
+    main->setBuildHost(build);
+    main->start();
+    main->comm().SetTimeOutInterval(300);
+    editor = std::make_unique<EditorControl>();
+    fileName = folder + "/prog.bas";
+  }
+
+  // The program text of the document (lines joined with CR LF).
+  void SetProgram(const QString& text) { editor->setText(text); }
+
+  QString status(int panel) const { return main->statusPanel(panel)->text(); }
+  compiler::VELBRICv2& basic() { return main->basic(); }
+
+  QString folder;
+  std::unique_ptr<FrmMain> main;
+  BuildCommands* build = nullptr;  // owned by the main window
+  std::unique_ptr<EditorControl> editor;
+  QString fileName;
+  bool hasDocument = true;
+  ScriptedMessages messages;
+};
+
+}  // namespace velbric::build::test
