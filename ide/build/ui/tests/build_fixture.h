@@ -19,6 +19,10 @@
 #include "velbric/test_home.h"
 #include "velbric/text.h"
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 namespace velbric::build::test {
 
 inline QString Home() { return QString::fromLocal8Bit(qgetenv("VELBRIC_HOME")); }
