@@ -70,7 +70,7 @@ TEST_F(InfoTest, QxA1SerialIsWokenFirstAndHasNoChecksum) {
   EXPECT_EQ(Labels(w), (QStringList{"1", "2.10", "32 KBytes", "100 Bytes", "8", "0000", "A1PROG  ", "2008/5/9",
                                     "9:3:7", "291 Bytes"}));
   EXPECT_TRUE(Transcript().starts_with(">FA <FA >F0 <F0")) << Transcript();
-  EXPECT_EQ(comm->TimeOutInterval(), 150);  // the wake-up's short time-out is undone
+  EXPECT_EQ(comm->TimeOutInterval(), 2000);  // the wake-up's short time-out is undone
 }
 
 TEST_F(InfoTest, FailedReadShowsTheErrorBoxAndTheWindowClosesItself) {

@@ -45,6 +45,12 @@ class WidthLog : public QObject {
 
 class RunTest : public UiFixture {
  protected:
+  // The program memory once the controller has taken the last bytes (the block downloads
+  // end with a write that nothing answers).
+  QByteArray StoredProgram(const QByteArray& expected) {
+    Eventually([&] { return sim->Program(0, static_cast<int>(expected.size())) == expected; });
+    return sim->Program(0, static_cast<int>(expected.size()));
+  }
   DownloadRequest Request(const link::DownloadImage& image, bool ready = true) {
     DownloadRequest r;
     r.Filename = image.Filename;
@@ -84,7 +90,8 @@ TEST_F(RunTest, EveryVariantDownloadsWithBothBarsToTheirEnds) {
     EXPECT_TRUE(w.downloaded());
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(box.shown.empty()) << (box.shown.empty() ? "" : box.shown[0].text.toStdString());
-    EXPECT_EQ(sim->Program(0, 300), image.ObjCode);
+    EXPECT_EQ(StoredProgram(image.ObjCode), image.ObjCode);
+    EXPECT_EQ(sim->BlockSumErrors(), 0);
     const int full = w.ShpDownBack()->width();
     EXPECT_GT(full, 100);
     EXPECT_EQ(w.ShpDownloadState()->width(), full);
@@ -230,12 +237,12 @@ TEST_F(RunTest, AcceptedOfferUpdatesTheFirmwareThenDownloads) {
   frmRun w(*io, Request(image));
   w.show();
   Click(w.cmdOK());
-  ASSERT_EQ(box.shown.size(), 1u);
-  EXPECT_TRUE(sim->FirmwareComplete());
+  ASSERT_EQ(box.shown.size(), 1u) << box.messageTexts().join(" | ").toStdString();
+  EXPECT_TRUE(Eventually([&] { return sim->FirmwareComplete(); }));
   EXPECT_EQ(sim->FirmwarePageErrors(), 0);
   EXPECT_EQ(sim->Firmware().left(firmware.size()), firmware);
   EXPECT_TRUE(w.downloaded());
-  EXPECT_EQ(sim->Program(0, 200), image.ObjCode);
+  EXPECT_EQ(StoredProgram(image.ObjCode), image.ObjCode);
 }
 
 TEST_F(RunTest, NoImageNoOffer) {
@@ -290,7 +297,7 @@ TEST_F(FirmwareModeTest, UpdatesAfterTheUserSwitchesTheControllerOffAndOn) {
     box.onShown = [&](const ScriptedMessages::Shown& s) {
       if (s.title == "Firmware Update") {
         shownMessage = window ? window->lblCompileMsg()->text() : QString();
-        sim->PowerCycleToBootloader(30);
+        sim->PowerCycleToBootloader(300);  // after the port is open again
       }
     };
     EXPECT_TRUE(RunUpdate());
@@ -298,7 +305,7 @@ TEST_F(FirmwareModeTest, UpdatesAfterTheUserSwitchesTheControllerOffAndOn) {
     EXPECT_EQ(shownMessage, QString::fromUtf16(kPowerCycleText));
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.shown[0].text, row.question);
-    EXPECT_TRUE(sim->FirmwareComplete());
+    EXPECT_TRUE(Eventually([&] { return sim->FirmwareComplete(); }));
     EXPECT_EQ(sim->Firmware().left(firmware.size()), firmware);
     EXPECT_FALSE(io->FirmwareUpdateMode);
     EXPECT_FALSE(io->FirmwareUploading);

@@ -24,8 +24,10 @@ class UiFixture : public ::testing::Test {
  protected:
   void SetUp() override { SetUiLanguageOverride(UiLanguage::English); }
 
-  void Start(vc::ControllerOptions options, int timeOutMs = 150) {
-    options.ResyncMs = 300;
+  // Time-outs that should not expire are long (a loaded machine must not fail a test); tests
+  // that expect a time-out pass a short one.
+  void Start(vc::ControllerOptions options, int timeOutMs = 2000) {
+    options.ResyncMs = 1000;
     options.BootPromptDelayMs = std::min(options.BootPromptDelayMs, 60);
     sim = std::make_unique<vc::VirtualController>(options);
     ASSERT_TRUE(sim->Start());
@@ -35,10 +37,10 @@ class UiFixture : public ::testing::Test {
     comm->SetDelayMap([](int ms) { return ms > 0 ? 1 : 0; });
     io = std::make_unique<link::QxIO>(*comm);
     io->SetProfile(link::ProfileForConType(options.ConType));
-    io->Timings.WakeUpTimeOut = 40;
-    io->Timings.IdentifyTimeOut = 150;
-    io->Timings.FirmwarePromptWait = 1500;
-    io->Timings.FirmwareReplyWait = 500;
+    io->Timings.WakeUpTimeOut = 300;
+    io->Timings.IdentifyTimeOut = 2000;
+    io->Timings.FirmwarePromptWait = 3000;
+    io->Timings.FirmwareReplyWait = 2000;
   }
   // A link with no controller behind it (the windows that only edit settings).
   void StartOffline(int conType) {
@@ -53,6 +55,16 @@ class UiFixture : public ::testing::Test {
     sim.reset();
     qunsetenv("VELBRIC_SERIAL_DEVICE");
     SetUiLanguageOverride(std::nullopt);
+  }
+
+  // Waits (a bounded time) until the controller side has caught up with what the PC wrote.
+  template <typename Cond>
+  static bool Eventually(Cond cond) {
+    for (int i = 0; i < 300; ++i) {
+      if (cond()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return cond();
   }
 
   // The simulator's transcript once the line is quiet.
