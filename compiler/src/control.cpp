@@ -113,14 +113,26 @@ int16_t VELBRICv2::Compile(const std::u16string& Editor_Text) {
   // The host may set another callback from its callback: the running compile keeps its own.
   e.activeCallback_ = e.callback_;
   const CompileCallback& callback = e.activeCallback_;
+  // The host's End handler runs once; a failure inside it is the host's own and is not
+  // passed on.
+  bool finished = false;
   const auto finish = [&] {
-    if (callback) callback(CompilePhase::End, 100);
+    if (finished) return;
+    finished = true;
+    try {
+      if (callback) callback(CompilePhase::End, 100);
+    } catch (...) {
+    }
   };
   const auto fail = [&] {
     TotalBytes = 0;
     ObjCode.assign(1, 0);
     finish();
-    Bas_Error_Msg = ComposeErrorMsg(Bas_Error, Bas_Error_Msg, cmdLang);
+    try {
+      Bas_Error_Msg = ComposeErrorMsg(Bas_Error, Bas_Error_Msg, cmdLang);
+    } catch (...) {
+      Bas_Error_Msg.clear();
+    }
     return Bas_Error;
   };
   try {
@@ -186,7 +198,8 @@ int16_t VELBRICv2::Compile(const std::u16string& Editor_Text) {
     finish();
     return 0;
   } catch (...) {
-    // Out of memory or another failure the passes do not code themselves.
+    // Out of memory, a failure of the host's handler, or another failure the passes do not
+    // code themselves.
     Bas_Error = kErrFault;
     Bas_Error_Line = e.CurrentLine;
     Bas_Error_Msg.clear();

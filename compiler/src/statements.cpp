@@ -141,9 +141,9 @@ void Engine::GenerateCode() {
   c.LineObjPos.assign(static_cast<size_t>(total) + 1, 0);
   OneLineIf = 0;
   for (int32_t i = 1; i <= total; ++i) {
+    CurrentLine = i;
     Yield(60 + static_cast<int>(40LL * i / total));
     if (static_cast<int32_t>(c.LineObjPos.size()) > i) c.LineObjPos[i] = objPos_;
-    CurrentLine = i;
     const LineTokenRange& r = range(i);
     GenerateLine(r.first, r.last);
     if (OneLineIf != 0) {

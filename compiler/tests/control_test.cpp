@@ -95,6 +95,29 @@ TEST_F(CompileTest, CallbackReplacedFromItselfKeepsTheRunningCompile) {
   EXPECT_GE(calls, 1000);
 }
 
+TEST_F(CompileTest, HostFailureInsideTheCallbackIsACompileErrorNotAnException) {
+  int ends = 0;
+  basic.SetCompileCallback([&](CompilePhase phase, int16_t percent) {
+    if (phase == CompilePhase::End) {
+      ++ends;
+      throw std::runtime_error("host failure at the end");
+    }
+    if (phase == CompilePhase::Yield && percent > 60) throw std::runtime_error("host failure");
+  });
+  EXPECT_EQ(Compile({u"END", u"END"}), kErrFault);
+  EXPECT_EQ(basic.Bas_Error_Line, 1);
+  EXPECT_EQ(Message(), " Line\r\nError 1001 : [] Occur error.");
+  EXPECT_EQ(basic.TotalBytes, 0);
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(basic.IsCompiling());
+  // A failing End handler alone does not change the result.
+  basic.SetCompileCallback([](CompilePhase phase, int16_t) {
+    if (phase == CompilePhase::End) throw std::runtime_error("host failure at the end");
+  });
+  EXPECT_EQ(Compile({u"END"}), 0);
+  EXPECT_EQ(basic.TotalBytes, 22);
+}
+
 TEST_F(CompileTest, FailingClockLeavesTheDateBytesZero) {
   basic.SetClock([]() -> CompileClock { throw std::runtime_error("no clock"); });
   ASSERT_EQ(Compile({u"END"}), 0);
