@@ -1,0 +1,485 @@
+#include <QAction>
+#include <algorithm>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "docs_fixture.h"
+#include "velbric/docs/frmAlignWait.h"
+#include "velbric/editor_control.h"
+#include "velbric/formats.h"
+
+using namespace velbric;
+using velbric::test::ReadAll;
+using velbric::test::WriteAll;
+using Answer = MessageService::Answer;
+
+namespace {
+
+class DocumentsTest : public velbric::test::DocsFixture {};
+
+TEST_F(DocumentsTest, StartsWithUntitledOneAndReusesTheClosedSlot) {
+  ASSERT_EQ(docs->openSlots(), QList<int>{1});
+  ASSERT_NE(active(), nullptr);
+  EXPECT_EQ(active()->caption(), QStringLiteral("Untitled1.bas"));
+  EXPECT_EQ(active()->fileName, QStringLiteral("Untitled1.bas"));
+  EXPECT_FALSE(active()->IsFile);
+  EXPECT_FALSE(active()->Changed);
+  EXPECT_EQ(main->documentTabs()->tabText(0), QStringLiteral("Untitled1.bas"));
+  EXPECT_TRUE(main->menuItem("save")->isEnabled());
+
+  EXPECT_TRUE(docs->closeDocument(1));
+  QApplication::processEvents();
+  EXPECT_TRUE(docs->openSlots().isEmpty());
+  EXPECT_EQ(docs->ActiveDoc, 0);
+  EXPECT_EQ(main->documentTabs()->count(), 0);
+  EXPECT_FALSE(main->menuItem("save")->isEnabled());
+  EXPECT_FALSE(main->menuItem("mnuComment")->isEnabled());
+
+  main->menuItem("new")->trigger();
+  EXPECT_EQ(docs->openSlots(), QList<int>{1});
+  EXPECT_EQ(active()->caption(), QStringLiteral("Untitled1.bas"));
+  EXPECT_FALSE(active()->IsFile);
+  EXPECT_TRUE(main->menuItem("save")->isEnabled());
+}
+
+TEST_F(DocumentsTest, ClosedSlotIsReusedAndItsTabTakesItsPosition) {
+  docs->newDocument();
+  docs->newDocument();
+  ASSERT_EQ(docs->openSlots(), (QList<int>{1, 2, 3}));
+  ASSERT_TRUE(docs->closeDocument(2));
+  const QString p = path("walk.bas");
+  WriteAll(p, "END\r\n");
+  docs->openDocument(p);
+  EXPECT_EQ(docs->ActiveDoc, 2);
+  EXPECT_EQ(tabIndexOf(2), 1);
+  EXPECT_EQ(main->documentTabs()->tabText(1), QStringLiteral("walk.bas"));
+  EXPECT_EQ(main->documentTabs()->tabToolTip(1), p);
+}
+
+// Opening and saving keeps each file's encoding and line ends.
+TEST_F(DocumentsTest, OpenEditSaveKeepsEncodingAndLineEnds) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"cp949.bas", QByteArray("' \xB0\xA1\r\nEND\r\n")},
+      {"utf8.bas", QByteArray("' \xEA\xB0\x80\nEND\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString p = path(QString::fromLatin1(c.name));
+    WriteAll(p, c.bytes);
+    docs->openDocument(p);
+    FrmDoc* d = active();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->IsFile);
+    EXPECT_EQ(d->fileName, p);
+    EXPECT_EQ(d->caption(), Documents::FileCaption(p));
+    EXPECT_FALSE(d->Changed);
+    EXPECT_EQ(d->rt->LineText(0), QStringLiteral("' \uAC00"));
+    QTest::keyClick(d->rt, 'X');
+    EXPECT_TRUE(d->Changed);
+    main->menuItem("save")->trigger();
+    EXPECT_FALSE(d->Changed);
+    EXPECT_EQ(ReadAll(p), "X" + c.bytes);
+    EXPECT_TRUE(messages->shown.empty());
+  }
+}
+
+TEST_F(DocumentsTest, OpeningAnOpenPathFocusesItsWindow) {
+  const QString p = path("a.bas");
+  WriteAll(p, "END\r\n");
+  docs->openDocument(p);
+  const int slot = docs->ActiveDoc;
+  docs->newDocument();
+  docs->openDocument(p);
+  EXPECT_EQ(docs->ActiveDoc, slot);
+  EXPECT_EQ(docs->openSlots().size(), 3);
+}
+
+TEST_F(DocumentsTest, FirstSaveAsksForANameAndAddsItToTheRecentFiles) {
+  FrmDoc* d = active();
+  type("END");
+  const QString p = path("first.bas");
+  messages->files = {p};
+  main->menuItem("save")->trigger();
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].kind, ScriptedMessages::Shown::Kind::Save);
+  EXPECT_EQ(messages->shown[0].text, QStringLiteral("Save Program File[Untitled1.bas]"));
+  EXPECT_EQ(ReadAll(p), "END");
+  EXPECT_TRUE(d->IsFile);
+  EXPECT_FALSE(d->Changed);
+  EXPECT_EQ(d->fileName, p);
+  EXPECT_EQ(main->menuItem("mnuRec0")->text(), p);
+  const auto recent = formats::ReadRecentFiles(docs->recentFilePath().toStdString());
+  ASSERT_TRUE(recent.has_value());
+  EXPECT_EQ((*recent)[0], p.toStdString());
+
+  // Bound now: the next save writes without asking.
+  type("X");
+  main->menuItem("save")->trigger();
+  EXPECT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(ReadAll(p), "ENDX");
+}
+
+TEST_F(DocumentsTest, SaveAsOntoAnExistingFileAsksAndNoBringsTheDialogBack) {
+  const QString existing = path("old.bas");
+  WriteAll(existing, "OLD");
+  type("NEW");
+  // No, then cancel: nothing changes.
+  messages->files = {existing, std::nullopt};
+  messages->answers = {Answer::No};
+  main->menuItem("saveas")->trigger();
+  EXPECT_EQ(ReadAll(existing), "OLD");
+  EXPECT_FALSE(active()->IsFile);
+  EXPECT_TRUE(active()->Changed);
+  ASSERT_EQ(messages->shown.size(), 3u);
+  EXPECT_EQ(messages->shown[1].text, existing + QStringLiteral(" is exist already.\nDo you overwrite ?"));
+  EXPECT_EQ(messages->shown[1].title, QStringLiteral("Overwrite"));
+
+  // No, then a third name: saved once under it, listed once.
+  const QString third = path("third.bas");
+  messages->shown.clear();
+  messages->files = {existing, third};
+  messages->answers = {Answer::No};
+  main->menuItem("saveas")->trigger();
+  EXPECT_EQ(ReadAll(third), "NEW");
+  EXPECT_EQ(ReadAll(existing), "OLD");
+  EXPECT_EQ(active()->fileName, third);
+  EXPECT_EQ(docs->RecentFiles[0], third.toStdString());
+  EXPECT_EQ(std::count(docs->RecentFiles.begin(), docs->RecentFiles.end(), third.toStdString()), 1);
+}
+
+// The close question: Yes saves and closes, No discards, Cancel keeps the window; a Yes whose
+// save does not take place keeps the window open and the document changed.
+TEST_F(DocumentsTest, CloseWithUnsavedChanges) {
+  enum class Save { Works, Fails, DialogCancelled };
+  const struct {
+    const char* name;
+    Answer answer;
+    Save save;
+    bool closes;
+    bool written;
+  } cases[] = {
+      {"yes", Answer::Yes, Save::Works, true, true},
+      {"no", Answer::No, Save::Works, true, false},
+      {"cancel", Answer::Cancel, Save::Works, false, false},
+      {"yes, save fails", Answer::Yes, Save::Fails, false, false},
+      {"yes, first-save dialog cancelled", Answer::Yes, Save::DialogCancelled, false, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = path(QStringLiteral("case%1").arg(++n));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString p = folder + QStringLiteral("/prog.bas");
+    if (c.save == Save::DialogCancelled) {
+      docs->newDocument();
+      messages->files = {std::nullopt};
+    } else {
+      WriteAll(p, "OLD");
+      docs->openDocument(p);
+    }
+    FrmDoc* d = active();
+    ASSERT_NE(d, nullptr);
+    const int slot = d->slot();
+    type("NEW");
+    if (c.save == Save::Fails) {
+      ASSERT_TRUE(QDir(folder).removeRecursively());
+    }
+    messages->shown.clear();
+    messages->answers = {c.answer};
+    main->closeCancelled = false;
+    main->menuItem("close")->trigger();
+    QApplication::processEvents();
+    ASSERT_GE(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("Filename : ") + d->caption() + QStringLiteral("\nDo you save this program ?"));
+    EXPECT_EQ(messages->shown[0].buttons, MessageService::Buttons::YesNoCancel);
+    EXPECT_EQ(docs->doc(slot) == nullptr, c.closes);
+    EXPECT_EQ(main->closeCancelled, !c.closes);
+    if (!c.closes) {
+      EXPECT_TRUE(d->Changed);
+      EXPECT_EQ(d->rt->Text(), QStringLiteral("NEW") + (c.save == Save::DialogCancelled ? "" : "OLD"));
+      EXPECT_GE(tabIndexOf(slot), 0);
+    }
+    if (c.save == Save::Fails) {
+      ASSERT_EQ(messages->shown.size(), 2u);
+      EXPECT_TRUE(messages->shown[1].text.startsWith(QStringLiteral("Error : 75\n"))) << messages->shown[1].text.toStdString();
+      EXPECT_EQ(messages->shown[1].icon, MessageService::Icon::Critical);
+    } else if (c.save == Save::Works) {
+      EXPECT_EQ(ReadAll(p), c.written ? QByteArray("NEWOLD") : QByteArray("OLD"));
+    }
+    if (!c.closes) {
+      messages->answers = {Answer::No};
+      docs->closeDocument(slot);
+      QApplication::processEvents();
+    }
+  }
+}
+
+TEST_F(DocumentsTest, ShutdownStopsAtACancelledDocument) {
+  type("A");
+  docs->newDocument();
+  type("B");
+  docs->newDocument();
+  messages->answers = {Answer::No, Answer::Cancel};
+  main->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_EQ(docs->openSlots(), (QList<int>{2, 3}));
+}
+
+TEST_F(DocumentsTest, OpeningAMissingFileAsksAndYesOpensItEmptyBoundToThePath) {
+  const QString p = path("missing.bas");
+  messages->answers = {Answer::No};
+  docs->openDocument(p);
+  EXPECT_EQ(docs->openSlots().size(), 1);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].text, QStringLiteral("File : ") + p + QStringLiteral("\n is not exist. Do you create ?"));
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("File Not Found"));
+
+  messages->answers = {Answer::Yes};
+  docs->openDocument(p);
+  ASSERT_EQ(docs->openSlots().size(), 2);
+  EXPECT_TRUE(active()->IsFile);
+  EXPECT_TRUE(active()->rt->Text().isEmpty());
+  type("END");
+  main->menuItem("save")->trigger();
+  EXPECT_EQ(ReadAll(p), "END");
+}
+
+TEST_F(DocumentsTest, AFileThatCannotBeReadIsReportedAndNotOpened) {
+  docs->openDocument(dir);  // a folder
+  EXPECT_EQ(docs->openSlots().size(), 1);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("Error : 75\n")));
+}
+
+TEST_F(DocumentsTest, ScriptFilesAreReadAndWrittenAsSteps) {
+  const QString p = path("walk.DvF");
+  QByteArray bytes(formats::ScriptHeader().data(), int(formats::ScriptHeader().size()));
+  bytes += "DELAY 10\rSPEED 5";  // the last step without its CR
+  WriteAll(p, bytes);
+  docs->openDocument(p);
+  FrmDoc* d = active();
+  ASSERT_TRUE(d->IsFile);
+  EXPECT_EQ(d->rt->LineText(0), QStringLiteral("DELAY 10"));
+  EXPECT_EQ(d->rt->LineText(1), QStringLiteral("SPEED 5"));
+  d->rt->PlaceCaret(0, 0);
+  type("'");
+  main->menuItem("save")->trigger();
+  EXPECT_EQ(ReadAll(p), QByteArray(formats::ScriptHeader().data(), int(formats::ScriptHeader().size())) +
+                            "'DELAY 10\rSPEED 5\r");
+  EXPECT_FALSE(d->Changed);
+}
+
+TEST_F(DocumentsTest, BlankScriptTextIsNotSavedAndSaysSo) {
+  const QString p = path("blank.dvf");
+  messages->answers = {Answer::Yes};
+  docs->openDocument(p);
+  type("   ");
+  messages->shown.clear();
+  main->menuItem("save")->trigger();
+  EXPECT_FALSE(QFileInfo::exists(p));
+  EXPECT_TRUE(active()->Changed);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("Error : ")));
+}
+
+TEST_F(DocumentsTest, StatusPanelShowsTheCaretPosition) {
+  QString text;
+  for (int i = 0; i < 100; ++i) text += QStringLiteral("PRINT 1\r\n");
+  text.chop(2);
+  active()->rt->setText(text);
+  active()->rt->PlaceCaret(11, 4);
+  EXPECT_EQ(main->statusPanel(2)->text(), QStringLiteral("12Ln, 4Col (Total 100Lines)"));
+  active()->rt->PlaceCaret(0, 0);
+  EXPECT_EQ(main->statusPanel(2)->text(), QStringLiteral("1Ln, 0Col (Total 100Lines)"));
+}
+
+TEST_F(DocumentsTest, CommentAndUncommentBlock) {
+  const struct {
+    const char* name;
+    const char* command;
+    QString text;
+    int fromLine, fromCol, toLine, toCol;
+    QString expected;
+  } cases[] = {
+      {"comment three lines", "mnuComment", "A\r\nB\r\nC", 0, 0, 2, 1, "'A\r\n'B\r\n'C"},
+      {"comment ending with a line end", "mnuComment", "A\r\nB\r\nC", 0, 0, 2, 0, "'A\r\n'B\r\n'C"},
+      {"comment with nothing selected", "mnuComment", "A\r\nB", 1, 0, 1, 0, "A\r\nB"},
+      {"uncomment one mark per line", "mnuUncomment", "''A\r\n  'B 'x'\r\nC", 0, 0, 2, 1, "'A\r\n  B 'x'\r\nC"},
+      {"uncomment keeps apostrophes in strings", "mnuUncomment", "PRINT \"it's\"\r\n'END", 0, 0, 1, 4,
+       "PRINT \"it's\"\r\nEND"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorControl* rt = active()->rt;
+    rt->setText(c.text);
+    rt->setSelection(c.fromLine, c.fromCol, c.toLine, c.toCol);
+    main->menuItem(QLatin1String(c.command))->trigger();
+    EXPECT_EQ(rt->Text(), c.expected);
+  }
+  // The toolbar buttons do the same.
+  EditorControl* rt = active()->rt;
+  rt->setText(QStringLiteral("A\r\nB"));
+  rt->selectAll();
+  main->toolButton("tbar2", "cblock")->trigger();
+  EXPECT_EQ(rt->Text(), QStringLiteral("'A\r\n'B"));
+  rt->selectAll();
+  main->toolButton("tbar2", "ublock")->trigger();
+  EXPECT_EQ(rt->Text(), QStringLiteral("A\r\nB"));
+}
+
+TEST_F(DocumentsTest, CaretLineHistoryAppendsOnlyOnALineChangeAndIsBounded) {
+  FrmDoc* d = active();
+  d->rt->setText(QStringLiteral("A\r\nB\r\nC"));
+  d->rt->PlaceCaret(0, 0);
+  const std::size_t start = d->lineHistory().size();
+  d->rt->PlaceCaret(1, 0);
+  type("xyz");  // typing on one line appends it once
+  EXPECT_EQ(d->lineHistory().size(), start + 1);
+  EXPECT_EQ(d->lineHistory().back(), 1);
+  d->rt->PlaceCaret(0, 0);
+  d->rt->PlaceCaret(1, 0);  // a line visited before is appended again
+  EXPECT_EQ(d->lineHistory().size(), start + 3);
+  EXPECT_EQ(d->historyPos(), int(d->lineHistory().size()));
+  d->NextLine();  // at the end: nothing
+  EXPECT_EQ(d->historyPos(), int(d->lineHistory().size()));
+  d->PrevLine();
+  EXPECT_EQ(d->rt->GetSelectionRange(true).EndLineNo, 0);
+  EXPECT_EQ(d->historyPos(), int(d->lineHistory().size()) - 1);
+
+  for (int i = 0; i < 3000; ++i) d->rt->PlaceCaret(i % 3, 0);
+  EXPECT_LE(d->lineHistory().size(), FrmDoc::kMaxLineHistory);
+  EXPECT_EQ(d->historyPos(), int(d->lineHistory().size()));
+  while (d->historyPos() > 1) d->PrevLine();
+  d->PrevLine();  // at position 1: nothing
+  EXPECT_EQ(d->historyPos(), 1);
+}
+
+TEST_F(DocumentsTest, CtrlKeysRunTheMainWindowsCommands) {
+  const QString p = path("keys.bas");
+  WriteAll(p, "END");
+  docs->openDocument(p);
+  EditorControl* rt = active()->rt;
+  type("A");
+  QTest::keyClick(rt, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(ReadAll(p), "AEND");
+  type("B");
+  QTest::keyClick(rt, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadAll(p), "ABEND");
+  EXPECT_FALSE(active()->Changed);
+  QTest::keyClick(rt, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(docs->openSlots().size(), 3);
+  EXPECT_EQ(rt->Text(), QStringLiteral("ABEND"));
+}
+
+TEST_F(DocumentsTest, SyntaxTipAfterTheFirstWord) {
+  main->menuItem("mnuTip")->setChecked(true);
+  const struct {
+    const char* line;
+    int caret;
+    Qt::KeyboardModifiers modifiers;
+    bool tip;
+  } cases[] = {{"DIM", 3, Qt::NoModifier, true},  {"dim", 3, Qt::NoModifier, true},
+               {"XYZ", 3, Qt::NoModifier, false}, {"DIM A", 5, Qt::NoModifier, false},
+               {"  DIM A", 5, Qt::NoModifier, false}, {"  DIM", 5, Qt::NoModifier, true},
+               {"DIM", 3, Qt::ShiftModifier, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    docs->newDocument();
+    EditorControl* rt = active()->rt;
+    rt->setText(QString::fromLatin1(c.line));
+    rt->PlaceCaret(0, c.caret);
+    QTest::keyClick(rt, Qt::Key_Space, c.modifiers);
+    auto* tip = rt->findChild<QLabel*>(QStringLiteral("syntaxTip"));
+    EXPECT_EQ(tip != nullptr && tip->isVisible(), c.tip);
+    if (c.tip && tip) {
+      EXPECT_EQ(tip->text(), QStringLiteral("DIM [Var. Name] AS [Var. Type]"));
+      // It stays while the caret moves right on its line and closes when it goes left.
+      QPointer<QLabel> open = tip;
+      type("A");
+      QTest::keyClick(rt, Qt::Key_Left);
+      QTest::qWait(1);
+      EXPECT_FALSE(open.isNull());
+      QTest::keyClick(rt, Qt::Key_Left);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 2000));
+    }
+  }
+}
+
+TEST_F(DocumentsTest, AddTextInsertsAtTheCaret) {
+  active()->rt->setText(QStringLiteral("AB"));
+  active()->rt->PlaceCaret(0, 1);
+  main->AddText(QStringLiteral("MOVE G6A,100\r\n"));
+  EXPECT_EQ(active()->rt->Text(), QStringLiteral("AMOVE G6A,100\r\nB"));
+  EXPECT_EQ(active()->rt->GetSelectionRange(true).EndLineNo, 1);
+}
+
+TEST_F(DocumentsTest, AlignerReplacesTheTextAsOneUndoStepAndListsTheLabels) {
+  const QString p = path("align.bas");
+  WriteAll(p, "MAIN:\r\nFOR I = 1 TO 3\r\nPRINT I\r\nNEXT I\r\nGOTO MAIN");
+  docs->openDocument(p);
+  FrmDoc* d = active();
+  EditorControl* rt = d->rt;
+  ASSERT_FALSE(rt->CanUndo());
+  rt->PlaceCaret(2, 3);
+  main->menuItem("mnuEdit_Align")->trigger();
+  EXPECT_EQ(rt->Text(), QStringLiteral("MAIN:\r\n    FOR I = 1 TO 3\r\n        PRINT I\r\n    NEXT I\r\n    GOTO MAIN"));
+  EXPECT_TRUE(d->Changed);
+  EXPECT_EQ(rt->GetSelectionRange(true).EndLineNo, 2);
+  EXPECT_EQ(rt->GetSelectionRange(true).EndColNo, 3);
+  FrmNav* nav = docs->navigator();
+  ASSERT_EQ(nav->Label1->topLevelItemCount(), 1);
+  EXPECT_EQ(nav->Label1->topLevelItem(0)->text(0), QStringLiteral("MAIN"));
+  EXPECT_EQ(nav->Label1->topLevelItem(0)->text(1), QStringLiteral("1"));
+  EXPECT_EQ(nav->Tbs->currentIndex(), 1);
+  EXPECT_FALSE(nav->Label1->isHidden());
+
+  rt->Undo();
+  EXPECT_EQ(rt->Text(), QStringLiteral("MAIN:\r\nFOR I = 1 TO 3\r\nPRINT I\r\nNEXT I\r\nGOTO MAIN"));
+  EXPECT_FALSE(rt->CanUndo());
+
+  // A double-click on the label puts the caret on its line.
+  rt->PlaceCaret(3, 0);
+  nav->gotoLabelItem(nav->Label1->topLevelItem(0));
+  EXPECT_EQ(rt->GetSelectionRange(true).EndLineNo, 0);
+
+  // Creating a document empties the label list and brings the file tab forward.
+  docs->newDocument();
+  EXPECT_EQ(nav->Label1->topLevelItemCount(), 0);
+  EXPECT_EQ(nav->Tbs->currentIndex(), 0);
+}
+
+TEST_F(DocumentsTest, BookmarkToggleShowsTheMarginWhileAnyLineIsMarked) {
+  EditorControl* rt = active()->rt;
+  rt->setText(QStringLiteral("A\r\nB\r\nC"));
+  rt->PlaceCaret(2, 0);
+  main->toolButton("tbar2", "tbmark")->trigger();
+  EXPECT_TRUE(rt->LineMarked(2));
+  EXPECT_TRUE(rt->MarginVisible());
+  rt->PlaceCaret(0, 0);
+  main->toolButton("tbar2", "tbmark")->trigger();
+  main->toolButton("tbar2", "tbmark")->trigger();
+  EXPECT_TRUE(rt->MarginVisible());  // line 2 still marked
+  main->toolButton("tbar2", "cbmark")->trigger();
+  EXPECT_FALSE(rt->LineMarked(2));
+  EXPECT_FALSE(rt->MarginVisible());
+}
+
+TEST_F(DocumentsTest, UndoFromTheToolbarSwitchesItsButtons) {
+  type("AB");
+  QAction* undo = main->toolButton("tbar2", "undo");
+  QAction* redo = main->toolButton("tbar2", "redo");
+  EXPECT_TRUE(undo->isEnabled());
+  while (active()->rt->CanUndo()) undo->trigger();
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_TRUE(redo->isEnabled());
+}
+
+}  // namespace

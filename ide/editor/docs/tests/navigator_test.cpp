@@ -1,0 +1,118 @@
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include "docs_fixture.h"
+
+using namespace velbric;
+using velbric::test::WriteAll;
+
+namespace {
+
+class NavigatorTest : public velbric::test::DocsFixture {
+ protected:
+  QStringList listed() const {
+    QStringList names;
+    FrmNav* nav = docs->navigator();
+    for (int i = 0; i < nav->File1->topLevelItemCount(); ++i) names << nav->File1->topLevelItem(i)->text(0);
+    names.sort();
+    return names;
+  }
+};
+
+TEST_F(NavigatorTest, ListsProgramAndScriptFilesOrEveryFile) {
+  for (const char* name : {"a.bas", "B.BAS", "c.Dvf", ".BAS", "notes.txt", "x", ".hidden.bas"})
+    WriteAll(path(QLatin1String(name)), "END");
+  ASSERT_TRUE(QDir().mkpath(path("sub.bas")));
+  FrmNav* nav = docs->navigator();
+  nav->setDirPath(dir);
+  EXPECT_EQ(docs->navigatorFolder(), QDir::cleanPath(dir));
+  // Names starting with a dot are hidden files here and never listed.
+  EXPECT_EQ(listed(), (QStringList{"B.BAS", "a.bas", "c.Dvf"}));
+  const QTreeWidgetItem* first = nav->File1->topLevelItem(0);
+  EXPECT_EQ(first->text(1), QStringLiteral("3"));
+  EXPECT_FALSE(first->text(2).isEmpty());
+  EXPECT_EQ(first->data(0, Qt::UserRole).toString(), QDir::cleanPath(dir) + "/" + first->text(0));
+
+  main->menuItem("mnuAllFileList")->trigger();  // checks it and lists again
+  EXPECT_EQ(listed(), (QStringList{"B.BAS", "a.bas", "c.Dvf", "notes.txt", "x"}));
+  main->menuItem("mnuAllFileList")->trigger();
+  EXPECT_EQ(listed().size(), 3);
+
+  // An empty folder gives an empty list; the folder box lists the subfolders.
+  nav->setDirPath(path("sub.bas"));
+  EXPECT_TRUE(listed().isEmpty());
+  nav->setDirPath(dir);
+  EXPECT_FALSE(nav->Dir1->findItems(QStringLiteral("sub.bas"), Qt::MatchExactly).isEmpty());
+}
+
+TEST_F(NavigatorTest, AFileThatVanishesWhileListingIsSkipped) {
+  for (const char* name : {"a.bas", "b.bas", "c.bas"}) WriteAll(path(QLatin1String(name)), "END");
+  FrmNav* nav = docs->navigator();
+  nav->beforeMeasure = [this](const QString& p) {
+    if (QFileInfo(p).fileName() == QLatin1String("b.bas")) QFile::remove(p);
+  };
+  nav->setDirPath(dir);
+  nav->beforeMeasure = nullptr;
+  EXPECT_EQ(listed(), (QStringList{"a.bas", "c.bas"}));
+}
+
+TEST_F(NavigatorTest, DoubleClickOpensTheFileUnlessItWasDeleted) {
+  WriteAll(path("walk.bas"), "END");
+  WriteAll(path("gone.bas"), "END");
+  FrmNav* nav = docs->navigator();
+  nav->setDirPath(dir);
+  QTreeWidgetItem* walk = nav->File1->findItems(QStringLiteral("walk.bas"), Qt::MatchExactly).value(0);
+  QTreeWidgetItem* gone = nav->File1->findItems(QStringLiteral("gone.bas"), Qt::MatchExactly).value(0);
+  ASSERT_TRUE(walk && gone);
+  QFile::remove(path("gone.bas"));
+  nav->openFileItem(gone);
+  EXPECT_EQ(docs->openSlots().size(), 1);
+  EXPECT_TRUE(messages->shown.empty());
+  nav->openFileItem(walk);
+  ASSERT_EQ(docs->openSlots().size(), 2);
+  EXPECT_EQ(active()->fileName, QDir::cleanPath(dir) + "/walk.bas");
+}
+
+TEST_F(NavigatorTest, SaveAsStartsInTheNavigatorsFolderAndRefreshesItsList) {
+  FrmNav* nav = docs->navigator();
+  nav->setDirPath(dir);
+  EXPECT_TRUE(listed().isEmpty());
+  type("END");
+  messages->files = {path("saved.bas")};
+  main->menuItem("saveas")->trigger();
+  EXPECT_EQ(listed(), QStringList{"saved.bas"});
+}
+
+TEST_F(NavigatorTest, LabelLineOutsideTheActiveDocumentDoesNothing) {
+  FrmNav* nav = docs->navigator();
+  active()->rt->setText(QStringLiteral("A\r\nB"));
+  active()->rt->PlaceCaret(1, 1);
+  nav->addLabel(QStringLiteral("FAR"), 3);
+  nav->addLabel(QStringLiteral("NEAR"), 1);
+  nav->gotoLabelItem(nav->Label1->topLevelItem(0));
+  EXPECT_EQ(active()->rt->GetSelectionRange(true).EndLineNo, 1);
+  nav->gotoLabelItem(nav->Label1->topLevelItem(1));
+  EXPECT_EQ(active()->rt->GetSelectionRange(true).EndLineNo, 0);
+}
+
+TEST_F(NavigatorTest, LayoutRoundTrip) {
+  FrmNav* nav = docs->navigator();
+  NavPaneLayout l;
+  l.FileWidth = 1500;
+  l.SizeWidth = 900;
+  l.DateWidth = 1200;
+  l.LabelWidth = 1800;
+  l.LineWidth = 600;
+  nav->applyLayout(l);
+  const DocumentHost::NavigatorLayout back = docs->navigatorLayout();
+  EXPECT_EQ(back.fileWidth, 1500);
+  EXPECT_EQ(back.sizeWidth, 900);
+  EXPECT_EQ(back.dateWidth, 1200);
+  EXPECT_EQ(back.labelWidth, 1800);
+  EXPECT_EQ(back.lineWidth, 600);
+}
+
+}  // namespace
