@@ -260,7 +260,7 @@ void Documents::openDocument(const QString& path) {
     d->rt->setText(text);
   }
   d->rt->setModified(false);
-  d->rt->setLanguageName(QLatin1String(kBasicLanguageName));
+  // The window's load has already given the editor the language "Velbric".
   showWindow(d);
   d->setChanged(false);
   resetNavigator();
@@ -403,6 +403,15 @@ QString Documents::navigatorFolder() const { return nav_ ? nav_->dirPath() : QSt
 
 DocumentHost::NavigatorLayout Documents::navigatorLayout() const {
   return nav_ ? nav_->layout() : NavigatorLayout{};
+}
+
+void Documents::navigatorDockChanged(bool docked) {
+  // Docked again: the splitter goes back where it was left.
+  if (docked && nav_) {
+    NavPaneLayout splitterOnly;
+    splitterOnly.Vert = main_.navPaneLayout.Vert;
+    nav_->applyLayout(splitterOnly);
+  }
 }
 
 // ---------------------------------------------------------------- commands

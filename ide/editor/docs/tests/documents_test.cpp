@@ -482,4 +482,42 @@ TEST_F(DocumentsTest, UndoFromTheToolbarSwitchesItsButtons) {
   EXPECT_TRUE(redo->isEnabled());
 }
 
+TEST_F(DocumentsTest, SaveAllAsksForEachUntitledDocumentAndReturnsToTheActiveOne) {
+  type("A");
+  docs->newDocument();
+  type("B");
+  docs->newDocument();  // slot 3, unchanged, stays active
+  const QString p2 = path("two.bas");
+  messages->files = {std::nullopt, p2};
+  main->menuItem("saveall")->trigger();
+  ASSERT_EQ(messages->shown.size(), 2u);
+  EXPECT_EQ(messages->shown[0].text, QStringLiteral("Save Program File[Untitled1.bas]"));
+  EXPECT_EQ(messages->shown[1].text, QStringLiteral("Save Program File[Untitled2.bas]"));
+  EXPECT_TRUE(docs->doc(1)->Changed);
+  EXPECT_FALSE(docs->doc(2)->Changed);
+  EXPECT_EQ(ReadAll(p2), "B");
+  EXPECT_EQ(docs->ActiveDoc, 3);
+}
+
+TEST_F(DocumentsTest, HighlightAndWhiteSpaceFollowTheViewItemsInEveryDocument) {
+  docs->newDocument();
+  for (int slot : {1, 2}) docs->doc(slot)->rt->setText(QStringLiteral("A\r\nB\r\nC"));
+  docs->doc(1)->rt->PlaceCaret(2, 0);
+  main->menuItem("hlline")->trigger();
+  EXPECT_EQ(docs->doc(1)->rt->LineHighlight(), 2);
+  EXPECT_EQ(docs->doc(2)->rt->LineHighlight(), 0);
+  docs->doc(2)->rt->PlaceCaret(1, 0);  // the highlight moves with the caret
+  EXPECT_EQ(docs->doc(2)->rt->LineHighlight(), 1);
+  main->menuItem("hlline")->trigger();
+  EXPECT_EQ(docs->doc(1)->rt->LineHighlight(), -1);
+  EXPECT_EQ(docs->doc(2)->rt->LineHighlight(), -1);
+
+  main->menuItem("whitespace")->trigger();
+  EXPECT_TRUE(docs->doc(1)->rt->WhitespaceVisible());
+  docs->newDocument();
+  EXPECT_TRUE(active()->rt->WhitespaceVisible());
+  main->menuItem("whitespace")->trigger();
+  EXPECT_FALSE(docs->doc(2)->rt->WhitespaceVisible());
+}
+
 }  // namespace

@@ -58,6 +58,7 @@ class Documents : public QObject, public DocumentHost {
   QString navigatorFolder() const override;
   NavigatorLayout navigatorLayout() const override;
   void resetNavigator() override;
+  void navigatorDockChanged(bool docked) override;
 
   // ---- the table ----
   int ActiveDoc = 0;   // slot of the active document, 0 when none
