@@ -1,6 +1,7 @@
 # Two commands set the project up on a fresh Debian machine: `make run` and `make test`.
 BUILD      ?= build
 SAN_BUILD  ?= build-san
+BENCH_BUILD ?= build-bench
 GENERATOR  ?= Ninja
 FUZZ_SECONDS ?= 15
 
@@ -11,8 +12,11 @@ all: build
 deps:
 	@scripts/install-deps.sh
 
+# The everyday build is lightly optimised: it compiles much faster than -O2 and runs the
+# programs and tests well. Benchmarks get their own fully optimised build.
 configure: deps
-	@cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" >/dev/null
 
 build: configure
 	@cmake --build $(BUILD)
@@ -26,14 +30,17 @@ run: build
 test: build
 	@scripts/run-tests.sh $(BUILD)
 	@cmake -S . -B $(SAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DVELBRIC_GUI=OFF -DVELBRIC_SANITIZE=ON -DVELBRIC_FUZZ=ON -DVELBRIC_BENCH=OFF \
 	  -DVELBRIC_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
 	@cmake --build $(SAN_BUILD)
 	@scripts/run-tests.sh $(SAN_BUILD)
 
-bench: build
-	@scripts/run-bench.sh $(BUILD)
+bench: deps
+	@cmake -S . -B $(BENCH_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BENCH_BUILD)
+	@scripts/run-bench.sh $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)
