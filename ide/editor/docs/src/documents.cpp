@@ -158,6 +158,10 @@ FrmDoc* Documents::createWindow(int slot) {
   sub->setWidget(d);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   main_.documentArea()->addSubWindow(sub);
+  // A document shown maximised keeps the next activated one maximised too.
+  connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+    if (now & Qt::WindowMaximized) main_.arrangeMode = 2;
+  });
   return d;
 }
 

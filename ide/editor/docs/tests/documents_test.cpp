@@ -46,6 +46,18 @@ TEST_F(DocumentsTest, StartsWithUntitledOneAndReusesTheClosedSlot) {
   EXPECT_TRUE(main->menuItem("save")->isEnabled());
 }
 
+TEST_F(DocumentsTest, ClosingOneOfTwoLeavesTheDocumentCommandsEnabled) {
+  docs->newDocument();
+  ASSERT_TRUE(docs->closeDocument(2));
+  QApplication::processEvents();
+  EXPECT_EQ(docs->ActiveDoc, 1);
+  EXPECT_TRUE(main->menuItem("save")->isEnabled());
+  EXPECT_TRUE(main->toolButton("tbar2", "cblock")->isEnabled());
+  ASSERT_TRUE(docs->closeDocument(1));
+  EXPECT_FALSE(main->toolButton("tbar2", "cblock")->isEnabled());
+  EXPECT_FALSE(main->toolButton("tBar", "save")->isEnabled());
+}
+
 TEST_F(DocumentsTest, ClosedSlotIsReusedAndItsTabTakesItsPosition) {
   docs->newDocument();
   docs->newDocument();
