@@ -1,1 +1,211 @@
+// The IDE's main road end to end: the main window (offscreen) with a program that includes
+// another file, Run All through its menu, the download window's OK, and the simulated
+// controller on a pseudo-terminal receiving the image and then the run command.
+#include <QApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QPointer>
+#include <QTimer>
+
 #include "build_fixture.h"
+#include "velbric/linkui/frmRun.h"
+#include "vcontroller.h"
+
+namespace velbric::build::test {
+namespace {
+
+constexpr compiler::CompileClock kClock{2026, 12, 17, 3, 4, 5};
+
+const char kMain[] =
+    "' walking demo\r\n"
+    "'$INCLUDE \"moves.bas\"\r\n"
+    "DIM I AS BYTE\r\n"
+    "FOR I = 1 TO 3\r\n"
+    "GOSUB WALK1\r\n"
+    "NEXT I\r\n"
+    "END\r\n";
+const char kMoves[] =
+    "GOTO BEGIN1\r\n"
+    "WALK1:\r\n"
+    "SPEED 5\r\n"
+    "MOVE G6A, 100, 76, 145, 93, 100\r\n"
+    "RETURN\r\n"
+    "BEGIN1:\r\n";
+
+// Presses OK in every download window that opens; counts the windows.
+class DownloadWindowDriver : public QObject {
+ public:
+  int opened = 0;
+  bool press = true;
+  DownloadWindowDriver() {
+    timer_.setInterval(5);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      auto* w = qobject_cast<linkui::frmRun*>(QApplication::activeModalWidget());
+      if (!w || w == last_) return;
+      last_ = w;
+      ++opened;
+      if (press) w->cmdOK()->click();
+      else w->cmdCancel()->click();
+    });
+    timer_.start();
+  }
+
+ private:
+  QTimer timer_;
+  QPointer<QObject> last_;
+};
+
+class RunAll : public BuildFixture {
+ protected:
+  void SetUp() override {
+    BuildFixture::SetUp();
+    vc = std::make_unique<vc::VirtualController>();
+    ASSERT_TRUE(vc->Start());
+    qputenv("VELBRIC_SERIAL_DEVICE", vc->DevicePath().toLocal8Bit());
+    Start();
+    basic().SetClock([] { return kClock; });
+    WriteFile(folder + "/moves.bas", kMoves);
+    fileName = folder + "/walk.bas";
+  }
+  void TearDown() override {
+    BuildFixture::TearDown();
+    vc->Stop();
+    qunsetenv("VELBRIC_SERIAL_DEVICE");
+  }
+  void Open(const QByteArray& text) {
+    WriteFile(fileName, text);
+    ASSERT_TRUE(editor->LoadFile(fileName));
+  }
+  std::vector<uint8_t> SentByPc() const {
+    std::vector<uint8_t> out;
+    for (const auto& e : vc->Transcript())
+      if (e.dir == '>') out.push_back(e.byte);
+    return out;
+  }
+  // What velbricc makes of `text` for the selected model.
+  QByteArray VelbriccImage(const QString& text) {
+    const QString source = folder + "/expanded.bas";
+    WriteFile(source, text.toUtf8());
+#ifdef VELBRICC_PATH
+    const QString image = folder + "/expanded.img";
+    QProcess p;
+    p.start(VELBRICC_PATH, {"--con-type", "3", "--con-id", "2", "--filename", fileName, "--date",
+                            "2026-12-17 03:04:05", "--image", image, source});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile f(image);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+#else
+    compiler::VELBRICv2 other;
+    other.Con_Type = 3;
+    other.Con_ID = 2;
+    other.Filename = fileName.toStdU16String();
+    other.SetClock([] { return kClock; });
+    other.Compile(text.toStdU16String());
+    EXPECT_EQ(other.Bas_Error, 0);
+    return QByteArray(reinterpret_cast<const char*>(other.ObjCode.data() + 1), other.TotalBytes);
+#endif
+  }
+
+  std::unique_ptr<vc::VirtualController> vc;
+};
+
+TEST_F(RunAll, DownloadsTheExpandedProgramAndRunsIt) {
+  Open(kMain);
+  DownloadWindowDriver driver;
+  main->menuItem("mnuAllRun")->trigger();
+  EXPECT_EQ(driver.opened, 1);
+  EXPECT_TRUE(messages.shown.empty()) << messages.messageTexts().join(" | ").toStdString();
+  ASSERT_TRUE(build->ProgramCompiled);
+  ASSERT_TRUE(build->ProgramDownloaded);
+
+  // The compiler was given the document with the included file in place of its directive.
+  const QString expanded = QString::fromStdU16String(basic().SourceText);
+  EXPECT_EQ(expanded, QString("' walking demo\r\n\r\n") + kMoves +
+                          "DIM I AS BYTE\r\nFOR I = 1 TO 3\r\nGOSUB WALK1\r\nNEXT I\r\nEND\r\n\r\n");
+  // The controller holds exactly the image velbricc makes of that text.
+  const QByteArray image = VelbriccImage(expanded);
+  ASSERT_GT(image.size(), 16);
+  EXPECT_EQ(vc->ProgramLength(), image.size());
+  EXPECT_EQ(vc->Program(0, int(image.size())), image);
+
+  // Controller > Run: the run command and nothing else.
+  const size_t before = SentByPc().size();
+  main->menuItem("mnuConRun")->trigger();
+  const std::vector<uint8_t> sent = SentByPc();
+  EXPECT_EQ(std::vector<uint8_t>(sent.begin() + std::ptrdiff_t(before), sent.end()), std::vector<uint8_t>{251});
+  EXPECT_TRUE(vc->Running());
+  // The toolbar's stop button.
+  main->toolButton("tBar3", "stop")->trigger();
+  EXPECT_EQ(SentByPc().back(), 250);
+  EXPECT_FALSE(vc->Running());
+}
+
+TEST_F(RunAll, CompileErrorLeavesTheControllerUntouched) {
+  Open(QByteArray(kMain).replace("NEXT I", "NEXT I I"));
+  DownloadWindowDriver driver;
+  main->toolButton("tBar3", "runall")->trigger();
+  EXPECT_EQ(driver.opened, 0);
+  EXPECT_TRUE(vc->Transcript().empty()) << vc->TranscriptText().toStdString();
+  EXPECT_FALSE(build->ProgramCompiled);
+  EXPECT_EQ(editor->LineHighlight(), 5);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].title, "Compile Error");
+  EXPECT_TRUE(messages.shown[0].text.startsWith("6"));
+  EXPECT_EQ(status(1), "Code Error - walk.bas");
+}
+
+TEST_F(RunAll, IncludeErrorAfterAGoodCompileRefusesTheOldImage) {
+  Open(kMain);
+  main->menuItem("mnuMake")->trigger();
+  ASSERT_TRUE(build->ProgramCompiled);
+  Open(QByteArray(kMain).replace("moves.bas", "gone.bas"));
+  DownloadWindowDriver driver;
+  main->menuItem("mnuAllRun")->trigger();
+  // The window opens on the previous image; its OK finds nothing compiled.
+  EXPECT_EQ(driver.opened, 1);
+  EXPECT_TRUE(vc->Transcript().empty());
+  EXPECT_EQ(messages.messageTexts(),
+            QStringList({"Include file is not exist !\r\n" + QString::fromUtf8(kIncludeUsage),
+                         "Problems in program.\r\nPlease, check your program !", "Problems on downloading."}));
+}
+
+TEST_F(RunAll, ClearMemoryLeavesTheProgramNeitherCompiledNorDownloaded) {
+  Open(kMain);
+  DownloadWindowDriver driver;
+  main->menuItem("mnuAllRun")->trigger();
+  ASSERT_TRUE(build->ProgramDownloaded);
+  messages.answers = {MessageService::Answer::Ok};
+  main->menuItem("mnuMemClear")->trigger();
+  EXPECT_FALSE(build->ProgramCompiled);
+  EXPECT_FALSE(build->ProgramDownloaded);
+  EXPECT_TRUE(messages.messageTexts().contains("Clear memory is OK !")) << messages.messageTexts().join("|").toStdString();
+  // The compiler now holds the clearing program; a download refuses to send it as the user's.
+  const int before = int(vc->Transcript().size());
+  messages.shown.clear();
+  main->menuItem("mnuDown")->trigger();
+  EXPECT_EQ(int(vc->Transcript().size()), before);
+  EXPECT_TRUE(messages.messageTexts().contains("Problems in program.\r\nPlease, check your program !"));
+}
+
+TEST_F(RunAll, DownloadNeedsADocumentAndCode) {
+  DownloadWindowDriver driver;
+  // Nothing compiled yet and a blank document: nothing to download.
+  Open("   \r\n\r\n");
+  main->menuItem("mnuAllRun")->trigger();
+  EXPECT_EQ(basic().TotalBytes, 0);
+  // A compiled program but no active document.
+  Open(kMain);
+  main->menuItem("mnuMake")->trigger();
+  ASSERT_TRUE(build->ProgramCompiled);
+  hasDocument = false;
+  main->menuItem("mnuDown")->trigger();
+  main->menuItem("mnuAllRun")->trigger();
+  EXPECT_EQ(driver.opened, 0);
+  EXPECT_TRUE(vc->Transcript().empty());
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace velbric::build::test
