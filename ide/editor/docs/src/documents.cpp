@@ -343,10 +343,13 @@ bool Documents::saveAs(int titleId) {
   if (!d) return false;
   for (;;) {
     const QString title = LoadText(titleId) + QLatin1Char('[') + d->caption() + QLatin1Char(']');
+    // The shared dialog starts with an empty name and keeps the one chosen.
+    main_.dialogFileName.clear();
     const std::optional<QString> chosen =
-        Messages().saveFile(&main_, title, main_.openFilter, navigatorFolder(), QString());
+        Messages().saveFile(&main_, title, main_.openFilter, navigatorFolder(), main_.dialogFileName);
     if (!chosen || chosen->isEmpty()) return false;
     const QString path = *chosen;
+    main_.dialogFileName = path;
     if (QFileInfo(path).isFile()) {
       const MessageService::Answer a =
           Messages().message(&main_, path + LoadText(4008) + QLatin1Char('\n') + LoadText(4009),
