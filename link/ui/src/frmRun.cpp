@@ -199,9 +199,10 @@ void frmRun::cmdOK_Click() {
 
 void frmRun::downloadMode() {
   // An old firmware in a controller that can take a new one is offered an update first.
-  if (TakesFirmwareUpdate(io_.Profile.ConType) && !firmwareImage_.isEmpty() && io_.IdentifyController() &&
-      io_.BootKind == 2 &&
-      link::FirmwareUpdateOffered(io_.FirmwareVersion[0], io_.FirmwareVersion[1], io_.FirmwareChecksum)) {
+  // (Without a firmware image to send there is nothing to offer.)
+  if (TakesFirmwareUpdate(io_.Profile.ConType) && io_.IdentifyController() && io_.BootKind == 2 &&
+      link::FirmwareUpdateOffered(io_.FirmwareVersion[0], io_.FirmwareVersion[1], io_.FirmwareChecksum) &&
+      !firmwareImage_.isEmpty()) {
     const auto answer = Messages().message(this, Texts({5003, 5004, 5005, 5006}), MessageService::Buttons::OkCancel,
                                            MessageService::Icon::None, LoadText(5007));
     if (answer == MessageService::Answer::Ok) updateFirmware();

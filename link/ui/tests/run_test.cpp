@@ -256,6 +256,7 @@ TEST_F(RunTest, NoImageNoOffer) {
   Click(w.cmdOK());
   EXPECT_TRUE(box.shown.empty());
   EXPECT_TRUE(w.downloaded());
+  EXPECT_TRUE(Transcript().starts_with(">F0 <F0 >00 <02 >02 <02 >02 <04 >04"));  // identified all the same
 }
 
 class FirmwareModeTest : public RunTest {
