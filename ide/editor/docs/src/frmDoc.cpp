@@ -104,6 +104,9 @@ FrmDoc::FrmDoc(Documents& docs, int slot) : docs_(docs), slot_(slot) {
   connect(rt, &EditorControl::FocusGained, this, [this] { docs_.main().selectDocumentTab(slot_); });
   connect(rt, &EditorControl::SelectionChanged, this, [this] { onSelectionChanged(); });
   connect(rt, &EditorControl::KeyPressed, this, [this](int key, int shift) { onKeyPressed(key, shift); });
+  connect(rt, &EditorControl::KeyReleased, this, [this](int key, int shift) {
+    if (!(key == 115 && shift == 0)) emit docs_.captureDisarmed();
+  });
   connect(rt, &EditorControl::TipRequest, this, [this](int* result) { onTipRequest(result); });
   connect(rt, &EditorControl::TipInitialise, this, [this](CodeTip* tip) { onTipInitialise(tip); });
   connect(rt, &EditorControl::TipUpdate, this, [this](bool* close) { onTipUpdate(close); });

@@ -391,6 +391,19 @@ TEST_F(DocumentsTest, CtrlKeysRunTheMainWindowsCommands) {
   EXPECT_EQ(rt->Text(), QStringLiteral("ABEND"));
 }
 
+TEST_F(DocumentsTest, ReleasingAnyKeyButF4DisarmsCaptureLine) {
+  int disarmed = 0;
+  QObject::connect(docs.get(), &Documents::captureDisarmed, [&] { ++disarmed; });
+  EditorControl* rt = active()->rt;
+  QTest::keyRelease(rt, Qt::Key_F4);
+  EXPECT_EQ(disarmed, 0);
+  QTest::keyRelease(rt, Qt::Key_F4, Qt::ShiftModifier);
+  EXPECT_GE(disarmed, 1);
+  disarmed = 0;
+  QTest::keyRelease(rt, Qt::Key_A);
+  EXPECT_EQ(disarmed, 1);
+}
+
 TEST_F(DocumentsTest, SyntaxTipAfterTheFirstWord) {
   main->menuItem("mnuTip")->setChecked(true);
   const struct {

@@ -94,6 +94,10 @@ class Documents : public QObject, public DocumentHost {
   // The error box of the save commands: "Error : <number>" and the reason.
   void showFileError(int number, const QString& description) const;
 
+ signals:
+  // A key other than F4 without Shift was released in an editor: Capture Line disarms.
+  void captureDisarmed();
+
  private:
   int allocDocSlot();
   int getSlot();
