@@ -9,6 +9,8 @@
 
 #include "velbric/codepage.h"
 #include "velbric/compiler/VELBRICv2.h"
+#include "velbric/docs/documents.h"
+#include "velbric/docs/frmDoc.h"
 #include "velbric/editor_control.h"
 #include "velbric/formats.h"
 #include "velbric/ini.h"
@@ -89,6 +91,14 @@ void WriteObjectFile(compiler::VELBRICv2& basic, bool compiled) {
 
 }  // namespace
 
+ActiveDocumentSource ActiveDocumentOf(Documents& documents) {
+  return [&documents]() -> std::optional<ActiveDocument> {
+    FrmDoc* doc = documents.activeDoc();
+    if (!doc || !doc->rt) return std::nullopt;
+    return ActiveDocument{doc->rt, doc->fileName};
+  };
+}
+
 BuildCommands::BuildCommands(FrmMain& main, ActiveDocumentSource activeDocument)
     : QObject(&main), main_(main), activeDocument_(std::move(activeDocument)) {}
 
@@ -109,10 +119,12 @@ std::vector<std::string> BuildCommands::documentLines(const ActiveDocument& doc)
   return lines;
 }
 
+// The line becomes the highlighted line and the caret goes to its start. (A document window
+// follows caret moves with its own caret-line highlight, by its view option.)
 void BuildCommands::markLine(EditorControl* editor, int line) {
-  editor->setLineHighlight(line);
   editor->PlaceCaret(line, 0);
   editor->setFocus();
+  editor->setLineHighlight(line);
 }
 
 // ---------------------------------------------------------------- model selection

@@ -12,6 +12,8 @@
 
 #include "velbric/buildui/build_commands.h"
 #include "velbric/compiler/VELBRICv2.h"
+#include "velbric/docs/documents.h"
+#include "velbric/docs/frmDoc.h"
 #include "velbric/editor_control.h"
 #include "velbric/link/qxio.h"
 #include "velbric/mainwindow/frmMain.h"
@@ -42,20 +44,30 @@ class BuildFixture : public ::testing::Test {
   }
   void TearDown() override {
     build = nullptr;
+    documents.reset();
     main.reset();
     editor.reset();
     QFile::remove(Home() + "/kvx2.ini");
     SetUiLanguageOverride(std::nullopt);
   }
 
-  // Starts the main window with [Controller] of kvx2.ini holding `settings`.
-  void Start(const QByteArray& settings = "ConType = 3\r\nConID = 2\r\nInterface = 1\r\n") {
+  // Starts the main window with [Controller] of kvx2.ini holding `settings`. With
+  // `withDocuments` the IDE's documents are plugged in and serve the active document;
+  // otherwise `editor` and `fileName` stand for it.
+  void Start(const QByteArray& settings = "ConType = 3\r\nConID = 2\r\nInterface = 1\r\n",
+             bool withDocuments = false) {
     WriteFile(Home() + "/kvx2.ini", "[Controller]\r\n" + settings);
     main = std::make_unique<FrmMain>();
-    build = new BuildCommands(*main, [this]() -> std::optional<ActiveDocument> {
-      if (!hasDocument || !editor) return std::nullopt;
-      return ActiveDocument{editor.get(), fileName};
-    });
+    if (withDocuments) {
+      documents = std::make_unique<Documents>(*main);
+      main->setDocumentHost(documents.get());
+      build = new BuildCommands(*main, ActiveDocumentOf(*documents));
+    } else {
+      build = new BuildCommands(*main, [this]() -> std::optional<ActiveDocument> {
+        if (!hasDocument || !editor) return std::nullopt;
+        return ActiveDocument{editor.get(), fileName};
+      });
+    }
     build->includeFolder = [this] { return folder; };
     main->setBuildHost(build);
     main->start();
@@ -72,6 +84,7 @@ class BuildFixture : public ::testing::Test {
 
   QString folder;
   std::unique_ptr<FrmMain> main;
+  std::unique_ptr<Documents> documents;
   BuildCommands* build = nullptr;  // owned by the main window
   std::unique_ptr<EditorControl> editor;
   QString fileName;

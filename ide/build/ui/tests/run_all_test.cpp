@@ -62,7 +62,8 @@ class RunAll : public BuildFixture {
     vc = std::make_unique<vc::VirtualController>();
     ASSERT_TRUE(vc->Start());
     qputenv("VELBRIC_SERIAL_DEVICE", vc->DevicePath().toLocal8Bit());
-    Start();
+    Start("ConType = 3\r\n", /*withDocuments=*/true);
+    main->show();
     basic().SetClock([] { return kClock; });
     WriteFile(folder + "/moves.bas", kMoves);
     fileName = folder + "/walk.bas";
@@ -72,10 +73,19 @@ class RunAll : public BuildFixture {
     vc->Stop();
     qunsetenv("VELBRIC_SERIAL_DEVICE");
   }
+  // Opens walk.bas holding `text` through the documents (File > Open); later calls replace
+  // the open document's text.
   void Open(const QByteArray& text) {
+    if (FrmDoc* d = documents->activeDoc(); d && d->fileName == fileName) {
+      d->rt->setText(QString::fromUtf8(text));
+      return;
+    }
     WriteFile(fileName, text);
-    ASSERT_TRUE(editor->LoadFile(fileName));
+    documents->openDocument(fileName);
+    ASSERT_NE(documents->activeDoc(), nullptr);
+    ASSERT_EQ(documents->activeDoc()->fileName, fileName);
   }
+  EditorControl* ed() const { return documents->activeDoc()->rt; }
   std::vector<uint8_t> SentByPc() const {
     std::vector<uint8_t> out;
     for (const auto& e : vc->Transcript())
@@ -149,7 +159,11 @@ TEST_F(RunAll, CompileErrorLeavesTheControllerUntouched) {
   EXPECT_EQ(driver.opened, 0);
   EXPECT_TRUE(vc->Transcript().empty()) << vc->TranscriptText().toStdString();
   EXPECT_FALSE(build->ProgramCompiled);
-  EXPECT_EQ(editor->LineHighlight(), 5);
+  // The caret stands at the start of the error line (the document window then highlights
+  // the caret line as its view option says).
+  QApplication::processEvents();
+  EXPECT_EQ(ed()->GetSelectionRange().EndLineNo, 5);
+  EXPECT_EQ(ed()->GetSelectionRange().EndColNo, 0);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].title, "Compile Error");
   EXPECT_TRUE(messages.shown[0].text.startsWith("6"));
@@ -163,9 +177,11 @@ TEST_F(RunAll, IncludeErrorAfterAGoodCompileRefusesTheOldImage) {
   Open(QByteArray(kMain).replace("moves.bas", "gone.bas"));
   DownloadWindowDriver driver;
   main->menuItem("mnuAllRun")->trigger();
-  // The window opens on the previous image; its OK finds nothing compiled.
+  // The window opens on the previous image; its OK finds nothing compiled and no program
+  // reaches the controller.
   EXPECT_EQ(driver.opened, 1);
-  EXPECT_TRUE(vc->Transcript().empty());
+  EXPECT_EQ(vc->ProgramLength(), 0);
+  EXPECT_EQ(vc->Program(0, 16), QByteArray(16, '\0'));
   EXPECT_EQ(messages.messageTexts(),
             QStringList({"Include file is not exist !\r\n" + QString::fromUtf8(kIncludeUsage),
                          "Problems in program.\r\nPlease, check your program !", "Problems on downloading."}));
@@ -182,10 +198,12 @@ TEST_F(RunAll, ClearMemoryLeavesTheProgramNeitherCompiledNorDownloaded) {
   EXPECT_FALSE(build->ProgramDownloaded);
   EXPECT_TRUE(messages.messageTexts().contains("Clear memory is OK !")) << messages.messageTexts().join("|").toStdString();
   // The compiler now holds the clearing program; a download refuses to send it as the user's.
-  const int before = int(vc->Transcript().size());
+  const QByteArray cleared = vc->Program(0, vc->ProgramLength());
+  ASSERT_EQ(cleared.size(), basic().TotalBytes);
   messages.shown.clear();
   main->menuItem("mnuDown")->trigger();
-  EXPECT_EQ(int(vc->Transcript().size()), before);
+  EXPECT_EQ(driver.opened, 2);
+  EXPECT_EQ(vc->Program(0, vc->ProgramLength()), cleared);
   EXPECT_TRUE(messages.messageTexts().contains("Problems in program.\r\nPlease, check your program !"));
 }
 
@@ -199,7 +217,12 @@ TEST_F(RunAll, DownloadNeedsADocumentAndCode) {
   Open(kMain);
   main->menuItem("mnuMake")->trigger();
   ASSERT_TRUE(build->ProgramCompiled);
-  hasDocument = false;
+  // Close both documents (the untitled one of the start and walk.bas) without saving.
+  messages.answers = {MessageService::Answer::No, MessageService::Answer::No};
+  ASSERT_TRUE(main->CloseAllDocuments());
+  QApplication::processEvents();
+  ASSERT_EQ(documents->ActiveDoc, 0);
+  messages.shown.clear();
   main->menuItem("mnuDown")->trigger();
   main->menuItem("mnuAllRun")->trigger();
   EXPECT_EQ(driver.opened, 0);

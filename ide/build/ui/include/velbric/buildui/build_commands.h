@@ -5,7 +5,7 @@
 //
 //     velbric::FrmMain frmMain(commandLine);
 //     velbric::Documents documents(frmMain);
-//     velbric::build::BuildCommands build(frmMain, [&documents] { ... active document ... });
+//     velbric::build::BuildCommands build(frmMain, velbric::build::ActiveDocumentOf(documents));
 //     frmMain.setDocumentHost(&documents);
 //     frmMain.setBuildHost(&build);
 //     frmMain.start();
@@ -43,6 +43,7 @@
 #include "velbric/profiles.h"
 
 namespace velbric {
+class Documents;
 class EditorControl;
 class FrmMain;
 }  // namespace velbric
@@ -61,6 +62,8 @@ struct ActiveDocument {
 };
 // Returns the active document, nullopt when no document is active.
 using ActiveDocumentSource = std::function<std::optional<ActiveDocument>()>;
+// The active document window of the IDE's document table (Docs(ActiveDoc)).
+ActiveDocumentSource ActiveDocumentOf(Documents& documents);
 
 class BuildCommands : public QObject, public BuildHost {
   Q_OBJECT
