@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include "velbric/mainwindow/command_line.h"
+#include "velbric/buildui/build_commands.h"
+#include "velbric/docs/documents.h"
+#include "velbric/docs/frmDoc.h"
 #include "velbric/link/port_library.h"
 #include "velbric/link/qxio.h"
 #include "velbric/linkui/link_windows.h"
@@ -63,8 +66,16 @@ int main(int argc, char** argv) {
   velbric::FrmMain frmMain(velbric::CommandLineText(arguments));
   // The parallel port goes through the port libraries beside the program.
   frmMain.link().SetParallelTransportFactory(velbric::link::MakePortLibraryTransport);
-  // Hosts of the documents, the link's windows and the build commands plug in here.
+  // The documents, the link's windows and the build commands.
+  velbric::Documents documents(frmMain);
+  velbric::build::BuildCommands build(frmMain, [&documents]() -> std::optional<velbric::build::ActiveDocument> {
+    velbric::FrmDoc* doc = documents.activeDoc();
+    if (!doc) return std::nullopt;
+    return velbric::build::ActiveDocument{doc->rt, doc->fileName};
+  });
   LinkWindows linkWindows;
+  frmMain.setDocumentHost(&documents);
+  frmMain.setBuildHost(&build);
   frmMain.setLinkHost(&linkWindows);
   CloseOnTerminate(&frmMain);
   frmMain.start();
