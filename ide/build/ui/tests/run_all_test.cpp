@@ -2,6 +2,10 @@
 // another file, Run All through its menu, the download window's OK, and the simulated
 // controller on a pseudo-terminal receiving the image and then the run command.
 #include <QApplication>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <pty.h>
+#include <unistd.h>
 #include <QProcess>
 #include <QPushButton>
 #include <QPointer>
@@ -228,6 +232,73 @@ TEST_F(RunAll, DownloadNeedsADocumentAndCode) {
   EXPECT_EQ(driver.opened, 0);
   EXPECT_TRUE(vc->Transcript().empty());
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// QX-A1 Serial: the controller is woken up with stop commands while the window asks the
+// user to switch it off and on.
+TEST_F(RunAll, QxA1SerialIsWokenUpBeforeTheDownload) {
+  vc->Stop();
+  vc::ControllerOptions options;
+  options.ConType = 1;
+  vc = std::make_unique<vc::VirtualController>(options);
+  ASSERT_TRUE(vc->Start());
+  qputenv("VELBRIC_SERIAL_DEVICE", vc->DevicePath().toLocal8Bit());
+  main->menuItem("mnuQXA1S")->trigger();
+  Open(kMain);
+  DownloadWindowDriver driver;
+  main->menuItem("mnuAllRun")->trigger();
+  ASSERT_TRUE(build->ProgramDownloaded) << messages.messageTexts().join(" | ").toStdString();
+  const std::vector<uint8_t> sent = SentByPc();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front(), 250);
+  EXPECT_EQ(vc->Program(0, vc->ProgramLength()),
+            QByteArray(reinterpret_cast<const char*>(basic().ObjCode.data() + 1), basic().TotalBytes));
+}
+
+TEST_F(RunAll, QxA1SerialThatStaysOffIsGivenUpAfterAHundredTries) {
+  // A line where nothing answers.
+  int master = -1, slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  qputenv("VELBRIC_SERIAL_DEVICE", name);
+  main->link().Timings.WakeUpTimeOut = 2;
+  main->menuItem("mnuQXA1S")->trigger();
+  Open(kMain);
+  int lastStep = 0;
+  bool frameShown = false;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* w = qobject_cast<linkui::frmRun*>(QApplication::activeModalWidget())) {
+      lastStep = std::max(lastStep, w->PBwait()->value());
+      frameShown = frameShown || w->frame_qxa1s()->isVisible();
+    }
+  });
+  watch.start();
+  DownloadWindowDriver driver;
+  main->menuItem("mnuAllRun")->trigger();
+  EXPECT_FALSE(build->ProgramDownloaded);
+  EXPECT_TRUE(frameShown);
+  EXPECT_GE(lastStep, 90);
+  // 100 stop commands went out, nothing else; the window alone reports the failure.
+  QByteArray out(512, '\0');
+  const ssize_t n = ::read(master, out.data(), out.size());
+  EXPECT_EQ(QByteArray(out.constData(), int(std::max<ssize_t>(n, 0))), QByteArray(100, char(250)));
+  EXPECT_EQ(messages.messageTexts(), QStringList{"Problems on downloading."});
+  ::close(master);
+  ::close(slave);
+}
+
+TEST_F(RunAll, FirmwareUpdateOnlyForFamilyTwo) {
+  main->menuItem("mnuQXA1S")->trigger();
+  DownloadWindowDriver driver;
+  driver.press = false;
+  build->runCommand("mnuQXB1update");
+  EXPECT_EQ(driver.opened, 0);
+  main->menuItem("mnuQXB1S")->trigger();
+  build->runCommand("mnuQXB1update");
+  EXPECT_EQ(driver.opened, 1);
+  EXPECT_FALSE(main->link().FirmwareUpdateMode);
 }
 
 }  // namespace
