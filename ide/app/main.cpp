@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include "velbric/mainwindow/command_line.h"
+#ifdef KVX2_WITH_DOCUMENTS
 #include "velbric/buildui/build_commands.h"
 #include "velbric/docs/documents.h"
 #include "velbric/docs/frmDoc.h"
+#endif
 #include "velbric/link/port_library.h"
 #include "velbric/link/qxio.h"
 #include "velbric/linkui/link_windows.h"
@@ -67,15 +69,17 @@ int main(int argc, char** argv) {
   // The parallel port goes through the port libraries beside the program.
   frmMain.link().SetParallelTransportFactory(velbric::link::MakePortLibraryTransport);
   // The documents, the link's windows and the build commands.
+#ifdef KVX2_WITH_DOCUMENTS
   velbric::Documents documents(frmMain);
   velbric::build::BuildCommands build(frmMain, [&documents]() -> std::optional<velbric::build::ActiveDocument> {
     velbric::FrmDoc* doc = documents.activeDoc();
     if (!doc) return std::nullopt;
     return velbric::build::ActiveDocument{doc->rt, doc->fileName};
   });
-  LinkWindows linkWindows;
   frmMain.setDocumentHost(&documents);
   frmMain.setBuildHost(&build);
+#endif
+  LinkWindows linkWindows;
   frmMain.setLinkHost(&linkWindows);
   CloseOnTerminate(&frmMain);
   frmMain.start();

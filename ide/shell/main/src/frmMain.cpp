@@ -112,7 +112,12 @@ FrmMain::FrmMain(QString commandLine, QWidget* parent)
   updateDocCommandStates();
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain() {
+  // The hosts may be gone already; the windows torn down now reach none of them.
+  docs_ = nullptr;
+  build_ = nullptr;
+  linkHost_ = nullptr;
+}
 
 // ---------------------------------------------------------------- construction
 
