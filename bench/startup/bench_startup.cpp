@@ -11,6 +11,11 @@
 #include <sys/resource.h>
 
 #include "velbric/mainwindow/frmMain.h"
+#ifdef KVX2_WITH_DOCUMENTS
+#include "velbric/buildui/build_commands.h"
+#include "velbric/docs/documents.h"
+#include "velbric/docs/frmDoc.h"
+#endif
 
 static const char kFullIni[] =
     "[Port]\r\nLPTnum = 888\r\nCommPort = 1\r\nCOMMtimeout = 3000\r\nTx_0 = 60000\r\nTx_P = 20000\r\n"
@@ -40,6 +45,17 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const qint64 appReady = clock.elapsed();
   velbric::FrmMain w;
+#ifdef KVX2_WITH_DOCUMENTS
+  // As kvx2 starts: with the documents (one new program) and the build commands.
+  velbric::Documents documents(w);
+  velbric::build::BuildCommands build(w, [&documents]() -> std::optional<velbric::build::ActiveDocument> {
+    velbric::FrmDoc* doc = documents.activeDoc();
+    if (!doc) return std::nullopt;
+    return velbric::build::ActiveDocument{doc->rt, doc->fileName};
+  });
+  w.setDocumentHost(&documents);
+  w.setBuildHost(&build);
+#endif
   w.start();
   w.show();
   if (!QTest::qWaitForWindowExposed(&w)) return 1;
