@@ -301,5 +301,21 @@ TEST_F(RunAll, FirmwareUpdateOnlyForFamilyTwo) {
   EXPECT_FALSE(main->link().FirmwareUpdateMode);
 }
 
+// The servo, debug and direct-control commands belong to other parts of the IDE; the reset
+// command goes to the controller on its own.
+TEST_F(RunAll, OtherCommandsArePassedOnAndResetGoesToTheController) {
+  QStringList keys;
+  build->otherCommand = [&keys](const QString& key) { keys << key; };
+  main->toolButton("tBar3", "motor")->trigger();
+  main->toolButton("tBar3", "linecontrol")->trigger();
+  main->menuItem("mnuDebug")->trigger();
+  main->menuItem("mnuCurrentCapture")->trigger();
+  EXPECT_EQ(keys, QStringList({"motor", "linecontrol", "mnuDebug", "mnuCurrentCapture"}));
+  EXPECT_TRUE(vc->Transcript().empty());
+  main->toolButton("tBar3", "reset")->trigger();
+  EXPECT_EQ(SentByPc(), std::vector<uint8_t>{252});
+  EXPECT_EQ(vc->ResetCount(), 1);
+}
+
 }  // namespace
 }  // namespace velbric::build::test
