@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
 #endif
   LinkWindows linkWindows;
   frmMain.setLinkHost(&linkWindows);
-  CloseOnTerminate(&frmMain);
   frmMain.start();
   frmMain.show();
+  CloseOnTerminate(&frmMain);
   return app.exec();
 }

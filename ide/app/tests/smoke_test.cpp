@@ -10,8 +10,8 @@
 
 namespace {
 
-// True once the process has installed its handler for SIGTERM (it is then past start-up's
-// beginning and closes its window the normal way on the signal).
+// True once the process has installed its handler for SIGTERM: its main window is shown and
+// closes the normal way on the signal.
 bool HandlesTerm(qint64 pid) {
   QFile status(QStringLiteral("/proc/%1/status").arg(pid));
   if (!status.open(QIODevice::ReadOnly)) return false;
@@ -39,7 +39,6 @@ TEST(Kvx2Smoke, StartsAndClosesCleanly) {
   ASSERT_TRUE(p.waitForStarted(20000));
   for (int i = 0; i < 2000 && p.state() == QProcess::Running && !HandlesTerm(p.processId()); ++i) QTest::qWait(10);
   ASSERT_EQ(p.state(), QProcess::Running);
-  QTest::qWait(200);  // let it reach its event loop
   ::kill(pid_t(p.processId()), SIGTERM);
   ASSERT_TRUE(p.waitForFinished(30000));
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
