@@ -84,12 +84,13 @@ TEST_F(ClearMemoryTest, WakeUpOfQxA1SerialRetriesUntilEchoed) {
   o.ConType = 1;
   o.FaultKind = vc::Fault::Silence;
   o.FaultAt = 0;  // the first 250 goes unanswered
-  Start(o, 500);
+  Start(o, 2500);
+  io->Timings.WakeUpTimeOut = 300;
   io->OpenComm();
   std::vector<int> steps;
   EXPECT_TRUE(io->WakeUpA1(30, [&](int i) { steps.push_back(i); }));
   EXPECT_EQ(steps, (std::vector<int>{1, 2}));
-  EXPECT_EQ(comm->TimeOutInterval(), 500);
+  EXPECT_EQ(comm->TimeOutInterval(), 2500);
   io->CloseComm();
   EXPECT_EQ(Transcript(), ">FA >FA <FA");
 }

@@ -62,7 +62,7 @@ TEST_F(FaultTest, DownloadFaults) {
     o.Info = row.info;
     o.FaultKind = row.fault;
     o.FaultAt = row.at;
-    Start(o, 80);
+    Start(o, row.fault == vc::Fault::Silence ? 80 : 2000);
     const bool ok = io->DownloadProgram(Image(row.length));
     EXPECT_EQ(io->LinkErrNo, row.expected);
     EXPECT_EQ(ok, row.expected == 0);
@@ -114,7 +114,7 @@ TEST_F(FaultTest, InformationFaults) {
     o.Info = row.info;
     o.FaultKind = row.fault;
     o.FaultAt = row.at;
-    Start(o, 80);
+    Start(o, row.fault == vc::Fault::Silence ? 80 : 2000);
     ControllerReport r;
     EXPECT_FALSE(io->FetchControllerInfo(r));
     EXPECT_EQ(io->LinkErrNo, row.expected);
@@ -172,16 +172,21 @@ TEST_F(FaultTest, TwoBytesInOneArrivalDeliverTheFirst) {
 
 TEST_F(FaultTest, LateByteIsDiscardedByTheNextWait) {
   vc::ControllerOptions o;
-  o.FaultKind = vc::Fault::Silence;
+  o.FaultKind = vc::Fault::LateAnswer;
   o.FaultAt = 0;
+  o.LateMs = 150;
   Start(o, 40);
+  comm->SetDelayMap({});
   io->OpenComm();
   io->SendByteEcho(250);
   EXPECT_EQ(io->LinkErrNo, errTimeOut);
   EXPECT_FALSE(comm->TimeOutEnabled());
+  comm->Delay(400);  // the late echo arrives while nothing waits
+  comm->SetTimeOutInterval(2000);
   io->SendByteEcho(251);
   EXPECT_EQ(io->LinkErrNo, 0);
   io->CloseComm();
+  EXPECT_EQ(Transcript(), ">FA <FA >FB <FB");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(FirmwareTest, IdentifyReadsInfoAndChecksum) {
   EXPECT_EQ(io->FirmwareVersion, (std::array<uint8_t, 2>{2, 3}));
   EXPECT_EQ(io->FirmwareChecksum, 3529u);
   EXPECT_TRUE(FirmwareUpdateOffered(io->FirmwareVersion[0], io->FirmwareVersion[1], io->FirmwareChecksum));
-  EXPECT_EQ(comm->TimeOutInterval(), 150);  // restored
+  EXPECT_EQ(comm->TimeOutInterval(), 2000);  // restored
   EXPECT_FALSE(comm->PortOpen());
 }
 
@@ -40,6 +40,7 @@ TEST_F(FirmwareTest, UpdateAfterEntryExchangeSendsEveryPage) {
   EXPECT_TRUE(io->UpdateSucceeded);
   EXPECT_FALSE(io->FirmwareUploading);
   EXPECT_FALSE(comm->PortOpen());
+  ASSERT_TRUE(sim->WaitIdle());
   EXPECT_TRUE(sim->FirmwareComplete());
   EXPECT_EQ(sim->FirmwarePageErrors(), 0);
   const QByteArray got = sim->Firmware();
@@ -63,6 +64,7 @@ TEST_F(FirmwareTest, UpdateModeFindsThePromptAmongOtherBytes) {
   io->FirmwareUpdateMode = true;
   sim->PowerCycleToBootloader(50);
   ASSERT_TRUE(io->UpdateFirmware(SyntheticImage(300)));
+  ASSERT_TRUE(sim->WaitIdle());
   EXPECT_TRUE(sim->FirmwareComplete());
   EXPECT_EQ(sim->Firmware().left(300), SyntheticImage(300));
   EXPECT_TRUE(Transcript().starts_with("<01 <02 <03 <3E >55 >AA"));
@@ -107,7 +109,7 @@ TEST_F(FirmwareTest, EntryExchangeFailures) {
     vc::ControllerOptions o;
     o.FaultKind = row.fault;
     o.FaultAt = row.at;
-    Start(o, 60);
+    Start(o, row.fault == vc::Fault::Silence ? 60 : 2000);
     io->SetShowErrors(true);
     ScriptedMessages box;
     EXPECT_FALSE(io->UpdateFirmware(SyntheticImage(300)));

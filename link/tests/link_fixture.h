@@ -16,9 +16,11 @@ namespace velbric::link::test {
 
 class LinkFixture : public ::testing::Test {
  protected:
-  void Start(vc::ControllerOptions options, int timeOutMs = 150) {
-    options.ResyncMs = 300;
-    options.BootPromptDelayMs = std::min(options.BootPromptDelayMs, 60);
+  // Time-outs that should not expire are long (a loaded machine must not fail a test);
+  // tests that expect a time-out pass a short one.
+  void Start(vc::ControllerOptions options, int timeOutMs = 2000) {
+    options.ResyncMs = 1000;
+    options.BootPromptDelayMs = std::min(options.BootPromptDelayMs, 200);
     sim = std::make_unique<vc::VirtualController>(options);
     ASSERT_TRUE(sim->Start());
     qputenv("VELBRIC_SERIAL_DEVICE", sim->DevicePath().toLocal8Bit());
@@ -29,9 +31,9 @@ class LinkFixture : public ::testing::Test {
     io->SetProfile(ProfileForConType(options.ConType));
     io->SetShowErrors(false);
     io->Timings.WakeUpTimeOut = 40;
-    io->Timings.IdentifyTimeOut = 150;
-    io->Timings.FirmwarePromptWait = 1500;
-    io->Timings.FirmwareReplyWait = 500;
+    io->Timings.IdentifyTimeOut = 2000;
+    io->Timings.FirmwarePromptWait = 3000;
+    io->Timings.FirmwareReplyWait = 2000;
   }
   void TearDown() override {
     io.reset();
@@ -40,17 +42,10 @@ class LinkFixture : public ::testing::Test {
     qunsetenv("VELBRIC_SERIAL_DEVICE");
   }
 
-  // The simulator's transcript once the line is quiet.
+  // The simulator's transcript once it has taken every byte.
   std::string Transcript() {
-    QString last;
-    for (int i = 0; i < 50; ++i) {
-      const QString now = sim->TranscriptText();
-      if (now == last && i > 1) break;
-      last = now;
-      comm->Delay(0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return last.toStdString();
+    EXPECT_TRUE(sim->WaitIdle());
+    return sim->TranscriptText().toStdString();
   }
 
   std::unique_ptr<vc::VirtualController> sim;

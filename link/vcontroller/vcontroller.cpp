@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -46,7 +47,7 @@ bool ParseFault(const QString& name, Fault& out) {
       {"wrong-echo", Fault::WrongEcho}, {"extra-byte", Fault::ExtraByte},
       {"junk", Fault::JunkBeforeEcho}, {"wrong-sum", Fault::WrongSum},
       {"bad-handshake", Fault::BadHandshake}, {"end-handshake", Fault::EndHandshake},
-      {"close", Fault::CloseLine}};
+      {"close", Fault::CloseLine},    {"late", Fault::LateAnswer}};
   for (const auto& [n, f] : kNames)
     if (name == QLatin1String(n)) {
       out = f;
@@ -133,7 +134,10 @@ uint8_t VirtualController::rx(bool command, bool payload) {
       }
     }
     pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
+    starving_ = true;
+    const int ready = poll(&p, 1, 10);
+    if (ready != 0) starving_ = false;
+    if (ready > 0 && (p.revents & POLLIN)) {
       char buf[4096];
       const ssize_t n = read(master_, buf, sizeof buf);
       if (n > 0) {
@@ -178,10 +182,31 @@ void VirtualController::answer(const QByteArray& bytes) {
       case Fault::ExtraByte: out.append('\x55'); break;
       case Fault::JunkBeforeEcho: out.prepend('\x7E'); break;
       case Fault::CloseLine: closeLine(); break;
+      case Fault::LateAnswer: std::this_thread::sleep_for(std::chrono::milliseconds(opt_.LateMs)); break;
       default: break;
     }
   }
   tx(out);
+}
+
+bool VirtualController::WaitIdle(int stableMs, int timeoutMs) const {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  auto idleSince = Clock::now();
+  bool idle = false;
+  while (Clock::now() < deadline) {
+    bool nowIdle = closed_ || !thread_.joinable();
+    if (!nowIdle && starving_) {
+      int queued = 0;
+      ioctl(master_, FIONREAD, &queued);
+      std::lock_guard lock(mu_);
+      nowIdle = queued == 0 && pending_.isEmpty();
+    }
+    if (nowIdle && !idle) idleSince = Clock::now();
+    idle = nowIdle;
+    if (idle && Clock::now() - idleSince >= std::chrono::milliseconds(stableMs)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
 }
 
 void VirtualController::closeLine() {
@@ -233,7 +258,9 @@ void VirtualController::handleCommand(uint8_t c) {
   if (c == tables.PokeCmd[fam]) {
     echo(c);
     const uint16_t a = rxAddress(fam != 1);
-    writeRam(a, rxEcho());
+    const uint8_t v = rx();
+    writeRam(a, v);  // the state changes before the last echo, which the PC waits for
+    echo(v);
     return;
   }
   if (c == fw::kBootEntrySend[0] && c != 0) {
@@ -263,12 +290,22 @@ void VirtualController::handleCommand(uint8_t c) {
       }
       return;
     }
-    case cmd::kStop: echo(c); { std::lock_guard lock(mu_); running_ = false; } return;
-    case cmd::kRun: echo(c); { std::lock_guard lock(mu_); running_ = true; } return;
-    case cmd::kReset: echo(c); { std::lock_guard lock(mu_); running_ = false; ++resets_; } return;
-    case cmd::kStep: echo(c); { std::lock_guard lock(mu_); ++steps_; } return;
-    case cmd::kDirectOn: echo(c); { std::lock_guard lock(mu_); direct_ = true; } return;
-    case cmd::kDirectOff: echo(c); { std::lock_guard lock(mu_); direct_ = false; } return;
+    case cmd::kStop:
+    case cmd::kRun:
+    case cmd::kReset:
+    case cmd::kStep:
+    case cmd::kDirectOn:
+    case cmd::kDirectOff: {
+      {
+        std::lock_guard lock(mu_);
+        if (c == cmd::kStop || c == cmd::kRun || c == cmd::kReset) running_ = c == cmd::kRun;
+        if (c == cmd::kReset) ++resets_;
+        if (c == cmd::kStep) ++steps_;
+        if (c == cmd::kDirectOn || c == cmd::kDirectOff) direct_ = c == cmd::kDirectOn;
+      }
+      echo(c);
+      return;
+    }
     case cmd::kProgramRead: {
       echo(c);
       const uint16_t a = rxAddress(true);
@@ -298,18 +335,24 @@ void VirtualController::handleCommand(uint8_t c) {
       const uint8_t guard = rxEcho();
       const uint16_t a = rxAddress(true);
       const uint8_t v1 = rxEcho();
-      const uint8_t v2 = rxEcho();
-      std::lock_guard lock(mu_);
-      if (guard == fw::kEepromWriteGuard && v1 == v2) eeprom_[a] = v1;
+      const uint8_t v2 = rx();
+      {
+        std::lock_guard lock(mu_);
+        if (guard == fw::kEepromWriteGuard && v1 == v2) eeprom_[a] = v1;
+      }
+      echo(v2);
       return;
     }
     case cmd::kZeroWrite: {
       echo(c);
       const uint8_t guard = rxEcho();
       const uint16_t a = rxAddress(true);
-      const uint8_t v = rxEcho();
-      std::lock_guard lock(mu_);
-      if (guard == fw::kZeroWriteGuard) eeprom_[a] = v;
+      const uint8_t v = rx();
+      {
+        std::lock_guard lock(mu_);
+        if (guard == fw::kZeroWriteGuard) eeprom_[a] = v;
+      }
+      echo(v);
       return;
     }
     case cmd::kCaptureServo: {
@@ -322,25 +365,31 @@ void VirtualController::handleCommand(uint8_t c) {
     case cmd::kServoWrite: {
       echo(c);
       const uint8_t n = rxEcho();
-      writeRam(servoBase + n, rxEcho());
+      const uint8_t v = rx();
+      writeRam(servoBase + n, v);
+      echo(v);
       return;
     }
     case cmd::kMotorOn:
     case cmd::kMotorOff: {
       echo(c);
-      const uint8_t n = rxEcho();
+      const uint8_t n = rx();
       const uint32_t a = tables.MotorEnableBase[fam] + n / 8;
       const uint8_t bit = static_cast<uint8_t>(1u << (n & 7));
       const uint8_t r = readRam(a);
       writeRam(a, c == cmd::kMotorOn ? (r | bit) : (r & ~bit));
+      echo(n);
       return;
     }
     case cmd::kOutputPort: {
       echo(c);
       const uint8_t v = rxEcho();
-      const uint8_t p = rxEcho();
-      std::lock_guard lock(mu_);
-      outputs_[p] = v;
+      const uint8_t p = rx();
+      {
+        std::lock_guard lock(mu_);
+        outputs_[p] = v;
+      }
+      echo(p);
       return;
     }
     case cmd::kProgramWrite: programWrite(); return;
@@ -382,10 +431,13 @@ void VirtualController::programWrite() {
   }
   unsigned sum = 0;
   for (int i = 0; i < n; ++i) {
-    const uint8_t b = rxEcho();
-    std::lock_guard lock(mu_);
-    program_[i] = b;
+    const uint8_t b = rx();
+    {
+      std::lock_guard lock(mu_);
+      program_[i] = b;
+    }
     sum += b;
+    echo(b);
   }
   if (!checksumVariant) return;
   rxEcho();  // the 0 that asks for the sum

@@ -30,10 +30,11 @@ enum class Fault {
   BadHandshake,    // block request answered with 'X' (FaultAt: block number, 1-based)
   EndHandshake,    // block request answered with 'E' (FaultAt: block number, 1-based)
   CloseLine,       // the line is closed instead of the answer
+  LateAnswer,      // the answer comes LateMs after the byte
 };
 
 // Parses "silence", "wrong-echo", "extra-byte", "junk", "wrong-sum", "bad-handshake",
-// "end-handshake", "close"; false for an unknown name.
+// "end-handshake", "close", "late"; false for an unknown name.
 bool ParseFault(const QString& name, Fault& out);
 
 struct ControllerOptions {
@@ -45,6 +46,7 @@ struct ControllerOptions {
   // for the handshake faults the block number.
   int FaultAt = 0;
   int ResyncMs = 1000;          // a command that stalls this long is abandoned
+  int LateMs = 150;             // delay of the LateAnswer fault
   int BootPromptDelayMs = 300;  // bootloader start-up after the entry exchange
   QByteArray PromptNoise;       // bytes the bootloader sends before its prompt
 };
@@ -75,6 +77,10 @@ class VirtualController {
   QString TranscriptText() const;
   std::vector<Event> Transcript() const;
   void ClearTranscript();
+
+  // Waits until the controller has taken every byte sent to it and waits for more, without
+  // interruption for `stableMs`. False when that does not happen within `timeoutMs`.
+  bool WaitIdle(int stableMs = 30, int timeoutMs = 3000) const;
 
   // Memories (64 KB each) and state.
   uint8_t Ram(uint16_t a) const;
@@ -134,6 +140,7 @@ class VirtualController {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<int> bootRequest_{-1};
+  std::atomic<bool> starving_{false};  // in poll with nothing pending
 
   mutable std::mutex mu_;
   std::vector<Event> transcript_;
@@ -153,7 +160,7 @@ class VirtualController {
   QByteArray firmware_;
   bool firmwareComplete_ = false;
   int firmwarePageErrors_ = 0;
-  bool closed_ = false;
+  std::atomic<bool> closed_{false};
 };
 
 }  // namespace velbric::vc

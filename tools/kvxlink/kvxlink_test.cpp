@@ -27,7 +27,7 @@ class Controller {
  public:
   explicit Controller(QStringList args) {
     transcript_ = QString::fromStdString(velbric::test::MakeTempDir("vc")) + "/transcript.txt";
-    args << "--transcript" << transcript_ << "--resync" << "300";
+    args << "--transcript" << transcript_ << "--resync" << "2000";
     proc_.setProcessEnvironment(Env());
     proc_.start(VCONTROLLER_PATH, args);
     if (proc_.waitForStarted(5000) && proc_.waitForReadyRead(5000)) device_ = QString::fromLocal8Bit(proc_.readLine()).trimmed();
@@ -51,10 +51,10 @@ class Controller {
   QString transcript_;
 };
 
-Outcome Link(const Controller& c, int conType, QStringList args) {
+Outcome Link(const Controller& c, int conType, QStringList args, int timeoutMs = 3000) {
   QProcess p;
   p.setProcessEnvironment(Env());
-  p.start(KVXLINK_PATH, QStringList{"--device", c.Device(), "--con-type", QString::number(conType), "--timeout", "300"} + args);
+  p.start(KVXLINK_PATH, QStringList{"--device", c.Device(), "--con-type", QString::number(conType), "--timeout", QString::number(timeoutMs)} + args);
   Outcome r;
   if (!p.waitForFinished(30000)) return r;
   r.crashed = p.exitStatus() == QProcess::CrashExit;
@@ -109,7 +109,7 @@ TEST(KvxlinkTest, BlockDownloadAtTheHigherSpeed) {
 
 TEST(KvxlinkTest, FailuresPrintTheErrorBoxTextAndExitOne) {
   Controller c({"--con-type", "3", "--fault", "silence", "--fault-at", "0"});
-  Outcome r = Link(c, 3, {"download", WriteImage(40)});
+  Outcome r = Link(c, 3, {"download", WriteImage(40)}, 300);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "Error Code : -4\r\nExceed data communication time.\r\nCheck controller status, power and interface cable.\n");
   r = Link(c, 3, {"download", WriteImage(16)});

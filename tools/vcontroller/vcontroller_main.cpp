@@ -59,10 +59,11 @@ int main(int argc, char** argv) {
                             "An id of 0 answers as a controller without valid information.", "LIST"});
   parser.addOption({"checksum", "Firmware checksum kept in RAM 1266/1267 (default 4660).", "N", "4660"});
   parser.addOption({"fault", "Fault to inject: silence, wrong-echo, extra-byte, junk, wrong-sum, bad-handshake, "
-                             "end-handshake, close.", "NAME", "none"});
+                             "end-handshake, close, late.", "NAME", "none"});
   parser.addOption({"fault-at", "The received byte (0-based count of the PC's bytes) whose answer is faulty; "
                                 "for the handshake faults the block number (default 0).", "N", "0"});
   parser.addOption({"resync", "Milliseconds after which a stalled command is abandoned (default 1000).", "MS", "1000"});
+  parser.addOption({"late", "Milliseconds the late fault holds its answer back (default 150).", "MS", "150"});
   parser.addOption({"boot-delay", "Milliseconds from the bootloader entry to its prompt (default 300).", "MS", "300"});
   parser.addOption({"transcript", "Write both directions of the line to FILE when stopping.", "FILE"});
   parser.addOption({"stdin-ends", "Also stop at the end of the standard input."});
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   if (!velbric::vc::ParseFault(parser.value("fault"), o.FaultKind)) parser.showHelp(2);
   if (!ParseInt(parser.value("fault-at"), 0, 1 << 30, o.FaultAt)) parser.showHelp(2);
   if (!ParseInt(parser.value("resync"), 1, 600000, o.ResyncMs)) parser.showHelp(2);
+  if (!ParseInt(parser.value("late"), 0, 600000, o.LateMs)) parser.showHelp(2);
   if (!ParseInt(parser.value("boot-delay"), 0, 600000, o.BootPromptDelayMs)) parser.showHelp(2);
 
   sigset_t stopSignals;
@@ -104,6 +106,7 @@ int main(int argc, char** argv) {
   }
   int sig = 0;
   sigwait(&stopSignals, &sig);
+  controller.WaitIdle(30, 1000);  // take what is still on the line
   controller.Stop();
   if (parser.isSet("transcript")) {
     QFile f(parser.value("transcript"));
