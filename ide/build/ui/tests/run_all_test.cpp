@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QProgressBar>
+#include <functional>
 #include <pty.h>
 #include <unistd.h>
 #include <QProcess>
@@ -41,6 +42,7 @@ class DownloadWindowDriver : public QObject {
  public:
   int opened = 0;
   bool press = true;
+  std::function<void(linkui::frmRun*)> onOpen;  // runs before the button is pressed
   DownloadWindowDriver() {
     timer_.setInterval(5);
     connect(&timer_, &QTimer::timeout, this, [this] {
@@ -48,6 +50,7 @@ class DownloadWindowDriver : public QObject {
       if (!w || w == last_) return;
       last_ = w;
       ++opened;
+      if (onOpen) onOpen(w);
       if (press) w->cmdOK()->click();
       else w->cmdCancel()->click();
     });
@@ -266,20 +269,17 @@ TEST_F(RunAll, QxA1SerialThatStaysOffIsGivenUpAfterAHundredTries) {
   Open(kMain);
   int lastStep = 0;
   bool frameShown = false;
-  QTimer watch;
-  watch.setInterval(1);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (auto* w = qobject_cast<linkui::frmRun*>(QApplication::activeModalWidget())) {
-      lastStep = std::max(lastStep, w->PBwait()->value());
-      frameShown = frameShown || w->frame_qxa1s()->isVisible();
-    }
-  });
-  watch.start();
   DownloadWindowDriver driver;
+  driver.onOpen = [&](linkui::frmRun* w) {
+    QObject::connect(w->PBwait(), &QProgressBar::valueChanged, [&, w](int v) {
+      lastStep = std::max(lastStep, v);
+      frameShown = frameShown || w->frame_qxa1s()->isVisible();
+    });
+  };
   main->menuItem("mnuAllRun")->trigger();
   EXPECT_FALSE(build->ProgramDownloaded);
   EXPECT_TRUE(frameShown);
-  EXPECT_GE(lastStep, 90);
+  EXPECT_EQ(lastStep, 100);
   // 100 stop commands went out, nothing else; the window alone reports the failure.
   QByteArray out(512, '\0');
   const ssize_t n = ::read(master, out.data(), out.size());
