@@ -1,6 +1,8 @@
 #include "velbric/ini.h"
 
 #include <cctype>
+#include <cerrno>
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -97,6 +99,9 @@ bool WriteIni(const std::string& section, const std::string& key, const std::str
               const std::string& file) {
   std::string bytes;
   bool existed = ReadFileBytes(file, bytes);
+  // A file that is there but cannot be read is never replaced by one holding a single key.
+  if (!existed && ::access(file.c_str(), F_OK) == 0) return false;
+  if (!existed && errno != ENOENT) return false;
   const std::string newLine = std::string(Trim(key)) + "=" + value;
   std::string eol = "\r\n";
   if (existed && bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) eol = "\n";

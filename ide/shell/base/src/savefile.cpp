@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +11,16 @@
 
 namespace velbric {
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+bool WriteFileAtomic(const std::string& givenPath, std::string_view bytes, std::string* error) {
+  // A link stays a link: the file it points to is the one replaced.
+  std::string path = givenPath;
+  struct stat lst {};
+  if (lstat(givenPath.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (char* real = realpath(givenPath.c_str(), nullptr)) {
+      path = real;
+      std::free(real);
+    }
+  }
   std::string tmpl = path + ".XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');

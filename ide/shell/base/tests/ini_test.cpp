@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "velbric/ini.h"
 #include "velbric/savefile.h"
@@ -88,4 +90,25 @@ TEST(Ini, Flags) {
   EXPECT_EQ(IniFlag("0"), false);
   EXPECT_EQ(IniFlag("-1"), true);
   EXPECT_EQ(IniFlag("yes"), std::nullopt);
+}
+
+TEST(Ini, UnreadableFileIsNeverReplaced) {
+  // A name that exists but cannot be read as a file (here a folder) is left alone.
+  std::string dir = test::MakeTempDir();
+  std::string f = dir + "/kvx2.ini";
+  ASSERT_EQ(::mkdir(f.c_str(), 0755), 0);
+  Put(f + "/keep", "x");
+  EXPECT_FALSE(WriteIni("Port", "Baud", "9600", f));
+  EXPECT_EQ(Slurp(f + "/keep"), "x");
+}
+
+TEST(Ini, WritingThroughALinkKeepsTheLink) {
+  std::string dir = test::MakeTempDir();
+  Put(dir + "/real.ini", "[A]\r\nx=1\r\n");
+  ASSERT_EQ(::symlink((dir + "/real.ini").c_str(), (dir + "/kvx2.ini").c_str()), 0);
+  EXPECT_TRUE(WriteIni("A", "y", "2", dir + "/kvx2.ini"));
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir + "/kvx2.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Slurp(dir + "/real.ini"), "[A]\r\nx=1\r\ny=2\r\n");
 }
