@@ -79,6 +79,21 @@ TEST_F(ClearMemoryTest, FailureShowsOneErrorBox) {
   SetUiLanguageOverride(std::nullopt);
 }
 
+TEST_F(ClearMemoryTest, PortThatCannotOpenIsReported) {
+  SetUiLanguageOverride(UiLanguage::English);
+  vc::ControllerOptions o;
+  Start(o);
+  qputenv("VELBRIC_SERIAL_DEVICE", "/nonexistent/tty");
+  io->SetShowErrors(true);
+  ScriptedMessages box;
+  FakeCompiler compiler;
+  EXPECT_FALSE(io->ClearMemory(compiler));
+  EXPECT_EQ(io->LinkErrNo, errPortOpen);
+  ASSERT_EQ(box.shown.size(), 2u);
+  EXPECT_TRUE(box.shown[1].text.startsWith("Error Code : -1\r\nCan't open communication port."));
+  SetUiLanguageOverride(std::nullopt);
+}
+
 TEST_F(ClearMemoryTest, WakeUpOfQxA1SerialRetriesUntilEchoed) {
   vc::ControllerOptions o;
   o.ConType = 1;
