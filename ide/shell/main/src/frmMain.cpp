@@ -27,6 +27,7 @@
 #include <filesystem>
 
 #include "velbric/compiler/VELBRICv2.h"
+#include "velbric/compiler/qt_host.h"
 #include "velbric/link/comm_control.h"
 #include "velbric/link/qxio.h"
 #include "velbric/linkui/link_windows.h"
@@ -102,6 +103,8 @@ FrmMain::FrmMain(QString commandLine, QWidget* parent)
   setWindowTitle(QStringLiteral("Velbric v2.72"));
   resize(12600 / kTwips, 7785 / kTwips);
   setAcceptDrops(true);
+  // The control shows its compile progress window and waits in the event loop.
+  compiler::AttachQtHost(*basic_);
   comm_ = new link::CommControl(this);
   comm_->setObjectName(QStringLiteral("Comm"));
   link_io_ = new link::QxIO(*comm_, this);
