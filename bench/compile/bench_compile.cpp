@@ -1,20 +1,27 @@
-// Compile speed over a generated program of 20,000 lines that mixes declarations, labels,
-// jumps, conditions, loops, motion statements and comments.
+// Compile speed and peak memory over one generated program of 20,000 lines that mixes
+// declarations, labels, jumps, comments and every statement family: assignments with every
+// input function and expression form, IF / ELSEIF / ELSE blocks and one-line IFs, FOR loops,
+// GOSUB and the ON forms, the sound and timing statements, and the posture, servo-drive,
+// motor-set, sensor, I/O and display statements (for the small and the large controller
+// families).
 //
-// Goals: at least 2,000,000 source lines per second for the library on one core, and the
-// velbricc process compiling the same 20,000-line file in under 50 ms.
+// Goals: at least 2,000,000 source lines per second for the library on one core, peak memory
+// under 64 MB, and the velbricc process compiling the same 20,000-line file in under 50 ms.
+// The benchmark reports against the goals; it does not fail on them.
 //
-// Reported counters: lines/s, the image size, and the peak resident memory of the process
-// (peak_rss_kib). BM_VelbriccProcess runs velbricc as a separate process on the same file.
+// Reported counters: lines/s, the image size and the peak resident memory of the process
+// (peak_rss_kib). BM_VelbriccProcess runs velbricc as a separate process on the same file and
+// reports its peak resident memory and minor page faults per run.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "velbric/codepage.h"
 #include "velbric/compiler/VELBRICv2.h"
@@ -28,51 +35,143 @@ using velbric::compiler::VELBRICv2;
 
 constexpr int kLines = 20000;
 
-// Blocks of 20 lines; the image stays under the 64 KiB limit.
-std::string GenerateProgram(int lines) {
+// Controller families: 1 is the small family (Con_Type 0), 2 the large one (Con_Type 4).
+constexpr int16_t ConType(int family) { return family == 1 ? 0 : 4; }
+
+const std::vector<std::string> kAssignments = {
+    "A = 1 + 2 * 3 - W / 4 % 5",  "A = A MOD 3 AND 7 OR 8 XOR 9", "A = W << 1 >> 2",
+    "A = IN(3)",                  "A = BYTEIN(1)",                 "A = STATE(A)",
+    "A = AD(2)",                  "A = RCIN(3)",                   "A = FIN(200)",
+    "A = REMOCON(1)",             "A = MOTORIN(2)",                "A = AIMOTORIN(2)",
+    "A = SONAR(0)",               "A = TILT(1)",                   "A = GPS(1)",
+    "A = GPM(1)",                 "A = GPL(1)",                    "A = INKEY(3)",
+    "A = KEYIN(1, 2)",            "W = NOT(W)",                    "W = PEEK(300)",
+    "W = ROMPEEK(W)",             "A = RND",                       "A = KELIN",
+    "A = CHOICE(W, 10, 20, 30)",  "A = \"A\"",                     "A.3 = W.9",
+    "A = W.0",                    "대입 = 입력(3)",
+};
+
+const std::vector<std::string> kSoundAndTiming = {
+    "PLAY \"T5 CDE #F-G\"", "PLAY \"템포7 도레미\"", "MUSIC \"O4 8C 4.D[E]F\"", "MUSIC START",
+    "MUSIC STOP",           "MUSIC AUTO",            "MUSIC RESTART",           "BEEP",
+    "SOUND 100, 10, W, A",  "TEMPO 5",               "DELAY 1000",              "TIMEROFF",
+    "RUN",                  "STOP",
+};
+
+// One statement of each kind of the motion, sensor, I/O and display families. The families
+// differ in FASTSERVO, MOTOR and AIMOTOR: each list only holds what its family compiles.
+// "{}" becomes the label of the rotation's cycle.
+const std::vector<std::string>& Rotation(int family) {
+  static const std::vector<std::string> common = {
+      "MOVE G6A, 100, 110, 120, 130, 140, 150", "MOVE G6B, 100, , 120", "MOVE , 100",
+      "MOVE24 100, 100, 100", "ZERO G6A, 100, 120", "ZERO 100, 120", "INIT G8B, 100",
+      "DIR G6A, 1, 0, 1", "DIR , 0", "OFFSET G6B, 110, , 90", "P{}: POS G6A, 100, 120",
+      "MOVEPOS G6A, P{}", "HIGHSPEED SETON", "SPEED K", "ACCEL 3", "PTP ALLON", "FUNC 1",
+      "CONT 20", "SERVO 3, Y", "GETMOTORSET G6A, 1, 1, 1, 1, 1, 0", "MOTORMODE G6A, 1 2",
+      "GYROSET G6B, 10, , 20", "GYRODIR G6A, 1", "GYROSENSE G6A, 9", "ACCELSET 2, G6B, 1, 2",
+      "ACCELDIR 1, G6A, 1", "ACCELSENSE 3, G6A, 9", "TILTSET 1, G6A, 9", "TILTDIR 2, G6A, 1",
+      "TILTSENSE 2, G6A, 9", "MOTOR G6A", "MOTOROFF G6B", "OUT 1, X.3", "PULSE 3",
+      "TOGGLE X", "BYTEOUT 1, 255", "POKE 100, X", "ROMPOKE 1000, Y", "PWM 2, 1000",
+      "FPWM 1, 1000, 2", "TX 1, X", "ETX 9600, 65", "RX 4, X, P{}", "ERX 115200, X, P{}",
+      "KELOUT 1, 300", "FILL 255, 3", "REMARK \"bench\"", "LCDINIT", "CLS", "LOCATE 0, 1",
+      "CSON", "CSOFF", "PRINT \"Hi\", 13", "PRINT FORMAT(Y, DEC)", "PRINT FORMAT(200, HEX, 4)",
+  };
+  static const std::vector<std::string> family1 = [] {
+    std::vector<std::string> v = common;
+    v.insert(v.end(), {"FASTSERVO 2, Y", "MOTOR 5", "AIMOTOR SETON", "OPEN", "CLOSE"});
+    return v;
+  }();
+  static const std::vector<std::string> family2 = [] {
+    std::vector<std::string> v = common;
+    v.insert(v.end(), {"FASTSERVO G6A, 100, , 120", "MOTOR X", "AIMOTOR 3", "AIMOTOROFF 3",
+                       "ACTION 5", "OPEN", "CLOSE"});
+    return v;
+  }();
+  return family == 1 ? family1 : family2;
+}
+
+// Rounds of three blocks of 20 lines each: labels and jumps, flow and sound, motion and
+// I/O; the image stays under the 64 KiB limit.
+std::string GenerateProgram(int lines, int family) {
   std::string p;
+  p.reserve(static_cast<size_t>(lines) * 32);
   int n = 0;
-  const auto line = [&](const std::string& s) {
+  const auto line = [&](std::string_view s) {
     p += s;
     p += "\r\n";
     ++n;
   };
+  const auto num = [](int v) { return std::to_string(v); };
   line("' generated benchmark program");
-  for (int v = 0; v < 60; ++v) line("DIM V" + std::to_string(v) + " AS BYTE");
-  for (int k = 0; k < 18; ++k) line("CONST K" + std::to_string(k) + " = " + std::to_string(k * 7 + 3));
+  for (int v = 0; v < 40; ++v) line("DIM V" + num(v) + " AS BYTE");
+  line("DIM A AS BYTE, W AS INTEGER, 대입 AS BYTE");
+  line("DIM X AS BYTE, Y AS INTEGER");
+  line("CONST K = 5");
+  for (int k = 0; k < 12; ++k) line("CONST K" + num(k) + " = " + num(k * 7 + 3));
+  line("ON TIMER (1) GOSUB S");
+  line("ON INT GOSUB S");
+  const std::vector<std::string>& rotation = Rotation(family);
+  const int cycleLength = static_cast<int>(rotation.size());
   int b = 0;
-  for (; n < lines - 1; ++b) {
-    const std::string v = "V" + std::to_string(b % 60), w = "V" + std::to_string((b + 7) % 60);
-    const std::string label = "L" + std::to_string(b), next = "L" + std::to_string(b + 1);
-    line(label + ":");
-    line("' block " + std::to_string(b) + ": read, compare, move on");
+  for (; n + 60 <= lines - 3; ++b) {
+    // Labels, jumps and comments.
+    const std::string v = "V" + num(b % 40), w = "V" + num((b + 7) % 40);
+    const std::string next = "L" + num(b + 1);
+    line("L" + num(b) + ":");
+    line("' block " + num(b) + ": read, compare, move on");
     line("");
-    line("    " + v + " = " + w + " + K" + std::to_string(b % 18));
+    line("    " + v + " = " + w + " + K" + num(b % 12));
     line("    ' jump ahead when the value is large");
     line("    IF " + v + " > 100 THEN GOTO " + next);
-    line("");
-    line("    ' nothing to do here");
     line("    '----------------------------------------");
     line("    FOR " + v + " = 1 TO 3");
     line("    NEXT");
-    line("");
-    line("    ' the posture of this block");
-    line(std::to_string(100000 + b) + " ' numeric label");
+    line(num(100000 + b) + " ' numeric label");
     line("    GOTO " + next);
-    line("");
-    line("    ' end of block");
-    line("    '========================================");
-    line("");
-    line("    ' ");
+    for (int i = 0; i < 9; ++i) line(i % 2 ? "" : "    ' comment " + num(i));
+
+    // Assignments, blocks, loops, subroutines, the ON forms, sound and timing.
+    const std::string label = "B" + num(b);
+    // The small family peeks at byte addresses only.
+    const std::string& assignment = kAssignments[b % kAssignments.size()];
+    line(label + ": " + (family == 1 && assignment == "W = PEEK(300)" ? "W = PEEK(30)" : assignment));
+    line("IF A = 1 THEN");
+    line("    " + kSoundAndTiming[b % kSoundAndTiming.size()]);
+    line("ELSEIF A > K AND W < 300 THEN");
+    line("    WAIT");
+    line("ELSE");
+    line("    BREAK");
+    line("ENDIF");
+    line("FOR A = 1 TO 3");
+    line("    IF A = 2 THEN GOSUB S");
+    line("NEXT");
+    line("ON A GOTO " + label + ", " + label);
+    for (int i = 0; i < 8; ++i) line(i % 2 ? "" : "    ' comment " + num(i));
+
+    // Motion, sensors, I/O and display. The POS of a cycle comes before its MOVEPOS, RX
+    // and ERX.
+    std::string s = rotation[b % cycleLength];
+    const std::string cycle = num(b - b % cycleLength);
+    for (size_t at = s.find("{}"); at != std::string::npos; at = s.find("{}")) s.replace(at, 2, cycle);
+    line("    " + s);
+    line("    CLS ' clear the display");
+    line("    PTP 1");
+    line("    HIGHSPEED SETOFF");
+    line("    ACCEL 15");
+    line("    CSON");
+    line("    REMARK \"block\"");
+    for (int i = 0; i < 13; ++i) line(i % 2 ? "" : "    '========================================");
   }
-  // The last block's jump target.
-  line("L" + std::to_string(b) + ": END");
+  line("L" + num(b) + ": END");
+  while (n < lines - 2) line("");
+  line("S: RETURN");
+  line("END");
   return p;
 }
 
-const std::u16string& Program() {
-  static const std::u16string text = velbric::Utf8ToUtf16(GenerateProgram(kLines));
-  return text;
+const std::string& ProgramBytes(int family) {
+  static const std::string small = GenerateProgram(kLines, 1), large = GenerateProgram(kLines, 2);
+  return family == 1 ? small : large;
 }
 
 long PeakRssKib() {
@@ -82,9 +181,12 @@ long PeakRssKib() {
 }
 
 void BM_CompileLibrary(benchmark::State& state) {
+  const int family = static_cast<int>(state.range(0));
   VELBRICv2 basic;
   basic.Filename = u"bench";
-  const std::u16string& text = Program();
+  basic.Con_ID = static_cast<uint8_t>(family);
+  basic.Con_Type = ConType(family);
+  const std::u16string text = velbric::Utf8ToUtf16(ProgramBytes(family));
   for (auto _ : state) {
     basic.Compile(text);
     if (basic.Bas_Error != 0) {
@@ -101,23 +203,27 @@ void BM_CompileLibrary(benchmark::State& state) {
   state.counters["image_bytes"] = basic.TotalBytes;
   state.counters["peak_rss_kib"] = static_cast<double>(PeakRssKib());
 }
-BENCHMARK(BM_CompileLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileLibrary)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 #ifdef VELBRICC_PATH
 void BM_VelbriccProcess(benchmark::State& state) {
+  const int family = static_cast<int>(state.range(0));
   char dir[] = "/tmp/bench_compile_XXXXXX";
   if (!mkdtemp(dir)) {
     state.SkipWithError("no temporary folder");
     return;
   }
   const std::string src = std::string(dir) + "/bench.bas", obj = std::string(dir) + "/bench.obj";
-  velbric::WriteFileAtomic(src, GenerateProgram(kLines));
-  std::string exe = VELBRICC_PATH, imageFlag = "--image";
-  char* argv[] = {exe.data(), imageFlag.data(), const_cast<char*>(obj.c_str()), const_cast<char*>(src.c_str()), nullptr};
-  long childPeak = 0;
+  velbric::WriteFileAtomic(src, ProgramBytes(family));
+  std::vector<std::string> args = {VELBRICC_PATH, "--con-id", std::to_string(family),
+                                   "--con-type", std::to_string(ConType(family)), "--image", obj, src};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  long childPeak = 0, minorFaults = 0;
   for (auto _ : state) {
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) {
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
       state.SkipWithError("cannot start velbricc");
       break;
     }
@@ -125,17 +231,20 @@ void BM_VelbriccProcess(benchmark::State& state) {
     rusage u{};
     wait4(pid, &status, 0, &u);
     childPeak = std::max(childPeak, u.ru_maxrss);
+    minorFaults += u.ru_minflt;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
       state.SkipWithError("velbricc failed on the benchmark program");
       break;
     }
   }
   state.counters["velbricc_peak_rss_kib"] = static_cast<double>(childPeak);
+  state.counters["minor_faults"] =
+      state.iterations() > 0 ? static_cast<double>(minorFaults) / static_cast<double>(state.iterations()) : 0.0;
   std::remove(src.c_str());
   std::remove(obj.c_str());
   rmdir(dir);
 }
-BENCHMARK(BM_VelbriccProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VelbriccProcess)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 }  // namespace
