@@ -144,14 +144,10 @@ int16_t VELBRICv2::Compile(const std::u16string& Editor_Text) {
     // Lines and tokens. A blank text is the empty program: no lines, header and closing jump.
     SourceText = Editor_Text;
     ProgressFn progress;
-    if (callback) {
-      // The host runs while the lines are cut and may change its text or SourceText then.
-      progress = [&e](int percent) { e.Yield(percent); };
-      const std::u16string text = SourceText;
-      if (!text.empty()) SplitLines(text, e.source, progress);
-    } else if (!SourceText.empty()) {
-      SplitLines(SourceText, e.source);
-    }
+    // The host runs while the lines are cut and may change its text or SourceText then: the
+    // lines keep their own copy, taken before the first progress report.
+    if (callback) progress = [&e](int percent) { e.Yield(percent); };
+    if (!SourceText.empty()) SplitLines(SourceText, e.source, progress);
     TotalLines = e.source.Total();
     if (TotalLines > 0) {
       LineStartPos = e.source.startPos;

@@ -283,7 +283,7 @@ class Scanner {
     endLine = true;
   }
   bool CommaToken() {
-    pending_ = u",";
+    pending_.assign(1, u',');
     state_ = kComma;
     bool ok = Append();
     state_ = kBetween;
@@ -583,7 +583,8 @@ void LabelTable::Clear() {
 }
 
 void SourceLines::Clear() {
-  text.assign(1, std::u16string());
+  whole.clear();
+  text.assign(1, std::u16string_view());
   startPos.assign(1, 0);
   length.assign(1, 0);
 }
@@ -595,8 +596,10 @@ void LexerOutput::Clear() {
   lastCommand = -1;
 }
 
-void SplitLines(std::u16string_view text, SourceLines& out, const ProgressFn& progress) {
+void SplitLines(std::u16string_view source, SourceLines& out, const ProgressFn& progress) {
   out.Clear();
+  out.whole.assign(source);
+  const std::u16string_view text = out.whole;
   const std::size_t total = text.size();
   auto clamp32 = [](std::size_t v) {
     return v > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
@@ -623,7 +626,7 @@ void SplitLines(std::u16string_view text, SourceLines& out, const ProgressFn& pr
       // CR LF is one line end; a lone CR ends the line as well and the next character stays.
       next = (cr + 1 < total && text[cr + 1] == u'\n') ? cr + 2 : cr + 1;
     }
-    out.text.emplace_back(text.substr(pos, end - pos));
+    out.text.push_back(text.substr(pos, end - pos));
     out.length.push_back(clamp32(end - pos));
     out.startPos.push_back(clamp32(pos + 1));
     pos = next;
@@ -657,6 +660,9 @@ LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const Progres
 
 bool IsDoubleByteChar(char16_t c) {
   if (c < 0x80) return false;
+  // The code page holds every Hangul syllable (and the fallback set counts them too): a
+  // Korean program needs no look-up table for them.
+  if (c >= 0xAC00 && c <= 0xD7A3) return true;
   return Dbcs().test(c);
 }
 

@@ -119,9 +119,14 @@ class LabelTable {
 };
 
 // Source lines with the line table the hosts read (TotalLines, LineStartPos, LineLength).
-// All three vectors have Total() + 1 elements; element 0 is empty / 0.
+// All three vectors have Total() + 1 elements; element 0 is empty / 0. The lines are views
+// into one copy of the program text the object keeps, so it is neither copied nor moved.
 struct SourceLines {
-  std::vector<std::u16string> text;
+  SourceLines() = default;
+  SourceLines(const SourceLines&) = delete;
+  SourceLines& operator=(const SourceLines&) = delete;
+  std::u16string whole;                 // the program text the lines view
+  std::vector<std::u16string_view> text;
   std::vector<std::int32_t> startPos;  // 1-based character position in the source text
   std::vector<std::int32_t> length;    // in UTF-16 units, without the line end
   std::int32_t Total() const { return text.empty() ? 0 : static_cast<std::int32_t>(text.size()) - 1; }

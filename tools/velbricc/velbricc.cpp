@@ -187,7 +187,9 @@ int main(int argc, char** argv) {
   std::u16string text = velbric::Utf8ToUtf16(velbric::DecodeProgramBytes(bytes));
   std::string().swap(bytes);
   if (!HasOnlyCrLf(text)) text = WithCrLf(text);
-  basic.Compile(text);
+  // The control keeps its own copy of the text in SourceText: hand it over instead of copying.
+  basic.SourceText = std::move(text);
+  basic.Compile(basic.SourceText);
 
   if (o.tables) PrintTables(basic);
   if (basic.Bas_Error != 0) {
