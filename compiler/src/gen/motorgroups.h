@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "codegen.h"
+#include "gen/fixedcode.h"
 
 namespace velbric::compiler {
 
@@ -87,6 +88,32 @@ int16_t ScanValueList(const Engine& e, int32_t start, int32_t last, int count, b
   if (positions != nullptr) *positions = seen;
   if (error == 0 && seen > count) error = 23;
   return error;
+}
+
+// The RAM list of OFFSET and FASTSERVO: [group,] values, each a number min..max written to RAM
+// at ramBase + the group's first motor + position with one RAM write (the POKE code, 0xCC and
+// the address), then emitValue(token, value) for the value operand. Empty positions write
+// nothing; without a group the list covers motors 0..23.
+template <class EmitValue>
+int16_t PokeMotorList(Engine& e, int32_t first, int32_t last, int32_t ramBase, int64_t min, int64_t max,
+                      EmitValue&& emitValue) {
+  if (last <= first) return err::kSyntax;
+  GroupPlace place;
+  if (const int16_t error = ReadGroupPlace(e, first + 1, last, place)) return error;
+  const int firstMotor = place.group != nullptr ? place.group->firstMotor : 0;
+  const int count = place.group != nullptr ? place.group->count : 24;
+  return ScanValueList(
+      e, place.listStart, last, count, true, nullptr,
+      [&](int32_t i, int position) -> int16_t {
+        const Token& t = e.tokens()[i];
+        if (t.kind != TokenKind::Number) return err::kSyntax;
+        const int64_t v = NumberTokenValue(t);
+        if (v < min || v > max) return err::kSyntax;
+        e.EmitByte(0xCC);
+        if (const int16_t error = EmitNumberOperand(e, ramBase + firstMotor + position, true)) return error;
+        return emitValue(t, v);
+      },
+      [](int) -> int16_t { return 0; });
 }
 
 // The per-motor list of the posture and motor-set statements: each value a number or constant

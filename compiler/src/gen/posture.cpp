@@ -106,28 +106,14 @@ int16_t StmtDir(Engine& e, int32_t& first, int32_t& last) {
 // OFFSET: one RAM write (the POKE code) per value, at 832 + motor, of the value - 100 as a
 // signed byte. Values are numbers 50..150 only.
 int16_t StmtOffset(Engine& e, int32_t& first, int32_t& last) {
-  if (last <= first) return kSyntax;
-  GroupPlace place;
-  if (const int16_t error = ReadGroupPlace(e, first + 1, last, place)) return error;
-  const int firstMotor = place.group != nullptr ? place.group->firstMotor : 0;
-  const int count = place.group != nullptr ? place.group->count : 24;
   constexpr int32_t kOffsetBase = 832;
-  return ScanValueList(
-      e, place.listStart, last, count, true, nullptr,
-      [&](int32_t i, int position) -> int16_t {
-        const Token& t = e.tokens()[i];
-        if (t.kind != TokenKind::Number) return kSyntax;
-        const int64_t v = NumberTokenValue(t);
-        if (v < 50 || v > 150) return kSyntax;
-        e.EmitByte(0xCC);
-        if (const int16_t error = EmitNumberOperand(e, kOffsetBase + firstMotor + position, true)) return error;
-        // The value is a signed byte around 100 (value - 100 in two's complement), always in
-        // the one-byte form, 0 and 1 included.
-        e.EmitByte(0x12);
-        e.EmitByte(static_cast<uint8_t>((v - 100) & 0xFF));
-        return 0;
-      },
-      [](int) -> int16_t { return 0; });
+  return PokeMotorList(e, first, last, kOffsetBase, 50, 150, [&](const Token&, int64_t v) -> int16_t {
+    // The value is a signed byte around 100 (value - 100 in two's complement), always in the
+    // one-byte form, 0 and 1 included.
+    e.EmitByte(0x12);
+    e.EmitByte(static_cast<uint8_t>((v - 100) & 0xFF));
+    return 0;
+  });
 }
 
 // MOVEPOS group, label.

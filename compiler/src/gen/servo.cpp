@@ -106,24 +106,9 @@ int16_t StmtFastServo(Engine& e, int32_t& first, int32_t& last) {
     return EncodeOperand(e, e.tokens()[first + 3], true);
   }
   if (family != 2 && family != 3) return kNotOnThisController;
-  if (last <= first) return kSyntax;
-  GroupPlace place;
-  if (const int16_t error = ReadGroupPlace(e, first + 1, last, place)) return error;
-  const int firstMotor = place.group != nullptr ? place.group->firstMotor : 0;
-  const int count = place.group != nullptr ? place.group->count : 24;
   constexpr int32_t kServoRam = 800;
-  return ScanValueList(
-      e, place.listStart, last, count, true, nullptr,
-      [&](int32_t i, int position) -> int16_t {
-        const Token& t = e.tokens()[i];
-        if (t.kind != TokenKind::Number) return kSyntax;
-        const int64_t v = NumberTokenValue(t);
-        if (v < 10 || v > 190) return kSyntax;
-        e.EmitByte(0xCC);
-        if (const int16_t error = EmitNumberOperand(e, kServoRam + firstMotor + position, true)) return error;
-        return EncodeOperand(e, t, false);
-      },
-      [](int) -> int16_t { return 0; });
+  return PokeMotorList(e, first, last, kServoRam, 10, 190,
+                       [&](const Token& t, int64_t) { return EncodeOperand(e, t, false); });
 }
 
 }  // namespace
