@@ -1,6 +1,7 @@
 #include "velbric/link/protocol.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "velbric/codepage.h"
@@ -65,6 +66,21 @@ QString ProgramTimeText(uint8_t hour, uint8_t minute, uint8_t second) {
          QString::number(second);
 }
 
+QByteArray HeaderNameBytes(const ProgramHeaderBytes& header, const QByteArray& eepromContinuation) {
+  const auto* h = reinterpret_cast<const char*>(header.data());
+  if (header[0] == kLongNameMarker) return QByteArray(h + 1, 7) + eepromContinuation;
+  return QByteArray(h, 8);
+}
+
+ProgramHeader DecodeProgramHeader(const ProgramHeaderBytes& h, const QByteArray& nameBytes) {
+  ProgramHeader header;
+  header.Name = DecodeProgramName(nameBytes);
+  header.Date = ProgramDateText(h[8], h[9], h[10]);
+  header.Time = ProgramTimeText(h[11], h[12], h[13]);
+  header.Size = h[14] + 256 * h[15];
+  return header;
+}
+
 uint8_t LowByte(int64_t value) { return value < 0 || value > 65535 ? 0 : static_cast<uint8_t>(value & 0xFF); }
 uint8_t HighByte(int64_t value) { return value < 0 || value > 65535 ? 0 : static_cast<uint8_t>(value >> 8); }
 
@@ -86,12 +102,16 @@ bool IsLongName(const QByteArray& nameBytes32) {
   return false;
 }
 
-int64_t BlockCount(int64_t totalBytes, int k) { return totalBytes <= 0 ? 0 : (totalBytes - 1) / k + 1; }
+int64_t BlockCount(int64_t totalBytes, int k) {
+  return totalBytes <= 0 || k < 1 ? 0 : (totalBytes - 1) / k + 1;
+}
 
 QByteArray BuildBlock(const QByteArray& image, int64_t totalBytes, int k, int64_t i) {
+  if (k < 1) return {};
   QByteArray block(k + 1, '\0');
   unsigned sum = 0;
-  for (int j = 0; j < k; ++j) {
+  const bool inside = i >= 1 && i <= BlockCount(totalBytes, k);
+  for (int j = 0; inside && j < k; ++j) {
     const qsizetype at = static_cast<qsizetype>((i - 1) * k + j);
     if (at >= totalBytes || at >= image.size()) break;
     block[j] = image[at];
@@ -102,7 +122,9 @@ QByteArray BuildBlock(const QByteArray& image, int64_t totalBytes, int k, int64_
 }
 
 int FirmwarePageCount(int64_t imageLength) {
+  if (imageLength <= 0) return 0;
   const double pages = static_cast<double>(imageLength - 1) / kFirmwarePageSize;
+  if (pages >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
   return static_cast<int>(std::nearbyint(pages));  // default rounding mode: half to even
 }
 
@@ -111,7 +133,7 @@ QByteArray BuildFirmwarePage(const QByteArray& image, int page) {
   unsigned sum = static_cast<unsigned>(page);
   for (int i = 0; i < kFirmwarePageSize; ++i) {
     const qsizetype at = qsizetype(page) * kFirmwarePageSize + i;
-    const uint8_t b = at < image.size() ? static_cast<uint8_t>(image[at]) : 0xFF;
+    const uint8_t b = at >= 0 && at < image.size() ? static_cast<uint8_t>(image[at]) : 0xFF;
     sum += b;
     body[i] = static_cast<char>(i % 2 == 0 ? (b ^ static_cast<uint8_t>(page)) : b);
   }

@@ -294,11 +294,12 @@ bool QxIO::ReadInfoBytes(ControllerInfo& info) {
 }
 
 namespace {
-void FillHeaderTexts(ControllerReport& report, const std::array<uint8_t, 16>& h, const QByteArray& nameBytes) {
-  report.ProgramName = DecodeProgramName(nameBytes);
-  report.ProgramDate = ProgramDateText(h[8], h[9], h[10]);
-  report.ProgramTime = ProgramTimeText(h[11], h[12], h[13]);
-  report.ProgramSize = h[14] + 256 * h[15];
+void FillHeaderTexts(ControllerReport& report, const ProgramHeaderBytes& h, const QByteArray& nameBytes) {
+  const ProgramHeader header = DecodeProgramHeader(h, nameBytes);
+  report.ProgramName = header.Name;
+  report.ProgramDate = header.Date;
+  report.ProgramTime = header.Time;
+  report.ProgramSize = header.Size;
 }
 }  // namespace
 
@@ -322,26 +323,23 @@ void QxIO::ReadControllerInfoSerial(ControllerReport& report) {
     if (LinkErrNo) return;
     const uint8_t lo = ReadRamByte(kChecksumLowAddr);
     if (LinkErrNo) return;
-    report.Checksum = hi * 256u + lo;
+    report.Checksum = link::FirmwareChecksum(hi, lo);
   }
-  std::array<uint8_t, 16> h{};
+  ProgramHeaderBytes h{};
   for (int a = 0; a < 16; ++a) {
     h[a] = ReadProgramByte(static_cast<uint16_t>(a));
     if (LinkErrNo) return;
   }
-  QByteArray name;
+  QByteArray continuation;
   if (h[0] == kLongNameMarker) {
-    for (int i = 1; i < 8; ++i) name.append(static_cast<char>(h[i]));
     for (int a = 0; a < 8; ++a) {
       pump();
       const uint8_t b = ReadEepromByte(static_cast<uint16_t>(a));
       if (LinkErrNo) return;
-      name.append(static_cast<char>(b));
+      continuation.append(static_cast<char>(b));
     }
-  } else {
-    for (int i = 0; i < 8; ++i) name.append(static_cast<char>(h[i]));
   }
-  FillHeaderTexts(report, h, name);
+  FillHeaderTexts(report, h, HeaderNameBytes(h, continuation));
 }
 
 void QxIO::ReadControllerInfoParallel(ControllerReport& report) {
@@ -360,7 +358,7 @@ void QxIO::ReadControllerInfoParallel(ControllerReport& report) {
   }
   report.Info = info;
   report.Checksum = 0;
-  std::array<uint8_t, 16> h{};
+  ProgramHeaderBytes h{};
   for (int a = 0; a < 16; ++a) {
     const uint8_t v = ReadProgramByte(static_cast<uint16_t>(a));
     if (LinkErrNo) break;  // the texts are built from what was read

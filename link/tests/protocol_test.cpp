@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "velbric/link/protocol.h"
 
 using namespace velbric::link;
@@ -117,4 +120,44 @@ TEST(ProtocolTest, FirmwareUpdateOffer) {
   EXPECT_FALSE(FirmwareUpdateOffered(2, 3, 3528));
   EXPECT_FALSE(FirmwareUpdateOffered(2, 7, 3529));
   EXPECT_FALSE(FirmwareUpdateOffered(3, 0, 0));
+}
+
+TEST(ProtocolTest, ProgramHeaderAndChecksum) {
+  ProgramHeaderBytes h = {'W', 'A', 'L', 'K', ' ', ' ', ' ', ' ', 8, 5, 9, 9, 3, 7, 0x2C, 0x01};
+  EXPECT_EQ(HeaderNameBytes(h, "ignored!"), "WALK    ");
+  const ProgramHeader header = DecodeProgramHeader(h, HeaderNameBytes(h, {}));
+  EXPECT_EQ(header.Name, "WALK    ");
+  EXPECT_EQ(header.Date, "2008/5/9");
+  EXPECT_EQ(header.Time, "9:3:7");
+  EXPECT_EQ(header.Size, 300);
+  // A long name: bytes 1..7 of the header, then the EEPROM continuation; a CP949 pair may
+  // straddle the two.
+  h[0] = kLongNameMarker;
+  h[7] = '\xC7';
+  h[14] = h[15] = 0xFF;
+  const QByteArray name = HeaderNameBytes(h, QByteArray("\xD1" "ABCDEFG", 8));
+  EXPECT_EQ(name, QByteArray("ALK   \xC7\xD1" "ABCDEFG"));
+  EXPECT_EQ(DecodeProgramHeader(h, name).Name, QString::fromUtf8("ALK   \xED\x95\x9C" "ABCDEFG"));
+  EXPECT_EQ(DecodeProgramHeader(h, name).Size, 65535);
+  EXPECT_EQ(FirmwareChecksum(0x0D, 0xC9), 3529u);
+  EXPECT_EQ(FirmwareChecksum(0xFF, 0xFF), 65535u);
+}
+
+TEST(ProtocolTest, BlocksAndPagesOutsideTheImageHoldNoImageBytes) {
+  const QByteArray image(300, '\x11');
+  struct Row {
+    int k;
+    int64_t i;
+  } rows[] = {{128, 0}, {128, -1}, {128, 4}, {256, 3}, {256, INT64_MIN / 1024}};
+  for (const Row& r : rows) EXPECT_EQ(BuildBlock(image, 300, r.k, r.i), QByteArray(r.k + 1, '\0')) << r.k << " " << r.i;
+  EXPECT_TRUE(BuildBlock(image, 300, 0, 1).isEmpty());
+  EXPECT_EQ(BlockCount(300, 0), 0);
+  // A negative page reads as beyond the image: 255 XOR the page byte at even places.
+  const QByteArray page = BuildFirmwarePage(image, -1);
+  ASSERT_EQ(page.size(), 257);
+  EXPECT_EQ(static_cast<uint8_t>(page[0]), 0x00);
+  EXPECT_EQ(static_cast<uint8_t>(page[1]), 0xFF);
+  EXPECT_EQ(FirmwarePageCount(0), 0);
+  EXPECT_EQ(FirmwarePageCount(-100000), 0);
+  EXPECT_EQ(FirmwarePageCount(INT64_MAX), std::numeric_limits<int>::max());
 }

@@ -116,6 +116,24 @@ QString ProgramDateText(uint8_t year, uint8_t month, uint8_t day);
 // "9:3:7".
 QString ProgramTimeText(uint8_t hour, uint8_t minute, uint8_t second);
 
+// The program header at program memory 0..15: name bytes 0..7 (255 in byte 0 marks a long
+// name whose bytes 1..7 go on in EEPROM 0..7), year, month, day, hour, minute, second, and
+// the program size low and high byte.
+using ProgramHeaderBytes = std::array<uint8_t, 16>;
+struct ProgramHeader {
+  QString Name;
+  QString Date;
+  QString Time;
+  int32_t Size = 0;
+};
+// The name bytes of a header read over the serial link: bytes 0..7, or for a long name
+// bytes 1..7 followed by the EEPROM continuation.
+QByteArray HeaderNameBytes(const ProgramHeaderBytes& header, const QByteArray& eepromContinuation);
+// The texts and size of a header with the given name bytes.
+ProgramHeader DecodeProgramHeader(const ProgramHeaderBytes& header, const QByteArray& nameBytes);
+// The firmware checksum from the bytes at kChecksumHighAddr and kChecksumLowAddr.
+inline uint32_t FirmwareChecksum(uint8_t high, uint8_t low) { return high * 256u + low; }
+
 // --- Downloads --------------------------------------------------------------------------
 // The low and high byte of a length 0..65535; both 0 for any value outside.
 uint8_t LowByte(int64_t value);
@@ -129,21 +147,24 @@ QByteArray BlockNameBytes(const QString& filename);
 // True when any of name bytes 13..32 is not a blank.
 bool IsLongName(const QByteArray& nameBytes32);
 // Block i (1-based) of a block download with block size k: k bytes of the image (zero
-// after its end) and the sum byte of the k data bytes.
+// after its end) and the sum byte of the k data bytes. A block outside 1..BlockCount is
+// all zero; a size k below 1 gives an empty block.
 QByteArray BuildBlock(const QByteArray& image, int64_t totalBytes, int k, int64_t i);
-// The number of blocks of size k for totalBytes bytes.
+// The number of blocks of size k for totalBytes bytes (0 for a size below 1).
 int64_t BlockCount(int64_t totalBytes, int k);
 
 // --- Firmware pages ---------------------------------------------------------------------
 inline constexpr int kFirmwarePageSize = 256;
 inline constexpr int kFirmwareMaxPages = 255;  // pages 0..254
 // The page count of an image as the update computes it: (length - 1) / 256 rounded to the
-// nearest integer, a half to the even neighbour; the update sends pages 0..count.
+// nearest integer, a half to the even neighbour; the update sends pages 0..count. An empty
+// image counts 0.
 int FirmwarePageCount(int64_t imageLength);
 // The largest image the update can send whole.
 inline constexpr int64_t kFirmwareMaxImage = int64_t(kFirmwareMaxPages) * kFirmwarePageSize;
 // Page p's 257-byte body: image bytes p*256+i (255 beyond the image), XORed with p at even
-// i, and the sum byte (p + sum of the untransformed bytes) mod 256.
+// i, and the sum byte (p + sum of the untransformed bytes) mod 256. A negative page reads
+// as beyond the image.
 QByteArray BuildFirmwarePage(const QByteArray& image, int page);
 // Whether the download offers a firmware update for this version: V 2.4, 2.5, 2.6, or 2.3
 // with checksum 3529.
