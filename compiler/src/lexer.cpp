@@ -262,20 +262,45 @@ class Scanner {
     return true;
   }
 
-  bool EndName() {
+  // Ends a name or a number; after a dot it becomes the dot name or the bit number.
+  bool EndWord() {
     if (dotPending_) {
-      state_ = kDotName;
+      state_ = state_ == kInName ? kDotName : kBitNumber;
       dotPending_ = false;
     }
     return Append();
   }
-  bool EndNumber() {
-    if (dotPending_) {
-      state_ = kBitNumber;
-      dotPending_ = false;
+  // The characters that end a name or a number alike: a blank, an operator, a comment, a comma
+  // and the colon of a label definition. Returns false for any other character.
+  bool EndWordAt(char16_t c, std::u16string_view line, std::size_t pos, bool& endLine) {
+    if (IsBlank(c)) {
+      if (EndWord()) state_ = kBetween;
+    } else if (IsOperatorChar(c)) {
+      if (EndWord()) {
+        pending_.assign(1, c);
+        state_ = kInOperator;
+      }
+    } else if (c == u'\'') {
+      if (EndWord()) Comment(line, pos, endLine);
+    } else if (c == u':') {
+      if (dotPending_) {
+        Fail(6, pending_, c);
+      } else {
+        state_ = kLabel;
+        if (Append()) state_ = kBetween;
+      }
+    } else if (c == u',') {
+      if (dotPending_) {
+        Fail(35, pending_, c);
+      } else if (Append()) {
+        CommaToken();
+      }
+    } else {
+      return false;
     }
-    return Append();
+    return true;
   }
+
   void Comment(std::u16string_view line, std::size_t pos, bool& endLine) {
     state_ = kComment;
     pending_.assign(line.substr(pos));
@@ -325,15 +350,6 @@ class Scanner {
       case kInName:
         if (IsDigit(c) || c == u'_' || IsLetterLike(c)) {
           pending_ += c;
-        } else if (IsBlank(c)) {
-          if (EndName()) state_ = kBetween;
-        } else if (IsOperatorChar(c)) {
-          if (EndName()) {
-            pending_.assign(1, c);
-            state_ = kInOperator;
-          }
-        } else if (c == u'\'') {
-          if (EndName()) Comment(line, pos, endLine);
         } else if (c == u'.') {
           if (dotPending_) {
             Fail(34, pending_, c);
@@ -342,23 +358,11 @@ class Scanner {
             dotPending_ = true;
             if (Append()) state_ = kBetween;
           }
-        } else if (c == u':') {
-          if (dotPending_) {
-            Fail(6, pending_, c);
-          } else if (int no = FindCommand(pending_); no >= 0) {
-            out_.lastCommand = no;
-            Fail(8, pending_);
-          } else {
-            state_ = kLabel;
-            if (Append()) state_ = kBetween;
-          }
-        } else if (c == u',') {
-          if (dotPending_) {
-            Fail(35, pending_, c);
-          } else if (Append()) {
-            CommaToken();
-          }
-        } else {
+        } else if (int no = c == u':' && !dotPending_ ? FindCommand(pending_) : -1; no >= 0) {
+          // A command word cannot be a label.
+          out_.lastCommand = no;
+          Fail(8, pending_);
+        } else if (!EndWordAt(c, line, pos, endLine)) {
           Fail(2, pending_, c);
         }
         return;
@@ -366,29 +370,7 @@ class Scanner {
       case kInNumber:
         if (IsDigit(c)) {
           pending_ += c;
-        } else if (IsBlank(c)) {
-          if (EndNumber()) state_ = kBetween;
-        } else if (IsOperatorChar(c)) {
-          if (EndNumber()) {
-            pending_.assign(1, c);
-            state_ = kInOperator;
-          }
-        } else if (c == u'\'') {
-          if (EndNumber()) Comment(line, pos, endLine);
-        } else if (c == u':') {
-          if (dotPending_) {
-            Fail(6, pending_, c);
-          } else {
-            state_ = kLabel;
-            if (Append()) state_ = kBetween;
-          }
-        } else if (c == u',') {
-          if (dotPending_) {
-            Fail(35, pending_, c);
-          } else if (Append()) {
-            CommaToken();
-          }
-        } else {
+        } else if (!EndWordAt(c, line, pos, endLine)) {
           Fail(3, pending_, c);
         }
         return;
