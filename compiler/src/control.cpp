@@ -26,6 +26,14 @@ class CompilingScope {
   bool& flag_;
 };
 
+// Puts a command's words into the control's EngCmd, KorCmd, JpnCmd and ChnCmd.
+void TakeCommandWords(VELBRICv2& c, CommandStrings&& words) {
+  c.EngCmd = std::move(words.eng);
+  c.KorCmd = std::move(words.kor);
+  c.JpnCmd = std::move(words.jpn);
+  c.ChnCmd = std::move(words.chn);
+}
+
 }  // namespace
 
 Engine::Engine(VELBRICv2& control) : control_(control) {
@@ -157,10 +165,7 @@ int16_t VELBRICv2::Compile(const std::u16string& Editor_Text) {
     if (e.lex.lastCommand >= 0) {
       CommandStrings words;
       compiler::GetCommandString(e.lex.lastCommand, words);
-      EngCmd = words.eng;
-      KorCmd = words.kor;
-      JpnCmd = words.jpn;
-      ChnCmd = words.chn;
+      TakeCommandWords(*this, std::move(words));
     }
     if (lexError) {
       Bas_Error = static_cast<int16_t>(lexError.code);
@@ -215,12 +220,7 @@ void VELBRICv2::DelayTime(int32_t TimeInterval) {
 int16_t VELBRICv2::IsCommand(const std::u16string& txt_str) {
   CommandStrings words{EngCmd, KorCmd, JpnCmd, ChnCmd};
   const int found = compiler::IsCommand(txt_str, words);
-  if (found >= 0) {
-    EngCmd = std::move(words.eng);
-    KorCmd = std::move(words.kor);
-    JpnCmd = std::move(words.jpn);
-    ChnCmd = std::move(words.chn);
-  }
+  if (found >= 0) TakeCommandWords(*this, std::move(words));
   return static_cast<int16_t>(found);
 }
 
@@ -228,10 +228,7 @@ void VELBRICv2::GetCommandString(int16_t CmdNum) {
   if (CmdNum < 0 || CmdNum > kHighestCommand) return;
   CommandStrings words;
   compiler::GetCommandString(CmdNum, words);
-  EngCmd = std::move(words.eng);
-  KorCmd = std::move(words.kor);
-  JpnCmd = std::move(words.jpn);
-  ChnCmd = std::move(words.chn);
+  TakeCommandWords(*this, std::move(words));
 }
 
 void VELBRICv2::HelpCmd(int16_t CmdNo) {

@@ -1,4 +1,6 @@
 // Posture statements: MOVE, MOVE24, POS, MOVEPOS, ZERO, DIR, INIT and OFFSET.
+#include <initializer_list>
+
 #include "gen/fixedcode.h"
 #include "gen/motorgroups.h"
 #include "gen/operands.h"
@@ -47,24 +49,23 @@ int16_t StmtPos(Engine& e, int32_t& first, int32_t& last) {
   return PostureList(e, first, last, 0xB1, kNoOpcode, 10, 190);
 }
 
-int16_t StmtMove24(Engine& e, int32_t& first, int32_t& last) {
+// A fixed record head, then `count` positions of 10..190.
+int16_t HeadAndPositions(Engine& e, int32_t first, int32_t last, std::initializer_list<uint8_t> head, int count) {
   if (last <= first) return kSyntax;
-  for (uint8_t b : {0xB0, 0x00, 0x18}) e.EmitByte(b);
-  return EmitMotorValueList(e, first + 1, last, 24, 10, 190);
+  for (uint8_t b : head) e.EmitByte(b);
+  return EmitMotorValueList(e, first + 1, last, count, 10, 190);
+}
+
+int16_t StmtMove24(Engine& e, int32_t& first, int32_t& last) {
+  return HeadAndPositions(e, first, last, {0xB0, 0x00, 0x18}, 24);
 }
 
 // POS of model 2: 0xEF and six values.
-int16_t StmtPosT2(Engine& e, int32_t& first, int32_t& last) {
-  if (last <= first) return kSyntax;
-  e.EmitByte(0xEF);
-  return EmitMotorValueList(e, first + 1, last, 6, 10, 190);
-}
+int16_t StmtPosT2(Engine& e, int32_t& first, int32_t& last) { return HeadAndPositions(e, first, last, {0xEF}, 6); }
 
 // POS of model 5: the group record of motors 0..5.
 int16_t StmtPosT5(Engine& e, int32_t& first, int32_t& last) {
-  if (last <= first) return kSyntax;
-  for (uint8_t b : {0xB1, 0x00, 0x06}) e.EmitByte(b);
-  return EmitMotorValueList(e, first + 1, last, 6, 10, 190);
+  return HeadAndPositions(e, first, last, {0xB1, 0x00, 0x06}, 6);
 }
 
 // DIR: one mask byte, bit k the direction of position k + 1. Empty and missing positions are
