@@ -36,6 +36,16 @@ uint8_t CodeByte(const DownloadImage& image, int64_t i) {
   return static_cast<uint8_t>(image.ObjCode[static_cast<qsizetype>(i)]);
 }
 
+// The start of a program write of n bytes: 241, the echo variant's tag when `tagged`, the
+// size's low and high byte.
+QByteArray WriteHeader(int64_t n, bool tagged) {
+  QByteArray header(1, static_cast<char>(cmd::kProgramWrite));
+  if (tagged) header.append(static_cast<char>(cmd::kEchoVariantTag));
+  header.append(static_cast<char>(LowByte(n)));
+  header.append(static_cast<char>(HighByte(n)));
+  return header;
+}
+
 }  // namespace
 
 // Refusals before a byte is sent: header-only images, images the size bytes cannot carry,
@@ -118,8 +128,8 @@ bool QxIO::DownloadParallel(const DownloadImage& image, const DownloadProgress& 
     if (LinkErrNo) return false;
   }
   if (!checkInfo(ControllerInfo::FromBytes(b), image)) return false;
-  for (uint8_t x : {cmd::kProgramWrite, LowByte(n), HighByte(n)}) {
-    ParSendData(x);
+  for (const char x : WriteHeader(n, false)) {
+    ParSendData(static_cast<uint8_t>(x));
     if (LinkErrNo) return false;
   }
   for (int64_t i = 1; i <= n; ++i) {
@@ -156,44 +166,56 @@ bool QxIO::DownloadParallel(const DownloadImage& image, const DownloadProgress& 
     }                        \
   } while (0)
 
-bool QxIO::DownloadEcho(const DownloadImage& image, const DownloadProgress& progress) {
+bool QxIO::startSerialDownload(const DownloadImage& image, const DownloadProgress& progress, bool stopFirst,
+                               ControllerInfo& info) {
   LinkErrNo = 0;
   if (!CheckImageSize(*this, image)) return false;
-  const Bars bars{progress};
-  bars.both(0, 1);
-  const int64_t n = image.TotalBytes;
+  Bars{progress}.both(0, 1);
   if (!comm_.PortOpen()) OpenComm();
   LINK_FAIL_IF_ERROR();
-  SendByteEcho(cmd::kStop);
-  LINK_FAIL_IF_ERROR();
-  ControllerInfo info;
+  if (stopFirst) {
+    SendByteEcho(cmd::kStop);
+    LINK_FAIL_IF_ERROR();
+  }
   ReadInfoBytes(info);
   LINK_FAIL_IF_ERROR();
   if (!checkInfo(info, image)) {
     closeKeepingError();
     return false;
   }
-  if (info.FirmwareMajor == 2 && Profile.ConID == 2) {  // firmware 2 takes 128-byte blocks
-    CloseComm();
-    return DownloadBlocks128(image, progress);
-  }
-  SendByteEcho(cmd::kProgramWrite);
-  LINK_FAIL_IF_ERROR();
-  if (Profile.ConID != 1) {
-    SendByteEcho(cmd::kEchoVariantTag);
+  return true;
+}
+
+bool QxIO::sendEchoed(const QByteArray& bytes) {
+  for (const char b : bytes) {
+    SendByteEcho(static_cast<uint8_t>(b));
     LINK_FAIL_IF_ERROR();
   }
-  SendByteEcho(LowByte(n));
-  LINK_FAIL_IF_ERROR();
-  SendByteEcho(HighByte(n));
-  LINK_FAIL_IF_ERROR();
+  return true;
+}
+
+bool QxIO::sendImageEchoed(const DownloadImage& image, const DownloadProgress& progress) {
+  const Bars bars{progress};
+  const int64_t n = image.TotalBytes;
   for (int64_t i = 1; i <= n; ++i) {
     pump();
     bars.step(i, n, true);
     SendByteEcho(CodeByte(image, i - 1));
     LINK_FAIL_IF_ERROR();
   }
-  bars.both(n, n);
+  return true;
+}
+
+bool QxIO::DownloadEcho(const DownloadImage& image, const DownloadProgress& progress) {
+  ControllerInfo info;
+  if (!startSerialDownload(image, progress, true, info)) return false;
+  if (info.FirmwareMajor == 2 && Profile.ConID == 2) {  // firmware 2 takes 128-byte blocks
+    CloseComm();
+    return DownloadBlocks128(image, progress);
+  }
+  const int64_t n = image.TotalBytes;
+  if (!sendEchoed(WriteHeader(n, Profile.ConID != 1)) || !sendImageEchoed(image, progress)) return false;
+  Bars{progress}.both(n, n);
   SendByteEcho(cmd::kRun);
   LINK_FAIL_IF_ERROR();
   CloseComm();
@@ -201,67 +223,25 @@ bool QxIO::DownloadEcho(const DownloadImage& image, const DownloadProgress& prog
 }
 
 bool QxIO::DownloadNoVerify(const DownloadImage& image, const DownloadProgress& progress) {
-  LinkErrNo = 0;
-  if (!CheckImageSize(*this, image)) return false;
-  const Bars bars{progress};
-  bars.both(0, 1);
-  const int64_t n = image.TotalBytes;
-  if (!comm_.PortOpen()) OpenComm();
-  LINK_FAIL_IF_ERROR();
-  SendByteEcho(cmd::kStop);
-  LINK_FAIL_IF_ERROR();
   ControllerInfo info;
-  ReadInfoBytes(info);
-  LINK_FAIL_IF_ERROR();
-  if (!checkInfo(info, image)) {
-    closeKeepingError();
-    return false;
-  }
-  for (uint8_t x : {cmd::kProgramWrite, LowByte(n), HighByte(n)}) {
-    SendByteEcho(x);
-    LINK_FAIL_IF_ERROR();
-  }
-  for (int64_t i = 1; i <= n; ++i) {
-    pump();
-    bars.step(i, n, true);
-    SendByteEcho(CodeByte(image, i - 1));
-    LINK_FAIL_IF_ERROR();
-  }
+  if (!startSerialDownload(image, progress, true, info)) return false;
+  const int64_t n = image.TotalBytes;
+  if (!sendEchoed(WriteHeader(n, false)) || !sendImageEchoed(image, progress)) return false;
   SendByteEcho(cmd::kEndMarker);  // the controller does not answer the end marker reliably
   LinkErrNo = 0;
-  bars.both(n, n);
+  Bars{progress}.both(n, n);
   CloseComm();
   return LinkErrNo == 0;
 }
 
 bool QxIO::DownloadChecksum(const DownloadImage& image, const DownloadProgress& progress) {
-  LinkErrNo = 0;
-  if (!CheckImageSize(*this, image)) return false;
-  const Bars bars{progress};
-  bars.both(0, 1);
-  const int64_t n = image.TotalBytes;
-  if (!comm_.PortOpen()) OpenComm();
-  LINK_FAIL_IF_ERROR();
   ControllerInfo info;
-  ReadInfoBytes(info);
-  LINK_FAIL_IF_ERROR();
-  if (!checkInfo(info, image)) {
-    closeKeepingError();
-    return false;
-  }
-  for (uint8_t x : {cmd::kProgramWrite, LowByte(n), HighByte(n)}) {
-    SendByteEcho(x);
-    LINK_FAIL_IF_ERROR();
-  }
+  if (!startSerialDownload(image, progress, false, info)) return false;
+  const int64_t n = image.TotalBytes;
+  if (!sendEchoed(WriteHeader(n, false)) || !sendImageEchoed(image, progress)) return false;
   unsigned sum = 0;
-  for (int64_t i = 1; i <= n; ++i) {
-    pump();
-    bars.step(i, n, true);
-    SendByteEcho(CodeByte(image, i - 1));
-    LINK_FAIL_IF_ERROR();
-    sum += CodeByte(image, i - 1);
-  }
-  bars.both(n, n);
+  for (int64_t i = 0; i < n; ++i) sum += CodeByte(image, i);
+  Bars{progress}.both(n, n);
   SendByteEcho(0);
   LINK_FAIL_IF_ERROR();
   SendZeroByte();

@@ -199,75 +199,62 @@ void QxIO::ClosePorts() {
   CloseComm();
 }
 
-uint8_t QxIO::ParInport() {
-  LinkErrNo = 0;
-  if (Profile.Interface != 0) return 0;
+ParallelTransport* QxIO::parTransport() {
+  if (Profile.Interface != 0) return nullptr;
   ParallelTransport& t = parallel();
   if (!t.Available()) {
     LinkErrNo = errParDriver;
-    return 0;
+    return nullptr;
   }
-  const uint8_t v = t.Inport();
-  if (const int16_t e = t.IoErrNo()) {
-    LinkErrNo = static_cast<int16_t>(e - 10);
-    return 0;
-  }
-  return v;
+  return &t;
+}
+
+bool QxIO::parFailed(ParallelTransport& t) {
+  const int16_t e = t.IoErrNo();
+  if (e) LinkErrNo = static_cast<int16_t>(e - 10);
+  return e != 0;
+}
+
+uint8_t QxIO::ParInport() {
+  LinkErrNo = 0;
+  ParallelTransport* t = parTransport();
+  if (!t) return 0;
+  const uint8_t v = t->Inport();
+  return parFailed(*t) ? 0 : v;
 }
 
 void QxIO::ParOutport(uint8_t b) {
   LinkErrNo = 0;
-  if (Profile.Interface != 0) return;
-  ParallelTransport& t = parallel();
-  if (!t.Available()) {
-    LinkErrNo = errParDriver;
-    return;
-  }
-  t.Outport(b);
-  if (const int16_t e = t.IoErrNo()) LinkErrNo = static_cast<int16_t>(e - 10);
+  ParallelTransport* t = parTransport();
+  if (!t) return;
+  t->Outport(b);
+  parFailed(*t);
 }
 
 void QxIO::ParSendData(uint8_t b) {
   LinkErrNo = 0;
-  if (Profile.Interface != 0) return;
-  ParallelTransport& t = parallel();
-  if (!t.Available()) {
-    LinkErrNo = errParDriver;
-    return;
-  }
-  const uint8_t r = t.SendData(b);
-  if (OsFamily == 2) {
-    if (r != 0) LinkErrNo = static_cast<int16_t>(-10 - r);
-  } else if (const int16_t e = t.IoErrNo()) {
-    LinkErrNo = static_cast<int16_t>(e - 10);
-  }
+  ParallelTransport* t = parTransport();
+  if (!t) return;
+  const uint8_t r = t->SendData(b);
+  if (OsFamily != 2)
+    parFailed(*t);
+  else if (r != 0)
+    LinkErrNo = static_cast<int16_t>(-10 - r);
 }
 
 uint8_t QxIO::ParReceiveData() {
   LinkErrNo = 0;
-  if (Profile.Interface != 0) return 0;
-  ParallelTransport& t = parallel();
-  if (!t.Available()) {
-    LinkErrNo = errParDriver;
-    return 0;
-  }
-  const uint8_t v = t.ReceiveData();
-  if (const int16_t e = t.IoErrNo()) {
-    LinkErrNo = static_cast<int16_t>(e - 10);
-    return 0;
-  }
-  return v;
+  ParallelTransport* t = parTransport();
+  if (!t) return 0;
+  const uint8_t v = t->ReceiveData();
+  return parFailed(*t) ? 0 : v;
 }
 
 int32_t QxIO::ParCheckPulse() {
-  if (Profile.Interface != 0) return 0;
-  ParallelTransport& t = parallel();
-  if (!t.Available()) {
-    LinkErrNo = errParDriver;
-    return 0;
-  }
-  const int32_t count = t.CheckPulse();
-  if (const int16_t e = t.IoErrNo()) LinkErrNo = static_cast<int16_t>(e - 10);
+  ParallelTransport* t = parTransport();
+  if (!t) return 0;
+  const int32_t count = t->CheckPulse();
+  parFailed(*t);
   return count;
 }
 

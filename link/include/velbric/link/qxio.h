@@ -220,8 +220,21 @@ class QxIO : public QObject {
   bool sendAddress(uint16_t a, bool twoBytes);
   void closeKeepingError();
   ParallelTransport& parallel();
-  void parError();
+  // The transport when the profile is parallel and a port library is there (errParDriver
+  // when none is); nullptr otherwise.
+  ParallelTransport* parTransport();
+  // Takes over the transport's I/O error (code - 10); true when there was one.
+  bool parFailed(ParallelTransport& t);
   bool checkInfo(const ControllerInfo& info, const DownloadImage& image);
+  // The start of the serial downloads that read the information record: the size check, the
+  // bars at 0, the port opened, 250 first when `stopFirst`, the record read and checked.
+  // False on failure, with the port closed and LinkErrNo kept.
+  bool startSerialDownload(const DownloadImage& image, const DownloadProgress& progress, bool stopFirst,
+                           ControllerInfo& info);
+  // Each byte with echo; false on failure, with the port closed and LinkErrNo kept.
+  bool sendEchoed(const QByteArray& bytes);
+  // The image bytes with echo, the bars following every tenth; as sendEchoed on failure.
+  bool sendImageEchoed(const DownloadImage& image, const DownloadProgress& progress);
   bool downloadBlocks(const DownloadImage& image, const DownloadProgress& progress, int k, uint8_t command);
   void showError(int code, QWidget* parent);
 
