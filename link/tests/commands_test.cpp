@@ -28,7 +28,7 @@ struct FakeCompiler : SharedCompiler {
 class ClearMemoryTest : public LinkFixture {};
 
 TEST_F(ClearMemoryTest, CompilesTheLoopDownloadsItAndReports) {
-  SetUiLanguageOverride(UiLanguage::English);
+  const EnglishTexts english;
   vc::ControllerOptions o;
   Start(o);
   ScriptedMessages box;
@@ -48,7 +48,6 @@ TEST_F(ClearMemoryTest, CompilesTheLoopDownloadsItAndReports) {
   EXPECT_EQ(box.shown[1].text, "Clear memory is OK !");
   EXPECT_EQ(box.shown[1].title, "OK");
   EXPECT_FALSE(comm->PortOpen());
-  SetUiLanguageOverride(std::nullopt);
 }
 
 TEST_F(ClearMemoryTest, CancelSendsNothing) {
@@ -64,7 +63,7 @@ TEST_F(ClearMemoryTest, CancelSendsNothing) {
 }
 
 TEST_F(ClearMemoryTest, FailureShowsOneErrorBox) {
-  SetUiLanguageOverride(UiLanguage::English);
+  const EnglishTexts english;
   vc::ControllerOptions o;
   o.FaultKind = vc::Fault::Silence;
   Start(o, 50);
@@ -76,11 +75,10 @@ TEST_F(ClearMemoryTest, FailureShowsOneErrorBox) {
   ASSERT_EQ(box.shown.size(), 2u);
   EXPECT_TRUE(box.shown[1].text.startsWith("Error Code : -4"));
   EXPECT_FALSE(comm->PortOpen());
-  SetUiLanguageOverride(std::nullopt);
 }
 
 TEST_F(ClearMemoryTest, PortThatCannotOpenIsReported) {
-  SetUiLanguageOverride(UiLanguage::English);
+  const EnglishTexts english;
   vc::ControllerOptions o;
   Start(o);
   qputenv("VELBRIC_SERIAL_DEVICE", "/nonexistent/tty");
@@ -91,7 +89,6 @@ TEST_F(ClearMemoryTest, PortThatCannotOpenIsReported) {
   EXPECT_EQ(io->LinkErrNo, errPortOpen);
   ASSERT_EQ(box.shown.size(), 2u);
   EXPECT_TRUE(box.shown[1].text.startsWith("Error Code : -1\r\nCan't open communication port."));
-  SetUiLanguageOverride(std::nullopt);
 }
 
 TEST_F(ClearMemoryTest, WakeUpOfQxA1SerialRetriesUntilEchoed) {

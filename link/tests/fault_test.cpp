@@ -82,7 +82,7 @@ TEST_F(FaultTest, DownloadFaults) {
 }
 
 TEST_F(FaultTest, DownloadShowsTheErrorBox) {
-  SetUiLanguageOverride(UiLanguage::English);
+  const EnglishTexts english;
   vc::ControllerOptions o;
   o.FaultKind = vc::Fault::Silence;
   Start(o, 50);
@@ -92,7 +92,6 @@ TEST_F(FaultTest, DownloadShowsTheErrorBox) {
   ASSERT_EQ(box.shown.size(), 1u);
   EXPECT_EQ(box.shown[0].text.toStdString(),
             "Error Code : -4\r\nExceed data communication time.\r\nCheck controller status, power and interface cable.");
-  SetUiLanguageOverride(std::nullopt);
 }
 
 TEST_F(FaultTest, InformationFaults) {

@@ -93,7 +93,7 @@ TEST_F(FirmwareTest, MissingPromptFailsAndReleasesThePort) {
 }
 
 TEST_F(FirmwareTest, EntryExchangeFailures) {
-  SetUiLanguageOverride(UiLanguage::English);
+  const EnglishTexts english;
   struct Row {
     const char* what;
     vc::Fault fault;
@@ -117,7 +117,6 @@ TEST_F(FirmwareTest, EntryExchangeFailures) {
     EXPECT_FALSE(comm->PortOpen());
     TearDown();
   }
-  SetUiLanguageOverride(std::nullopt);
 }
 
 }  // namespace

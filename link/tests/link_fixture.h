@@ -7,12 +7,21 @@
 #include <memory>
 
 #include "velbric/link/qxio.h"
+#include "velbric/text.h"
 #include "vcontroller.h"
 
 // Readable failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace velbric::link::test {
+
+// English texts for one test, back to the default however the test ends.
+struct EnglishTexts {
+  EnglishTexts() { SetUiLanguageOverride(UiLanguage::English); }
+  ~EnglishTexts() { SetUiLanguageOverride(std::nullopt); }
+  EnglishTexts(const EnglishTexts&) = delete;
+  EnglishTexts& operator=(const EnglishTexts&) = delete;
+};
 
 class LinkFixture : public ::testing::Test {
  protected:
