@@ -153,9 +153,14 @@ int16_t VELBRICv2::Compile(const std::u16string& Editor_Text) {
     SourceText = Editor_Text;
     ProgressFn progress;
     // The host runs while the lines are cut and may change its text or SourceText then: the
-    // lines keep their own copy, taken before the first progress report.
-    if (callback) progress = [&e](int percent) { e.Yield(percent); };
-    if (!SourceText.empty()) SplitLines(SourceText, e.source, progress);
+    // lines keep their own copy, taken before the first progress report. Without a host
+    // callback nothing runs in between and the lines view SourceText.
+    if (callback) {
+      progress = [&e](int percent) { e.Yield(percent); };
+      if (!SourceText.empty()) SplitLines(SourceText, e.source, progress);
+    } else if (!SourceText.empty()) {
+      SplitLinesInPlace(SourceText, e.source);
+    }
     TotalLines = e.source.Total();
     if (TotalLines > 0) {
       LineStartPos = e.source.startPos;

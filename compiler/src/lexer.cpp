@@ -578,10 +578,16 @@ void LexerOutput::Clear() {
   lastCommand = -1;
 }
 
-void SplitLines(std::u16string_view source, SourceLines& out, const ProgressFn& progress) {
+void SplitLines(std::u16string_view text, SourceLines& out, const ProgressFn& progress) {
   out.Clear();
-  out.whole.assign(source);
-  const std::u16string_view text = out.whole;
+  out.whole.assign(text);
+  SplitLinesInPlace(out.whole, out, progress);
+}
+
+void SplitLinesInPlace(std::u16string_view text, SourceLines& out, const ProgressFn& progress) {
+  out.text.assign(1, std::u16string_view());
+  out.startPos.assign(1, 0);
+  out.length.assign(1, 0);
   const std::size_t total = text.size();
   auto clamp32 = [](std::size_t v) {
     return v > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())

@@ -120,7 +120,8 @@ class LabelTable {
 
 // Source lines with the line table the hosts read (TotalLines, LineStartPos, LineLength).
 // All three vectors have Total() + 1 elements; element 0 is empty / 0. The lines are views
-// into one copy of the program text the object keeps, so it is neither copied nor moved.
+// into one copy of the program text the object keeps (or, after SplitLinesInPlace, into the
+// caller's text), so the object is neither copied nor moved.
 struct SourceLines {
   SourceLines() = default;
   SourceLines(const SourceLines&) = delete;
@@ -140,6 +141,8 @@ using ProgressFn = std::function<void(int percent)>;
 // drops nothing; a lone LF stays inside its line). A text ending with a line end gets no empty
 // last line. Reports progress 0..10.
 void SplitLines(std::u16string_view text, SourceLines& out, const ProgressFn& progress = {});
+// SplitLines without the copy: the lines view text itself, which must outlive them unchanged.
+void SplitLinesInPlace(std::u16string_view text, SourceLines& out, const ProgressFn& progress = {});
 
 // A lexical error: code (0 = none), the offending text, and the 1-based line (0 from
 // TokenizeLine, which does not know its line).
