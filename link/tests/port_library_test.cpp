@@ -45,6 +45,14 @@ DownloadImage TestImage() {
   return image;
 }
 
+// A link on the parallel profile with the small counts, its transports built by `factory`.
+void UseParallel(QxIO& io, ParallelTransportFactory factory) {
+  io.SetShowErrors(false);
+  io.SetParallelTransportFactory(factory);
+  io.SetProfile(ProfileForConType(0));
+  io.Port = SmallCounts();
+}
+
 std::unique_ptr<ParallelTransport> MissingLibrary(int) {
   return std::make_unique<PortLibraryTransport>("libkelIOmissing.so", true);
 }
@@ -57,11 +65,8 @@ class ParallelLinkTest : public ::testing::TestWithParam<int> {
     ASSERT_TRUE(hook->UseRegisters(&sim));
     sim.tracing = false;
     io = std::make_unique<QxIO>(comm);
-    io->SetParallelTransportFactory(&MakePortLibraryTransport);
-    io->SetProfile(ProfileForConType(0));
-    io->SetShowErrors(false);
+    UseParallel(*io, &MakePortLibraryTransport);
     io->OsFamily = static_cast<int16_t>(GetParam());
-    io->Port = SmallCounts();
     io->SetupParallelPort();
     ASSERT_EQ(sim.opens, 1);
     ASSERT_EQ(sim.dataRegister(), 0xFF);
@@ -273,10 +278,7 @@ TEST(PortLibrary, MissingLibraryNeverReportsSuccess) {
 
   CommControl comm;
   QxIO io(comm);
-  io.SetShowErrors(false);
-  io.SetParallelTransportFactory(&MissingLibrary);
-  io.SetProfile(ProfileForConType(0));
-  io.Port = SmallCounts();
+  UseParallel(io, &MissingLibrary);
   io.SetupParallelPort();
   io.ParSendData(250);
   EXPECT_EQ(io.LinkErrNo, errParDriver);
@@ -299,11 +301,8 @@ TEST(PortLibrary, PortNotAccessibleFailsEveryTransfer) {
   ASSERT_TRUE(hook.UseRegisters(nullptr));
   CommControl comm;
   QxIO io(comm);
-  io.SetShowErrors(false);
-  io.SetParallelTransportFactory(&MakePortLibraryTransport);
-  io.SetProfile(ProfileForConType(0));
+  UseParallel(io, &MakePortLibraryTransport);
   io.OsFamily = kNt;
-  io.Port = SmallCounts();
   io.Port.DataPort = 1234;
   io.SetupParallelPort();
   io.ParOutport(255);
