@@ -83,6 +83,16 @@ TEST_F(CompileTest, CompileStartedFromTheCallbackIsRefused) {
   EXPECT_EQ(Compile({u"END"}), 0);
 }
 
+TEST_F(CompileTest, SourceTextChangedFromTheCallbackLeavesTheRunningCompileWhole) {
+  // The host replaces SourceText with a short, freshly allocated text while the lines are
+  // cut and tokenized: the compile still reads the text it was given.
+  basic.SetCompileCallback([&](CompilePhase phase, int16_t) {
+    if (phase == CompilePhase::Yield) basic.SourceText = std::u16string(u"X") + std::u16string(1, u'Y');
+  });
+  ASSERT_EQ(Compile({u"10 GOTO 20", u"' a comment long enough to leave the short-string buffer", u"20 END"}), 0);
+  EXPECT_EQ(Code(), (Bytes{0xC4, 0x13, 0x00, 0xC4, 0x13, 0x00, 0xC4, 0x16, 0x00}));
+}
+
 TEST_F(CompileTest, CallbackReplacedFromItselfKeepsTheRunningCompile) {
   int calls = 0;
   basic.SetCompileCallback([&](CompilePhase, int16_t) {
