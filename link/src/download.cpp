@@ -120,14 +120,8 @@ bool QxIO::DownloadParallel(const DownloadImage& image, const DownloadProgress& 
   const int64_t n = image.TotalBytes;
   ParSendData(cmd::kStop);
   if (LinkErrNo) return false;
-  ParSendData(cmd::kInfo);
-  if (LinkErrNo) return false;
-  std::array<uint8_t, 6> b{};
-  for (auto& x : b) {
-    x = ParReceiveData();
-    if (LinkErrNo) return false;
-  }
-  if (!checkInfo(ControllerInfo::FromBytes(b), image)) return false;
+  ControllerInfo info;
+  if (!parReadInfoBytes(info) || !checkInfo(info, image)) return false;
   for (const char x : WriteHeader(n, false)) {
     ParSendData(static_cast<uint8_t>(x));
     if (LinkErrNo) return false;

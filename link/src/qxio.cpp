@@ -329,16 +329,22 @@ void QxIO::ReadControllerInfoSerial(ControllerReport& report) {
   FillHeaderTexts(report, h, HeaderNameBytes(h, continuation));
 }
 
-void QxIO::ReadControllerInfoParallel(ControllerReport& report) {
-  LinkErrNo = 0;
+bool QxIO::parReadInfoBytes(ControllerInfo& info) {
   std::array<uint8_t, 6> b{};
   ParSendData(cmd::kInfo);
-  if (LinkErrNo) return;
-  for (int i = 0; i < 6; ++i) {
-    b[i] = ParReceiveData();
-    if (LinkErrNo) return;
+  if (LinkErrNo) return false;
+  for (uint8_t& x : b) {
+    x = ParReceiveData();
+    if (LinkErrNo) return false;
   }
-  const ControllerInfo info = ControllerInfo::FromBytes(b);
+  info = ControllerInfo::FromBytes(b);
+  return true;
+}
+
+void QxIO::ReadControllerInfoParallel(ControllerReport& report) {
+  LinkErrNo = 0;
+  ControllerInfo info;
+  if (!parReadInfoBytes(info)) return;
   if (info.ControllerID == 0) {
     LinkErrNo = errInfo;
     return;

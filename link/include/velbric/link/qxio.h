@@ -225,6 +225,8 @@ class QxIO : public QObject {
   ParallelTransport* parTransport();
   // Takes over the transport's I/O error (code - 10); true when there was one.
   bool parFailed(ParallelTransport& t);
+  // Parallel: 240, then the six bytes of the information record (ID 0 not yet refused).
+  bool parReadInfoBytes(ControllerInfo& info);
   bool checkInfo(const ControllerInfo& info, const DownloadImage& image);
   // The start of the serial downloads that read the information record: the size check, the
   // bars at 0, the port opened, 250 first when `stopFirst`, the record read and checked.
