@@ -11,7 +11,9 @@
 //
 // Reported counters: lines/s, the image size and the peak resident memory of the process
 // (peak_rss_kib). BM_VelbriccProcess runs velbricc as a separate process on the same file and
-// reports its peak resident memory and minor page faults per run.
+// reports its minor page faults per run and its peak resident memory; Linux carries the peak
+// of the spawning process over into the child, so the latter is an upper bound whenever the
+// library runs have grown this process beyond velbricc's own size.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
