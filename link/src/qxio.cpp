@@ -76,17 +76,26 @@ bool QxIO::awaitByte() {
   return false;
 }
 
-void QxIO::SendByteEcho(uint8_t b) {
-  if (reentered()) return;
+bool QxIO::serialReady() {
+  if (reentered()) return false;
   LinkErrNo = 0;
-  if (Profile.Interface != 1) return;
+  if (Profile.Interface != 1) return false;
   if (!comm_.PortOpen()) {
     LinkErrNo = errPortNotOpen;
-    return;
+    return false;
   }
+  return true;
+}
+
+void QxIO::clearReplyFlags() {
   RxTimedOut_ = false;
   RxReceived_ = false;
   commFailed_ = false;
+}
+
+void QxIO::SendByteEcho(uint8_t b) {
+  if (!serialReady()) return;
+  clearReplyFlags();
   if (!comm_.Output(QByteArray(1, static_cast<char>(b)))) {
     LinkErrNo = errComm;
     comm_.SetTimeOutEnabled(false);
@@ -100,13 +109,7 @@ void QxIO::SendByteEcho(uint8_t b) {
 void QxIO::SendByteNoEcho(uint8_t b) { SendBytesNoEcho(QByteArray(1, static_cast<char>(b))); }
 
 void QxIO::SendBytesNoEcho(const QByteArray& bytes) {
-  if (reentered()) return;
-  LinkErrNo = 0;
-  if (Profile.Interface != 1) return;
-  if (!comm_.PortOpen()) {
-    LinkErrNo = errPortNotOpen;
-    return;
-  }
+  if (!serialReady()) return;
   if (!comm_.Output(bytes)) LinkErrNo = errComm;
 }
 
@@ -115,16 +118,8 @@ void QxIO::SendZeroByte() {
 }
 
 uint8_t QxIO::ReceiveByte() {
-  if (reentered()) return 0;
-  LinkErrNo = 0;
-  if (Profile.Interface != 1) return 0;
-  if (!comm_.PortOpen()) {
-    LinkErrNo = errPortNotOpen;
-    return 0;
-  }
-  RxTimedOut_ = false;
-  RxReceived_ = false;
-  commFailed_ = false;
+  if (!serialReady()) return 0;
+  clearReplyFlags();
   comm_.SetTimeOutEnabled(true);
   if (!awaitByte()) return 0;
   return RxByte_;

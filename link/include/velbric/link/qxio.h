@@ -215,6 +215,11 @@ class QxIO : public QObject {
   // Waits for the hook or the time-out after the flags were cleared; false on time-out or
   // port error (LinkErrNo set).
   bool awaitByte();
+  // Before a serial transfer: false (nothing to do) inside a wait or on the parallel
+  // profile, and with errPortNotOpen on a closed port; else LinkErrNo is cleared.
+  bool serialReady();
+  // Before a reply is awaited: no byte, time-out or port failure seen yet.
+  void clearReplyFlags();
   void pump();
   int family() const { return FamilyIndex(Profile.ConID); }
   bool sendAddress(uint16_t a, bool twoBytes);
