@@ -168,10 +168,7 @@ frmFirst::frmFirst(const QString& iniPath, QWidget* parent) : QDialog(parent), i
       " color: white; font-size: 20px; font-weight: bold; }"));
 
   auto makeButton = [this](int index, int textId, const char* text) {
-    auto* b = new QPushButton(QString::fromLatin1(text), this);
-    b->setObjectName(ArrayName("cmdNext", index));
-    b->setAutoDefault(false);
-    SetTag(b, textId);
+    auto* b = TaggedButton(this, QString::fromLatin1(text), ArrayName("cmdNext", index), textId);
     connect(b, &QPushButton::clicked, this, [this, index] { cmdNext_Click(index); });
     return b;
   };

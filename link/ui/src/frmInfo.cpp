@@ -56,10 +56,7 @@ frmInfo::frmInfo(link::QxIO& io, QWidget* parent) : QDialog(parent), io_(io) {
     return frame;
   };
 
-  cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
-  cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-  SetTag(cmdOK_, 11);
-  cmdOK_->setDefault(true);
+  cmdOK_ = TaggedButton(this, QStringLiteral("OK"), QStringLiteral("cmdOK"), 11, true);
   connect(cmdOK_, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* v = new QVBoxLayout(this);

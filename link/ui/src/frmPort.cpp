@@ -127,14 +127,8 @@ frmPort::frmPort(link::QxIO& io, QWidget* parent) : QDialog(parent), io_(io) {
     below->addWidget(Caption(picPrinter_, 3130, "Reliability"));
     g->addLayout(below, 4, 0, 1, 2);
     auto* cal = new QHBoxLayout;
-    cmdSWcal_ = new QPushButton(QStringLiteral("S/W Calib."), picPrinter_);
-    cmdSWcal_->setObjectName(QStringLiteral("cmdSWcal"));
-    SetTag(cmdSWcal_, 3131);
-    cmdSWcal_->setAutoDefault(false);
-    cmdHWcal_ = new QPushButton(QStringLiteral("H/W Calib."), picPrinter_);
-    cmdHWcal_->setObjectName(QStringLiteral("cmdHWcal"));
-    SetTag(cmdHWcal_, 3132);
-    cmdHWcal_->setAutoDefault(false);
+    cmdSWcal_ = TaggedButton(picPrinter_, QStringLiteral("S/W Calib."), QStringLiteral("cmdSWcal"), 3131);
+    cmdHWcal_ = TaggedButton(picPrinter_, QStringLiteral("H/W Calib."), QStringLiteral("cmdHWcal"), 3132);
     cal->addStretch(1);
     cal->addWidget(cmdSWcal_);
     cal->addWidget(cmdHWcal_);
@@ -174,14 +168,8 @@ frmPort::frmPort(link::QxIO& io, QWidget* parent) : QDialog(parent), io_(io) {
     g->addLayout(ends, 3, 0, 1, 3);
   }
 
-  cmdOk_ = new QPushButton(QStringLiteral("OK"), this);
-  cmdOk_->setObjectName(QStringLiteral("cmd_ok"));
-  SetTag(cmdOk_, 11);
-  cmdOk_->setDefault(true);
-  cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-  cmdCancel_->setObjectName(QStringLiteral("cmd_cancel"));
-  SetTag(cmdCancel_, 12);
-  cmdCancel_->setAutoDefault(false);
+  cmdOk_ = TaggedButton(this, QStringLiteral("OK"), QStringLiteral("cmd_ok"), 11, true);
+  cmdCancel_ = TaggedButton(this, QStringLiteral("Cancel"), QStringLiteral("cmd_cancel"), 12);
 
   auto* v = new QVBoxLayout(this);
   v->addWidget(portFrame);

@@ -118,14 +118,8 @@ frmRun::frmRun(link::QxIO& io, DownloadRequest request, QWidget* parent)
     v->addWidget(pbWait_);
   }
 
-  cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
-  cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-  SetTag(cmdOK_, 11);
-  cmdOK_->setDefault(true);
-  cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-  cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-  SetTag(cmdCancel_, 12);
-  cmdCancel_->setAutoDefault(false);
+  cmdOK_ = TaggedButton(this, QStringLiteral("OK"), QStringLiteral("cmdOK"), 11, true);
+  cmdCancel_ = TaggedButton(this, QStringLiteral("Cancel"), QStringLiteral("cmdCancel"), 12);
   connect(cmdOK_, &QPushButton::clicked, this, &frmRun::cmdOK_Click);
   connect(cmdCancel_, &QPushButton::clicked, this, &frmRun::reject);
 
