@@ -549,10 +549,7 @@ QString VirtualController::TranscriptText() const {
   return tokens.join(QLatin1Char(' '));
 }
 
-std::vector<VirtualController::Event> VirtualController::Transcript() const {
-  std::lock_guard lock(mu_);
-  return transcript_;
-}
+std::vector<VirtualController::Event> VirtualController::Transcript() const { return locked(transcript_); }
 
 void VirtualController::ClearTranscript() {
   std::lock_guard lock(mu_);
@@ -587,46 +584,19 @@ void VirtualController::SetProgram(int at, const QByteArray& bytes) {
   for (int i = 0; i < bytes.size() && at + i < static_cast<int>(program_.size()); ++i)
     program_[at + i] = static_cast<uint8_t>(bytes[i]);
 }
-int VirtualController::ProgramLength() const {
-  std::lock_guard lock(mu_);
-  return programLength_;
-}
+int VirtualController::ProgramLength() const { return locked(programLength_); }
 uint8_t VirtualController::OutputPort(uint8_t p) const {
   std::lock_guard lock(mu_);
   return outputs_[p];
 }
-bool VirtualController::Running() const {
-  std::lock_guard lock(mu_);
-  return running_;
-}
-int VirtualController::StepCount() const {
-  std::lock_guard lock(mu_);
-  return steps_;
-}
-int VirtualController::ResetCount() const {
-  std::lock_guard lock(mu_);
-  return resets_;
-}
-int VirtualController::BlockSumErrors() const {
-  std::lock_guard lock(mu_);
-  return blockSumErrors_;
-}
-bool VirtualController::DirectControl() const {
-  std::lock_guard lock(mu_);
-  return direct_;
-}
-QByteArray VirtualController::Firmware() const {
-  std::lock_guard lock(mu_);
-  return firmware_;
-}
-bool VirtualController::FirmwareComplete() const {
-  std::lock_guard lock(mu_);
-  return firmwareComplete_;
-}
-int VirtualController::FirmwarePageErrors() const {
-  std::lock_guard lock(mu_);
-  return firmwarePageErrors_;
-}
+bool VirtualController::Running() const { return locked(running_); }
+int VirtualController::StepCount() const { return locked(steps_); }
+int VirtualController::ResetCount() const { return locked(resets_); }
+int VirtualController::BlockSumErrors() const { return locked(blockSumErrors_); }
+bool VirtualController::DirectControl() const { return locked(direct_); }
+QByteArray VirtualController::Firmware() const { return locked(firmware_); }
+bool VirtualController::FirmwareComplete() const { return locked(firmwareComplete_); }
+int VirtualController::FirmwarePageErrors() const { return locked(firmwarePageErrors_); }
 void VirtualController::PowerCycleToBootloader(int delayMs) { bootRequest_ = delayMs; }
 void VirtualController::SetFault(Fault kind, int at) {
   std::lock_guard lock(mu_);

@@ -132,6 +132,12 @@ class VirtualController {
   int family() const;
   int speed() const;
   uint8_t& ram(uint32_t a) { return ram_[a & 0xFFFF]; }
+  // A copy of a field taken under the lock, for the getters the tests call from their thread.
+  template <class T>
+  T locked(const T& field) const {
+    std::lock_guard lock(mu_);
+    return field;
+  }
 
   ControllerOptions opt_;
   int master_ = -1;
