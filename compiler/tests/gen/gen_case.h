@@ -45,7 +45,7 @@ inline std::string Zeros(int n) {
 
 // The hex text of a number 0..255 written as a constant operand.
 inline std::string ConstOperand(int v) {
-  char buf[8];
+  char buf[16];
   if (v < 2) {
     std::snprintf(buf, sizeof buf, "%02X", 0x10 + v);
   } else {
