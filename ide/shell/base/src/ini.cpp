@@ -133,7 +133,10 @@ bool WriteIni(const std::string& section, const std::string& key, const std::str
     if (sectionSeen) {
       out.insert(out.begin() + static_cast<std::ptrdiff_t>(lastKeyInSection), newLine);
     } else {
-      out.push_back("[" + std::string(Trim(section)) + "]");
+      std::string header(1, '[');
+      header += Trim(section);
+      header += ']';
+      out.push_back(std::move(header));
       out.push_back(newLine);
     }
   }
