@@ -3,8 +3,9 @@
 #include "velbric/link/qxio.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
+#include "velbric/ini.h"
+#include "velbric/paths.h"
 #include "velbric/text.h"
 
 namespace velbric::link {
@@ -164,9 +165,12 @@ void QxIO::InitLink() {
 }
 
 void QxIO::DetectOsFamily() {
-  // The port access of the system: ppdev (the NT build of the port library) when the
-  // kernel offers it, else direct port I/O (the 9x build).
-  OsFamily = QFileInfo::exists(QStringLiteral("/dev/parport0")) ? 2 : 1;
+  // The port library is a setting: [Port] PortLibrary in kvx2.ini, "98" for direct port I/O
+  // (the 9x build), anything else for ppdev (the NT build, the default). The key is only
+  // read; a settings file without it keeps the default.
+  const std::string ini = AddBackslash(ProgramFolder()) + "kvx2.ini";
+  const std::string choice = ReadIni("Port", "PortLibrary", "NT", ini);
+  OsFamily = choice == "98" ? 1 : 2;
 }
 
 void QxIO::InitAddressTables() { Tables = MakeAddressTables(); }

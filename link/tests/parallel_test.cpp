@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <cstdio>
 #include <deque>
 
+#include "velbric/ini.h"
+#include "velbric/link/comm_control.h"
 #include "velbric/link/qxio.h"
+#include "velbric/paths.h"
 
 using namespace velbric::link;
 
@@ -151,3 +155,19 @@ TEST_F(ParallelTest, OtherInterfaceValuesDoNothing) {
 }
 
 }  // namespace
+
+TEST(ParallelLibraryChoice, IsASettingWithTheNtBuildAsDefault) {
+  const std::string ini = velbric::AddBackslash(velbric::ProgramFolder()) + "kvx2.ini";
+  std::remove(ini.c_str());
+  velbric::link::CommControl comm;
+  velbric::link::QxIO io(comm);
+  io.DetectOsFamily();
+  EXPECT_EQ(io.OsFamily, 2);
+  ASSERT_TRUE(velbric::WriteIni("Port", "PortLibrary", "98", ini));
+  io.DetectOsFamily();
+  EXPECT_EQ(io.OsFamily, 1);
+  ASSERT_TRUE(velbric::WriteIni("Port", "PortLibrary", "NT", ini));
+  io.DetectOsFamily();
+  EXPECT_EQ(io.OsFamily, 2);
+  std::remove(ini.c_str());
+}

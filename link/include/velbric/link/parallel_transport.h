@@ -57,7 +57,8 @@ class ParallelTransport {
 };
 
 // The build for an OS family: 2 selects the NT build (ppdev), 1 the 9x build (direct port
-// I/O). The link's DetectOsFamily picks 2 when the kernel offers ppdev (/dev/parport0), else 1. Installed by the program that carries the port libraries; until one is installed
+// I/O). The link's DetectOsFamily takes the setting [Port] PortLibrary of kvx2.ini: "98" gives 1,
+// anything else 2. Installed by the program that carries the port libraries; until one is installed
 // the link uses NotAvailableTransport.
 using ParallelTransportFactory = std::unique_ptr<ParallelTransport> (*)(int osFamily);
 
