@@ -95,13 +95,12 @@ std::string ReadIni(const std::string& section, const std::string& key, const st
   return CapValue(Trim(defaultValue));
 }
 
-bool WriteIni(const std::string& section, const std::string& key, const std::string& value,
-              const std::string& file) {
-  std::string bytes;
-  bool existed = ReadFileBytes(file, bytes);
-  // A file that is there but cannot be read is never replaced by one holding a single key.
-  if (!existed && ::access(file.c_str(), F_OK) == 0) return false;
-  if (!existed && errno != ENOENT) return false;
+namespace {
+
+// The file's text after writing one key: the key replaced where it stands, appended at the
+// end of its section, or a new section at the end. `existed` tells whether `bytes` is a file.
+std::string ApplyIniKey(const std::string& bytes, bool existed, const std::string& section, const std::string& key,
+                        const std::string& value) {
   const std::string newLine = std::string(Trim(key)) + "=" + value;
   std::string eol = "\r\n";
   if (existed && bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) eol = "\n";
@@ -142,7 +141,28 @@ bool WriteIni(const std::string& section, const std::string& key, const std::str
   }
   std::string text;
   for (const auto& l : out) text += l + eol;
-  return WriteFileAtomic(file, text);
+  return text;
+}
+
+}  // namespace
+
+bool WriteIniKeys(const std::vector<IniEntry>& entries, const std::string& file) {
+  if (entries.empty()) return true;
+  std::string bytes;
+  bool existed = ReadFileBytes(file, bytes);
+  // A file that is there but cannot be read is never replaced by one holding only new keys.
+  if (!existed && ::access(file.c_str(), F_OK) == 0) return false;
+  if (!existed && errno != ENOENT) return false;
+  for (const auto& e : entries) {
+    bytes = ApplyIniKey(bytes, existed, e.section, e.key, e.value);
+    existed = true;
+  }
+  return WriteFileAtomic(file, bytes);
+}
+
+bool WriteIni(const std::string& section, const std::string& key, const std::string& value,
+              const std::string& file) {
+  return WriteIniKeys({{section, key, value}}, file);
 }
 
 std::optional<double> IniLeadingNumber(const std::string& text) {

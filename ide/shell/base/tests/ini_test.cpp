@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -111,4 +112,22 @@ TEST(Ini, WritingThroughALinkKeepsTheLink) {
   ASSERT_EQ(::lstat((dir + "/kvx2.ini").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(Slurp(dir + "/real.ini"), "[A]\r\nx=1\r\ny=2\r\n");
+}
+
+TEST(Ini, ManyKeysAtOnceEqualOneCallPerKey) {
+  std::string dir = test::MakeTempDir();
+  const std::vector<IniEntry> entries{{"Port", "COMMport", "4"}, {"Window", "left", "10"},
+                                      {"port", "Baud", "9600"}, {"Window", "LEFT", "20"}};
+  for (const std::string& start : {std::string(), std::string("[Port]\nCOMMport=1\n\n[Other]\nx=1\n")}) {
+    std::string one = dir + "/one.ini", many = dir + "/many.ini";
+    std::remove(one.c_str());
+    std::remove(many.c_str());
+    if (!start.empty()) {
+      Put(one, start);
+      Put(many, start);
+    }
+    for (const auto& e : entries) ASSERT_TRUE(WriteIni(e.section, e.key, e.value, one));
+    ASSERT_TRUE(WriteIniKeys(entries, many));
+    EXPECT_EQ(Slurp(many), Slurp(one));
+  }
 }

@@ -130,9 +130,9 @@ void LoadAppSettings(AppSettings& s, const std::string& f) {
 void LoadAppSettings(AppSettings& s) { LoadAppSettings(s, SettingsFilePath()); }
 
 bool SaveAppSettings(const AppSettings& s, const std::string& f) {
-  bool ok = true;
+  std::vector<IniEntry> keys;
   auto put = [&](const char* section, const char* key, const std::string& value) {
-    ok = WriteIni(section, key, value, f) && ok;
+    keys.push_back({section, key, value});
   };
   put("Window", "windowstate", IntText(s.WindowState));
   put("Window", "left", SettingsFloatText(s.Left));
@@ -174,7 +174,7 @@ bool SaveAppSettings(const AppSettings& s, const std::string& f) {
   put("MotorWindow", "Top", SettingsFloatText(s.MotorWindowTop));
   put("Function", "SpeechRecog", IniFlagText(s.SpeechRecog));
   put("Gantrel", "Insert_G24", IniFlagText(s.Insert_G24));
-  return ok;
+  return WriteIniKeys(keys, f);
 }
 
 bool SaveAppSettings(const AppSettings& s) { return SaveAppSettings(s, SettingsFilePath()); }
@@ -199,9 +199,9 @@ void LoadViewOptions(ViewOptions& v, const std::string& f) {
 void LoadViewOptions(ViewOptions& v) { LoadViewOptions(v, SettingsFilePath()); }
 
 bool SaveViewOptions(const ViewOptions& v, const std::string& f) {
-  bool ok = WriteIni("Options", "whitespace", IniFlagText(v.ShowWhiteSpace), f);
-  ok = WriteIni("Options", "hlline", IniFlagText(v.HighlightLine), f) && ok;
-  return ok;
+  return WriteIniKeys({{"Options", "whitespace", IniFlagText(v.ShowWhiteSpace)},
+                       {"Options", "hlline", IniFlagText(v.HighlightLine)}},
+                      f);
 }
 
 bool SaveViewOptions(const ViewOptions& v) { return SaveViewOptions(v, SettingsFilePath()); }
@@ -268,9 +268,9 @@ bool LoadEditorSettings(EditorAppearance& a, const std::string& f) {
 bool LoadEditorSettings(EditorAppearance& a) { return LoadEditorSettings(a, SettingsFilePath()); }
 
 bool SaveEditorSettings(const EditorAppearance& a, const std::string& f) {
-  bool ok = true;
+  std::vector<IniEntry> keys;
   auto put = [&](const char* section, const char* key, const std::string& value) {
-    ok = WriteIni(section, key, value, f) && ok;
+    keys.push_back({section, key, value});
   };
   for (const auto& k : kEditorColourKeys) put("Colors", k.key, IntText(a.Colours[k.index]));
   put("Options", "selbounds", IniFlagText(a.SelectionBoundsOn));
@@ -285,7 +285,7 @@ bool SaveEditorSettings(const EditorAppearance& a, const std::string& f) {
   put("Font", "strike", IniFlagText(a.Strikethrough));
   put("Font", "under", IniFlagText(a.Underline));
   put("Font", "name", a.FontName);
-  return ok;
+  return WriteIniKeys(keys, f);
 }
 
 bool SaveEditorSettings(const EditorAppearance& a) { return SaveEditorSettings(a, SettingsFilePath()); }

@@ -10,6 +10,7 @@
 // The file is written whole to a temporary file and renamed over the old one.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velbric {
 
@@ -20,6 +21,13 @@ std::string ReadIni(const std::string& section, const std::string& key, const st
 // Returns false when the file could not be written; callers of the settings ignore it.
 bool WriteIni(const std::string& section, const std::string& key, const std::string& value,
               const std::string& file);
+
+// Several keys in one go: the file ends as it would after one WriteIni per entry, in order,
+// but it is read and written once.
+struct IniEntry {
+  std::string section, key, value;
+};
+bool WriteIniKeys(const std::vector<IniEntry>& entries, const std::string& file);
 
 // The reading rules of the settings: a number is the leading decimal number of the text
 // (sign, digits, one decimal point, exponent), rounded half to even; no number gives nullopt.
