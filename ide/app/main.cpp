@@ -14,6 +14,9 @@
 #include "velbric/docs/documents.h"
 #include "velbric/docs/frmDoc.h"
 #endif
+#ifdef KVX2_WITH_DEBUG
+#include "velbric/debugui/debug_commands.h"
+#endif
 #include "velbric/link/port_library.h"
 #include "velbric/link/qxio.h"
 #include "velbric/linkui/link_windows.h"
@@ -76,6 +79,10 @@ int main(int argc, char** argv) {
     if (!doc) return std::nullopt;
     return velbric::build::ActiveDocument{doc->rt, doc->fileName};
   });
+#ifdef KVX2_WITH_DEBUG
+  // Debug screen, object-code views and direct control: keys passed on by the build commands.
+  velbric::debug::DebugCommands debugCommands(frmMain, build, velbric::build::ActiveDocumentOf(documents));
+#endif
   frmMain.setDocumentHost(&documents);
   frmMain.setBuildHost(&build);
 #endif

@@ -14,11 +14,15 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "velbric/link/protocol.h"
 
 namespace velbric::vc {
+
+// The arm controllers' output command: number, level, each echoed.
+inline constexpr uint8_t kArmOutput = 227;
 
 enum class Fault {
   None,
@@ -109,6 +113,19 @@ class VirtualController {
   void SetFault(Fault kind, int at);
   void SetInfo(const link::ControllerInfo& info);
 
+  // --- Debugging and direct control (vcontroller_debug.cpp) ---------------------------------
+  // What each single step does: the program counter it leaves (in the family's counter pair),
+  // RAM bytes it writes, and the answer byte the PC fetches with a request (170: stepped).
+  struct StepEffect {
+    uint16_t pc = 0;
+    std::vector<std::pair<uint16_t, uint8_t>> ram;
+    uint8_t answer = 170;
+  };
+  // Steps beyond the script answer 170 and change nothing.
+  void SetStepScript(std::vector<StepEffect> steps);
+  // The arm controllers' output command 227 (output number, level), as last set.
+  int ArmOutput(uint8_t n) const;
+
  private:
   struct Abort {};
   struct Closed {};
@@ -129,6 +146,10 @@ class VirtualController {
   void blockTransfer(int k);
   void bootloader(int delayMs);
   void closeLine();
+  // Debugging and direct control (vcontroller_debug.cpp).
+  void onStep();           // applies the next step effect and holds its answer
+  void armOutput();        // 227, number, level
+  void holdAnswer(uint8_t v) { held_ = v; }
   int family() const;
   int speed() const;
   uint8_t& ram(uint32_t a) { return ram_[a & 0xFFFF]; }
@@ -167,6 +188,12 @@ class VirtualController {
   bool firmwareComplete_ = false;
   int firmwarePageErrors_ = 0;
   std::atomic<bool> closed_{false};
+  // A byte the controller holds for the next request (a step's answer, the QX-M1's write
+  // read-back); any other command drops it.
+  int held_ = -1;
+  std::vector<StepEffect> stepScript_;
+  size_t stepIndex_ = 0;
+  int armOutputs_[256] = {};
 };
 
 }  // namespace velbric::vc

@@ -53,6 +53,11 @@ std::u16string ListingText(const std::u16string& source, int start, int length) 
   return out;
 }
 
+std::u16string ProgramSnapshot::lineText(int i) const {
+  if (i < 1 || size_t(i) >= lineStartPos.size() || size_t(i) >= lineLength.size()) return {};
+  return ListingText(source, lineStartPos[size_t(i)], lineLength[size_t(i)]);
+}
+
 std::string Decimal(int64_t v) { return std::to_string(v); }
 
 std::string Hex(int64_t v) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "velbric/debugcore/object_image.h"
+
 namespace velbric::debug {
 
 // Program counter pair and variable area of a controller family (ConID 1 or 2).
@@ -22,6 +24,19 @@ struct Variable {
   int pos = 0;   // the compiler's RAM address
   int type = 2;  // 3: 16-bit INTEGER, anything else one byte
   bool wide() const { return type == 3; }
+};
+
+// What the debug screen and the object views copy from the compiler when they load: the
+// image, the line tables (element i for line i, element 0 unused), the source and the
+// variables.
+struct ProgramSnapshot {
+  ObjectImage image;
+  int totalLines = 0;
+  std::vector<int32_t> lineObjPos, lineStartPos, lineLength;
+  std::u16string source;
+  std::vector<Variable> vars;
+  // Line i's listing text (see ListingText), empty when the tables do not hold it.
+  std::u16string lineText(int i) const;
 };
 
 // The controller RAM as last read: only the addresses read are held, so any address the
