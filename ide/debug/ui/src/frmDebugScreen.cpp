@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolBar>
 
@@ -46,6 +47,17 @@ QLabel* PcBox(QWidget* parent, const char* name, int x, int y) {
   l->setStyleSheet(QStringLiteral("background-color: rgb(255,255,0); color: black;"));
   return l;
 }
+
+// Column 0 always shows its own colours (the current-line mark), also inside the selection.
+class LineNumberDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem o(option);
+    if (index.column() == 0 && index.row() > 0) o.state &= ~QStyle::State_Selected;
+    QStyledItemDelegate::paint(painter, o, index);
+  }
+};
 
 QTableWidgetItem* Cell(const QString& text, Qt::Alignment align) {
   auto* item = new QTableWidgetItem(text);
@@ -123,6 +135,7 @@ frmDebugScreen::frmDebugScreen(link::QxIO& io, ProgramSnapshot snapshot, QWidget
   Caption(frameVar_, 4608, "Variables Table", 150, 1035);
   gridVar_ = Grid(frameVar_, "Grid_Var");
   gridProg_ = Grid(this, "Grid_Prog");
+  gridProg_->setItemDelegate(new LineNumberDelegate(gridProg_));
 
   LocaliseForm(this);
   FlatControls(this);
@@ -324,19 +337,31 @@ void frmDebugScreen::resizeEvent(QResizeEvent* e) {
 }
 
 void frmDebugScreen::layoutChildren() {
-  const int w = width() * kTwips, h = height() * kTwips;
-  tb_->setGeometry(0, 0, width(), Px(615));
-  frameVar_->setGeometry(Px(45), Px(645), Px(3045), std::max(Px(h - 1095), 60));
-  gridVar_->setGeometry(Px(135), Px(1335), Px(2790), std::max(frameVar_->height() - Px(1455), 40));
-  const int gridW = Px(2790);
-  gridVar_->setColumnWidth(0, std::max(gridW - Px(1850), 20) - 4);
-  gridVar_->setColumnWidth(1, Px(650));
-  gridVar_->setColumnWidth(2, Px(600));
-  gridVar_->setColumnWidth(3, Px(600));
-  const int progW = std::max(w - 3375, 1500);
-  gridProg_->setGeometry(Px(3165), Px(735), Px(progW), std::max(Px(h - 1215), 60));
+  // The layout in twips, widened where this desktop's font needs more room: the toolbar
+  // keeps its captions, the variable grid its widest texts.
+  const int h = height() * kTwips;
+  const int tbHeight = std::max(Px(615), tb_->sizeHint().height());
+  const int dy = tbHeight - Px(615);
+  tb_->setGeometry(0, 0, width(), tbHeight);
+  const QFontMetrics fm(gridVar_->font());
+  const int pad = 12;
+  const int typeW = std::max(Px(650), fm.horizontalAdvance(LoadText(4613)) + pad);
+  const int decW = std::max(Px(600), fm.horizontalAdvance(QStringLiteral("65535")) + pad);
+  const int hexW = std::max(Px(600), fm.horizontalAdvance(QStringLiteral("FFFF")) + pad);
+  const int nameW = std::max(Px(2790 - 1850), fm.horizontalAdvance(QStringLiteral("COUNTER")) + pad);
+  const int gridVarW = nameW + typeW + decW + hexW + 2 * gridVar_->frameWidth() + 2;
+  const int frameW = std::max(Px(3045), gridVarW + 2 * Px(135));
+  frameVar_->setGeometry(Px(45), Px(645) + dy, frameW, std::max(Px(h - 1095) - dy, 60));
+  gridVar_->setGeometry(Px(135), Px(1335), gridVarW, std::max(frameVar_->height() - Px(1455), 40));
+  gridVar_->setColumnWidth(0, nameW);
+  gridVar_->setColumnWidth(1, typeW);
+  gridVar_->setColumnWidth(2, decW);
+  gridVar_->setColumnWidth(3, hexW);
+  const int progX = frameVar_->geometry().right() + Px(75);
+  const int progW = std::max(width() - progX - Px(135), 100);
+  gridProg_->setGeometry(progX, Px(735) + dy, progW, std::max(Px(h - 1215) - dy, 60));
   gridProg_->setColumnWidth(0, Px(700));
-  gridProg_->setColumnWidth(1, std::max(Px(progW - 700) - 4, 20));
+  gridProg_->setColumnWidth(1, std::max(progW - Px(700) - 2 * gridProg_->frameWidth() - 2, 20));
 }
 
 }  // namespace velbric::debug

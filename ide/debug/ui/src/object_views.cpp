@@ -220,11 +220,15 @@ void frm_Obj_Line::resizeEvent(QResizeEvent* e) {
   list_->setGeometry(Px(60), Px(570), Px(w - 240), Px(h - 1020));
   close_->move(Px(w - 1215), Px(60));
   const int listW = w - 240;
-  list_->setColumnWidth(0, Px(700));
-  list_->setColumnWidth(2, Px(700));
-  const int source = SourceColumnWidth(listW);
+  // Columns 0 and 2 are 700 twips wide, or what their texts need in this desktop's font.
+  const QFontMetrics fm(list_->font());
+  const int numberW = std::max(700, (fm.horizontalAdvance(QStringLiteral("99999")) + 12) * kTwips);
+  const int startW = std::max(700, (fm.horizontalAdvance(QStringLiteral("START")) + 12) * kTwips);
+  list_->setColumnWidth(0, Px(numberW));
+  list_->setColumnWidth(2, Px(startW));
+  const int source = SourceColumnWidth(listW - (numberW + startW - 1400));
   list_->setColumnWidth(1, Px(source));
-  list_->setColumnWidth(3, std::max(Px(listW - 1400 - source) - 4, 20));
+  list_->setColumnWidth(3, std::max(Px(listW - numberW - startW - source) - 4, 20));
 }
 
 }  // namespace velbric::debug
