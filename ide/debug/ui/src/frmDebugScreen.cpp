@@ -1,5 +1,7 @@
 #include "velbric/debugui/frmDebugScreen.h"
 
+#include "grid_helpers.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,8 +24,9 @@ namespace velbric::debug {
 
 namespace {
 
-constexpr int kTwips = 15;  // twips per pixel
-int Px(int twips) { return twips / kTwips; }
+using ui::Cell;
+using ui::kTwips;
+using ui::Px;
 
 constexpr uint8_t kStepDone = 170;
 
@@ -59,13 +62,6 @@ class LineNumberDelegate : public QStyledItemDelegate {
   }
 };
 
-QTableWidgetItem* Cell(const QString& text, Qt::Alignment align) {
-  auto* item = new QTableWidgetItem(text);
-  item->setTextAlignment(align | Qt::AlignVCenter);
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  return item;
-}
-
 // A grid whose row 0 is the header row of centred cells (the table's own header is hidden).
 QTableWidget* Grid(QWidget* parent, const char* name) {
   auto* g = new QTableWidget(parent);
@@ -76,14 +72,6 @@ QTableWidget* Grid(QWidget* parent, const char* name) {
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionMode(QAbstractItemView::ContiguousSelection);
   return g;
-}
-
-void HeaderRow(QTableWidget* g, const QStringList& texts) {
-  for (int c = 0; c < texts.size(); ++c) {
-    auto* item = Cell(texts[c], Qt::AlignHCenter);
-    item->setBackground(QApplication::palette().button());
-    g->setItem(0, c, item);
-  }
 }
 
 }  // namespace
@@ -193,20 +181,13 @@ void frmDebugScreen::setupGrids() {
   const int vars = int(snap_.vars.size());
   gridVar_->setRowCount(vars + 1);
   gridVar_->setColumnCount(4);
-  HeaderRow(gridVar_, {LoadText(4609), LoadText(4610), LoadText(4606), LoadText(4607)});
+  ui::HeaderRow(gridVar_, {LoadText(4609), LoadText(4610), LoadText(4606), LoadText(4607)});
   gridProg_->setRowCount(std::max(snap_.totalLines, 0) + 1);
   gridProg_->setColumnCount(2);
-  HeaderRow(gridProg_, {LoadText(4611), LoadText(4612)});
+  ui::HeaderRow(gridProg_, {LoadText(4611), LoadText(4612)});
 }
 
-void frmDebugScreen::fillListing() {
-  for (int i = 1; i <= snap_.totalLines; ++i) {
-    auto* number = Cell(QString::number(i), Qt::AlignRight);
-    number->setBackground(QColor(255, 255, 0));
-    gridProg_->setItem(i, 0, number);
-    gridProg_->setItem(i, 1, Cell(QString::fromStdU16String(snap_.lineText(i)), Qt::AlignLeft));
-  }
-}
+void frmDebugScreen::fillListing() { ui::FillListing(gridProg_, snap_); }
 
 void frmDebugScreen::buildVariableTable() {
   for (int i = 1; i <= int(snap_.vars.size()); ++i) {
@@ -326,13 +307,7 @@ void frmDebugScreen::showEvent(QShowEvent* e) {
 
 void frmDebugScreen::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
-  if (mainWindow_) {
-    const QSize m = mainWindow_->size();
-    if (height() < m.height() || width() < m.width()) {
-      resize(std::max(width(), m.width()), std::max(height(), m.height()));
-      return;
-    }
-  }
+  if (ui::SnapToOwnerSize(this, mainWindow_)) return;
   layoutChildren();
 }
 
