@@ -13,6 +13,7 @@
 #include "velbric/buildui/build_commands.h"
 #include "velbric/docs/documents.h"
 #include "velbric/docs/frmDoc.h"
+#include "velbric/posture/posture_windows.h"
 #include "velbric/posture/window_commands.h"
 #endif
 #include "velbric/link/port_library.h"
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
   build.otherCommand = [&windowCommands, next = build.otherCommand](const QString& key) {
     if (!windowCommands.RunCommand(key) && next) next(key);
   };
+  velbric::posture::RegisterPostureWindows(
+      windowCommands, {&frmMain, nullptr, &build, velbric::build::ActiveDocumentOf(documents)});
 #endif
   LinkWindows linkWindows;
   frmMain.setLinkHost(&linkWindows);

@@ -1,0 +1,1 @@
+#include "posture_fixture.h"
