@@ -53,6 +53,15 @@ void PostureWindow::Open() {
   show();
 }
 
+bool PostureWindow::BeginOpening() {
+  LocaliseForm(this);
+  FlatControls(this);
+  if (!ClaimPort()) return false;
+  if (io().Profile.Interface == 1 && !OpenPort()) return false;
+  move(int(main().appSettings.MotorWindowLeft / kTwipsPerPixel), int(main().appSettings.MotorWindowTop / kTwipsPerPixel));
+  return true;
+}
+
 bool PostureWindow::ClaimPort() {
   claim_ = io().ClaimPort(windowTitle());
   if (!claim_) {

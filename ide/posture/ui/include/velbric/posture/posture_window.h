@@ -72,6 +72,9 @@ class PostureWindow : public QWidget {
   const build::MotorLimit& limit(int servo) const;
   void ReadLimitDirectives();
 
+  // The first opening steps: texts, flat borders, the port claimed (and opened on the serial
+  // link), the shared window position. False, with the window marked, on a failure.
+  bool BeginOpening();
   // Claims the port and opens it (serial models). False, with the window marked, on a
   // failure.
   bool ClaimPort();
