@@ -13,6 +13,8 @@
 #include "velbric/buildui/build_commands.h"
 #include "velbric/docs/documents.h"
 #include "velbric/docs/frmDoc.h"
+#include "velbric/posture/posture_windows.h"
+#include "velbric/posture/window_commands.h"
 #endif
 #ifdef KVX2_WITH_DEBUG
 #include "velbric/debugui/debug_commands.h"
@@ -85,6 +87,13 @@ int main(int argc, char** argv) {
 #endif
   frmMain.setDocumentHost(&documents);
   frmMain.setBuildHost(&build);
+  // The servo, humanoid and zero-point windows, by controller model (window_commands.h).
+  velbric::WindowCommands windowCommands(frmMain);
+  build.otherCommand = [&windowCommands, next = build.otherCommand](const QString& key) {
+    if (!windowCommands.RunCommand(key) && next) next(key);
+  };
+  velbric::posture::RegisterPostureWindows(
+      windowCommands, {&frmMain, nullptr, &build, velbric::build::ActiveDocumentOf(documents)});
 #endif
   LinkWindows linkWindows;
   frmMain.setLinkHost(&linkWindows);

@@ -262,7 +262,10 @@ void VirtualController::handleCommand(uint8_t c) {
     const uint8_t v = rx();
     writeRam(a, v);  // the state changes before the last echo, which the PC waits for
     echo(v);
-    if (opt_.ConType == 2) holdAnswer(v);  // the QX-M1 answers a request with the value written
+    // A request right after a RAM write is answered with the value written (the QX-M1 and
+    // the other models the posture windows confirm their writes on).
+    holdAnswer(v);
+    notePoke(a, v);
     return;
   }
   if (c == fw::kBootEntrySend[0] && c != 0) {
@@ -364,7 +367,7 @@ void VirtualController::handleCommand(uint8_t c) {
       echo(c);
       const uint8_t n = rxEcho();
       expectRequest();
-      reply(readRam(servoBase + n));
+      reply(capturedPosition(servoBase + n, n));
       return;
     }
     case cmd::kServoWrite: {
@@ -399,7 +402,8 @@ void VirtualController::handleCommand(uint8_t c) {
     echo(c);
     for (int i = 0; i < 8; ++i) {
       expectRequest();
-      reply(readRam(servoBase + (c - cmd::kCaptureGroup8First) * 8 + i));
+      const int n = (c - cmd::kCaptureGroup8First) * 8 + i;
+      reply(capturedPosition(servoBase + n, n));
     }
     return;
   }
@@ -407,7 +411,8 @@ void VirtualController::handleCommand(uint8_t c) {
     echo(c);
     for (int i = 0; i < 6; ++i) {
       expectRequest();
-      reply(readRam(servoBase + (c - cmd::kCaptureGroup6First) * 6 + i));
+      const int n = (c - cmd::kCaptureGroup6First) * 6 + i;
+      reply(capturedPosition(servoBase + n, n));
     }
     return;
   }

@@ -111,6 +111,11 @@ class VirtualController {
   // the prompt after `delayMs`.
   void PowerCycleToBootloader(int delayMs);
 
+  // What the posture windows need of the controller (vcontroller_servos.cpp).
+  // The position a capture (210..219) reports for servo n, as a servo moved by hand does;
+  // -1 (the default) reports the servo's RAM position.
+  void SetCapturedPosition(int n, int v);
+
   void SetFault(Fault kind, int at);
   void SetInfo(const link::ControllerInfo& info);
 
@@ -143,6 +148,9 @@ class VirtualController {
   void expectRequest();
   uint16_t rxAddress(bool twoBytes);
   void handleCommand(uint8_t c);
+  // A RAM write took place (the family-1 servos take their targets when 43 is cleared).
+  void notePoke(uint16_t a, uint8_t v);
+  uint8_t capturedPosition(uint32_t a, int n);
   void programWrite();
   void blockTransfer(int k);
   void bootloader(int delayMs);
@@ -198,6 +206,8 @@ class VirtualController {
   std::vector<StepEffect> stepScript_;
   size_t stepIndex_ = 0;
   int armOutputs_[256] = {};
+  // Posture windows.
+  std::vector<int> captured_ = std::vector<int>(32, -1);
 };
 
 }  // namespace velbric::vc
