@@ -85,12 +85,14 @@ TEST(StringTables, EnglishTextsKeepTheirBlanksAndTypos) {
   EXPECT_FALSE(FindText(UiLanguage::English, 0).has_value());
 }
 
-// Which ids each table holds: English and Japanese the same 370 (369 + 4014), Korean
+// Which ids each table holds: English and Japanese the same 373 (369 + 4014 + the layout
+// maker's 8019..8021), Korean
 // without 3213 but with its 15 window markers, Chinese without 3213.
 TEST(StringTables, IdSetsOfTheFourTables) {
   const QSet<int> en = IdsOf(UiLanguage::English);
-  EXPECT_EQ(en.size(), 370);
+  EXPECT_EQ(en.size(), 373);
   EXPECT_TRUE(en.contains(4014));
+  EXPECT_TRUE(en.contains(8021));
   EXPECT_EQ(IdsOf(UiLanguage::Japanese), en);
   QSet<int> zh = en;
   zh.remove(3213);

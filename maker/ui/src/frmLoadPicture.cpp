@@ -1,0 +1,125 @@
+#include "velbric/maker/frmLoadPicture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <cmath>
+
+#include "velbric/localise.h"
+#include "velbric/maker/frmMain.h"
+#include "velbric/messages.h"
+#include "velbric/paths.h"
+#include "velbric/text.h"
+
+namespace velbric::maker {
+namespace {
+enum : int { kStrOK = 11, kStrCancel = 12, kStrCaption = 8004, kStrPreview = 8017, kStrList = 8018, kStrUnreadable = 8021 };
+int ToPx(double twips, double tpp) { return static_cast<int>(std::lround(twips / tpp)); }
+}  // namespace
+
+QStringList PictureFiles(const QString& folder) {
+  QDir dir(folder);
+  const QStringList patterns = {QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.gif")};
+  // Hidden files are left out (QDir::Hidden is not asked for); the patterns match any case.
+  return dir.entryList(patterns, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+}
+
+FrmLoadPicture::FrmLoadPicture(FrmMain* owner)
+    : QDialog(owner), owner_(owner), outerWidth_(kDialogWidthTwips), outerHeight_(kDialogHeightTwips) {
+  setObjectName(QStringLiteral("frmLoadPicture"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setProperty("Tag", kStrCaption);
+  setModal(true);
+
+  label1_ = new QLabel(this);
+  label1_->setObjectName(QStringLiteral("Label1"));
+  label1_->setProperty("Tag", kStrList);
+  label1_->setGeometry(4, 12, 149, 18);
+  picFile_ = new QListWidget(this);
+  picFile_->setObjectName(QStringLiteral("picFile"));
+  picFile_->setGeometry(4, 32, 149, 353);
+  label2_ = new QLabel(this);
+  label2_->setObjectName(QStringLiteral("Label2"));
+  label2_->setProperty("Tag", kStrPreview);
+  label2_->setGeometry(164, 12, 200, 18);
+  picRobot_ = new QLabel(this);
+  picRobot_->setObjectName(QStringLiteral("picRobot"));
+  picRobot_->setFrameShape(QFrame::StyledPanel);
+  picRobot_->setGeometry(160, 32, 485, 393);
+  cmdOK_ = new QPushButton(this);
+  cmdOK_->setObjectName(QStringLiteral("cmdOK"));
+  cmdOK_->setProperty("Tag", kStrOK);
+  cmdOK_->setDefault(true);
+  cmdOK_->setGeometry(8, 400, 65, 25);
+  cmdCancel_ = new QPushButton(this);
+  cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+  cmdCancel_->setProperty("Tag", kStrCancel);
+  cmdCancel_->setGeometry(80, 400, 69, 25);
+
+  LocaliseForm(this);
+  fillList();
+
+  connect(picFile_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pickFile(item->text()); });
+  connect(picFile_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    pickFile(item->text());
+    ok();
+  });
+  connect(cmdOK_, &QPushButton::clicked, this, &FrmLoadPicture::ok);
+  connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+  applySize();
+  if (owner) move(owner->geometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+double FrmLoadPicture::tppX() const { return owner_ ? owner_->twipsPerPixelX() : 15.0; }
+double FrmLoadPicture::tppY() const { return owner_ ? owner_->twipsPerPixelY() : 15.0; }
+
+void FrmLoadPicture::fillList() {
+  picFile_->clear();
+  const QString folder = QString::fromStdString(ProgramFolder()) + QStringLiteral("/user");
+  picFile_->addItems(PictureFiles(folder));
+}
+
+void FrmLoadPicture::applySize() {
+  // The client area is the outer size less the frame the design allowed for it; the
+  // buttons stay 6000 twips below the top and the preview keeps its place.
+  setFixedSize(ToPx(outerWidth_ - kFrameWidthTwips, tppX()), ToPx(outerHeight_ - kFrameHeightTwips, tppY()));
+}
+
+void FrmLoadPicture::pickFile(const QString& name) {
+  pictureFileName_ = name.toStdString();
+  pictureFilePath_ = ProgramFolder() + "/user/" + pictureFileName_;
+  if (!humanoid::IsOrdinaryFile(pictureFilePath_)) return;
+  QImageReader reader(QString::fromStdString(pictureFilePath_));
+  reader.setDecideFormatFromContent(true);
+  const QImage image = reader.read();
+  if (image.isNull()) {
+    // Nothing to take: OK must not give the page this name with another file's picture.
+    preview_ = QPixmap();
+    picRobot_->clear();
+    pictureFileName_.clear();
+    pictureFilePath_.clear();
+    Messages().message(this, LoadText(kStrUnreadable) + QStringLiteral("\n") + name, MessageService::Buttons::Ok,
+                       MessageService::Icon::Warning, windowTitle());
+    return;
+  }
+  preview_ = QPixmap::fromImage(image);
+  picRobot_->setPixmap(preview_);
+  picRobot_->resize(preview_.size());
+  const DialogSize size = PictureDialogSize(preview_.width() * tppX(), preview_.height() * tppY());
+  outerWidth_ = size.widthTwips;
+  outerHeight_ = size.heightTwips;
+  applySize();
+}
+
+void FrmLoadPicture::ok() {
+  if (!pictureFileName_.empty() && !preview_.isNull() && owner_)
+    owner_->setBackgroundPicture(owner_->currentPage(), preview_, pictureFileName_);
+  accept();
+}
+
+}  // namespace velbric::maker
