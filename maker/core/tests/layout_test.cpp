@@ -54,35 +54,31 @@ TEST(OutlineSize, IsTheIconLessFourPixels) {
   EXPECT_EQ(OutlineSize(1).height, 11);
 }
 
-TEST(FitWindowToPictures, DesignedAreasGiveTheDesignedWindow) {
-  const WindowFit fit = FitWindowToPictures(7095, 7035, 7095, 7035, kTpp, kTpp);
-  EXPECT_DOUBLE_EQ(fit.tabWidthPx, 489);
-  EXPECT_DOUBLE_EQ(fit.tabHeightPx, 505);
-  EXPECT_EQ(fit.windowWidthTwips, 10290);
-  EXPECT_EQ(fit.windowHeightTwips, 8670);
-  EXPECT_FALSE(fit.clamped);
-}
+// Picture areas of both pages (twips) and the fitting they give at 15 twips per pixel.
+struct FitCase {
+  const char* name;
+  double w0, h0, w1, h1;
+  double tabW, tabH;
+  int windowW, windowH;
+};
 
-TEST(FitWindowToPictures, ThePartsExample) {
-  // Page 0 at 9000 x 7500 twips, page 1 cleared.
-  const WindowFit fit = FitWindowToPictures(9000, 7500, 7095, 7035, kTpp, kTpp);
-  EXPECT_DOUBLE_EQ(fit.tabWidthPx, 489 + 127);
-  EXPECT_DOUBLE_EQ(fit.tabHeightPx, 505 + 31);
-  EXPECT_EQ(fit.windowWidthTwips, 9000 + 3195);
-  EXPECT_EQ(fit.windowHeightTwips, 7500 + 1635);
-}
-
-TEST(FitWindowToPictures, TheLargerAreaOfEachDirectionCounts) {
-  // Page 1 still at its designed height of 7455 twips: 28 pixels more tab.
-  const WindowFit fit = FitWindowToPictures(3000, 2000, 7200, 7455, kTpp, kTpp);
-  EXPECT_DOUBLE_EQ(fit.tabWidthPx, 489 + 7);
-  EXPECT_DOUBLE_EQ(fit.tabHeightPx, 505 + 28);
-  EXPECT_EQ(fit.windowWidthTwips, 7200 + 3195);
-  EXPECT_EQ(fit.windowHeightTwips, 7455 + 1635);
-  // Smaller pictures leave the designed size.
-  const WindowFit small = FitWindowToPictures(1500, 1500, 1500, 7035, kTpp, kTpp);
-  EXPECT_EQ(small.windowWidthTwips, 10290);
-  EXPECT_EQ(small.windowHeightTwips, 8670);
+TEST(FitWindowToPictures, GrowsTheTabAndTheWindowByTheExcess) {
+  const FitCase cases[] = {
+      {"designed areas: designed window", 7095, 7035, 7095, 7035, 489, 505, 10290, 8670},
+      {"the Part's example: page 0 at 9000 x 7500, page 1 cleared", 9000, 7500, 7095, 7035, 489 + 127, 505 + 31,
+       9000 + 3195, 7500 + 1635},
+      {"the larger of each direction; page 1 at its designed 7455", 3000, 2000, 7200, 7455, 489 + 7, 505 + 28,
+       7200 + 3195, 7455 + 1635},
+      {"smaller pictures leave the designed size", 1500, 1500, 1500, 7035, 489, 505, 10290, 8670},
+  };
+  for (const auto& c : cases) {
+    const WindowFit fit = FitWindowToPictures(c.w0, c.h0, c.w1, c.h1, kTpp, kTpp);
+    EXPECT_DOUBLE_EQ(fit.tabWidthPx, c.tabW) << c.name;
+    EXPECT_DOUBLE_EQ(fit.tabHeightPx, c.tabH) << c.name;
+    EXPECT_EQ(fit.windowWidthTwips, c.windowW) << c.name;
+    EXPECT_EQ(fit.windowHeightTwips, c.windowH) << c.name;
+    EXPECT_FALSE(fit.clamped) << c.name;
+  }
 }
 
 TEST(FitWindowToPictures, AFractionalTwipsPerPixelKeepsTheTabFractional) {

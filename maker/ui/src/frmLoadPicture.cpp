@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "controls.h"
 #include "velbric/localise.h"
 #include "velbric/maker/frmMain.h"
 #include "velbric/messages.h"
@@ -17,7 +18,6 @@
 namespace velbric::maker {
 namespace {
 enum : int { kStrOK = 11, kStrCancel = 12, kStrCaption = 8004, kStrPreview = 8017, kStrList = 8018, kStrUnreadable = 8021 };
-int ToPx(double twips, double tpp) { return static_cast<int>(std::lround(twips / tpp)); }
 }  // namespace
 
 QStringList PictureFiles(const QString& folder) {
@@ -35,30 +35,14 @@ FrmLoadPicture::FrmLoadPicture(FrmMain* owner)
   setProperty("Tag", kStrCaption);
   setModal(true);
 
-  label1_ = new QLabel(this);
-  label1_->setObjectName(QStringLiteral("Label1"));
-  label1_->setProperty("Tag", kStrList);
-  label1_->setGeometry(4, 12, 149, 18);
-  picFile_ = new QListWidget(this);
-  picFile_->setObjectName(QStringLiteral("picFile"));
-  picFile_->setGeometry(4, 32, 149, 353);
-  label2_ = new QLabel(this);
-  label2_->setObjectName(QStringLiteral("Label2"));
-  label2_->setProperty("Tag", kStrPreview);
-  label2_->setGeometry(164, 12, 200, 18);
-  picRobot_ = new QLabel(this);
-  picRobot_->setObjectName(QStringLiteral("picRobot"));
+  label1_ = MakeControl<QLabel>(this, "Label1", kStrList, {4, 12, 149, 18});
+  picFile_ = MakeControl<QListWidget>(this, "picFile", 0, {4, 32, 149, 353});
+  label2_ = MakeControl<QLabel>(this, "Label2", kStrPreview, {164, 12, 200, 18});
+  picRobot_ = MakeControl<QLabel>(this, "picRobot", 0, {160, 32, 485, 393});
   picRobot_->setFrameShape(QFrame::StyledPanel);
-  picRobot_->setGeometry(160, 32, 485, 393);
-  cmdOK_ = new QPushButton(this);
-  cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK_->setProperty("Tag", kStrOK);
+  cmdOK_ = MakeControl<QPushButton>(this, "cmdOK", kStrOK, {8, 400, 65, 25});
   cmdOK_->setDefault(true);
-  cmdOK_->setGeometry(8, 400, 65, 25);
-  cmdCancel_ = new QPushButton(this);
-  cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-  cmdCancel_->setProperty("Tag", kStrCancel);
-  cmdCancel_->setGeometry(80, 400, 69, 25);
+  cmdCancel_ = MakeControl<QPushButton>(this, "cmdCancel", kStrCancel, {80, 400, 69, 25});
 
   LocaliseForm(this);
   fillList();
@@ -85,9 +69,8 @@ void FrmLoadPicture::fillList() {
 }
 
 void FrmLoadPicture::applySize() {
-  // The client area is the outer size less the frame the design allowed for it; the
-  // buttons stay 6000 twips below the top and the preview keeps its place.
-  setFixedSize(ToPx(outerWidth_ - kFrameWidthTwips, tppX()), ToPx(outerHeight_ - kFrameHeightTwips, tppY()));
+  // The buttons stay 6000 twips below the top and the preview keeps its place.
+  SetOuterSizeTwips(this, outerWidth_, outerHeight_, tppX(), tppY());
 }
 
 void FrmLoadPicture::pickFile(const QString& name) {

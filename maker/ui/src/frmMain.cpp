@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls.h"
 #include "velbric/localise.h"
 #include "velbric/maker/frmLoadPicture.h"
 #include "velbric/messages.h"
@@ -42,12 +43,6 @@ enum : int {
 constexpr const char* kCaption = "Forvex v2.72";
 constexpr int kStatusBarHeight = 20;
 
-// Designed places in pixels (the designed twips divided by 15).
-QRect Px(int left, int top, int width, int height) { return QRect(left, top, width, height); }
-
-int ToPx(double twips, double tpp) { return static_cast<int>(std::lround(twips / tpp)); }
-
-void SetTag(QObject* o, int id) { o->setProperty("Tag", id); }
 
 QPixmap LoadIconPicture(const char* name) {
   static const bool registered = (InitMakerPictures(), true);
@@ -217,32 +212,17 @@ QSize FrmMain::designedAreaSize(int page) const {
 void FrmMain::buildControls() {
   setWindowTitle(QString::fromLatin1(kCaption));
 
-  auto button = [this](const char* name, int id, QRect r) {
-    auto* b = new QPushButton(QString::number(id), this);
-    b->setObjectName(QLatin1String(name));
-    SetTag(b, id);
-    b->setGeometry(r);
-    return b;
-  };
-  cmdNew_ = button("cmdNew", kStrNew, Px(8, 4, 161, 25));
-  cmdLoad_ = button("cmdLoad", kStrLoad, Px(8, 32, 161, 25));
-  cmdSave_ = button("cmdSave", kStrSave, Px(8, 60, 161, 25));
-  line1_ = new QFrame(this);
-  line1_->setObjectName(QStringLiteral("Line1"));
+  cmdNew_ = MakeControl<QPushButton>(this, "cmdNew", kStrNew, {8, 4, 161, 25});
+  cmdLoad_ = MakeControl<QPushButton>(this, "cmdLoad", kStrLoad, {8, 32, 161, 25});
+  cmdSave_ = MakeControl<QPushButton>(this, "cmdSave", kStrSave, {8, 60, 161, 25});
+  line1_ = MakeControl<QFrame>(this, "Line1", 0, {8, 87, 160, 2});
   line1_->setFrameShape(QFrame::HLine);
   line1_->setFrameShadow(QFrame::Sunken);
-  line1_->setGeometry(Px(8, 87, 160, 2));
-  chkUse_ = new WrapCheckBox(this);
-  chkUse_->setObjectName(QStringLiteral("chkUse"));
-  SetTag(chkUse_, kStrUse);
-  chkUse_->setGeometry(Px(12, 92, 168, 34));
-  cmdLoadPic_ = button("cmdLoadPic", kStrLoadPic, Px(8, 128, 161, 25));
-  cmdPicClear_ = button("cmdPicClear", kStrClearPic, Px(8, 156, 161, 25));
+  chkUse_ = MakeControl<WrapCheckBox>(this, "chkUse", kStrUse, {12, 92, 168, 34});
+  cmdLoadPic_ = MakeControl<QPushButton>(this, "cmdLoadPic", kStrLoadPic, {8, 128, 161, 25});
+  cmdPicClear_ = MakeControl<QPushButton>(this, "cmdPicClear", kStrClearPic, {8, 156, 161, 25});
 
-  frame1_ = new QGroupBox(this);
-  frame1_->setObjectName(QStringLiteral("Frame1"));
-  SetTag(frame1_, kStrMotorUse);
-  frame1_->setGeometry(Px(8, 188, 169, 173));
+  frame1_ = MakeControl<QGroupBox>(this, "Frame1", kStrMotorUse, {8, 188, 169, 173});
   for (int i = 0; i < kMotorCount; ++i) {
     auto* box = new QCheckBox(QString::number(i), frame1_);
     box->setObjectName(QStringLiteral("chkM%1").arg(i));
@@ -251,46 +231,25 @@ void FrmMain::buildControls() {
     connect(box, &QCheckBox::clicked, this, [this, i] { motorBoxClicked(i); });
   }
 
-  frameMotor_ = new QGroupBox(this);
-  frameMotor_->setObjectName(QStringLiteral("frameMotor"));
-  SetTag(frameMotor_, kStrMotorFrame);
-  frameMotor_->setGeometry(Px(8, 368, 169, 145));
+  frameMotor_ = MakeControl<QGroupBox>(this, "frameMotor", kStrMotorFrame, {8, 368, 169, 145});
   {
     // The frame is narrow: its labels and lists use a smaller font so that they fit.
     QFont small = frameMotor_->font();
     small.setPointSizeF(std::min(small.pointSizeF(), 8.0));
     frameMotor_->setFont(small);
   }
-  auto label = [this](const char* name, int id, QRect r) {
-    auto* l = new QLabel(QString::number(id), frameMotor_);
-    l->setObjectName(QLatin1String(name));
-    SetTag(l, id);
-    l->setGeometry(r);
-    return l;
-  };
-  label1_ = label("Label1", kStrMotorNumber, Px(6, 22, 94, 22));
-  label2_ = label("Label2", kStrMotorPosition, Px(6, 52, 94, 22));
-  label3_ = label("Label3", kStrSymmetric, Px(6, 82, 94, 22));
-  lblMotorNo_ = new QLabel(frameMotor_);
-  lblMotorNo_->setObjectName(QStringLiteral("lblMotorNo"));
+  label1_ = MakeControl<QLabel>(frameMotor_, "Label1", kStrMotorNumber, {6, 22, 94, 22});
+  label2_ = MakeControl<QLabel>(frameMotor_, "Label2", kStrMotorPosition, {6, 52, 94, 22});
+  label3_ = MakeControl<QLabel>(frameMotor_, "Label3", kStrSymmetric, {6, 82, 94, 22});
+  lblMotorNo_ = MakeControl<QLabel>(frameMotor_, "lblMotorNo", 0, {100, 22, 62, 22});
   lblMotorNo_->setFrameShape(QFrame::Box);
-  lblMotorNo_->setGeometry(Px(100, 22, 62, 22));
-  cmbMotorGroup_ = new QComboBox(frameMotor_);
-  cmbMotorGroup_->setObjectName(QStringLiteral("cmbMotorGroup"));
-  cmbMotorGroup_->setGeometry(Px(100, 52, 62, 22));
-  cmbOppMotor_ = new QComboBox(frameMotor_);
-  cmbOppMotor_->setObjectName(QStringLiteral("cmbOppMotor"));
-  cmbOppMotor_->setGeometry(Px(100, 82, 62, 22));
+  cmbMotorGroup_ = MakeControl<QComboBox>(frameMotor_, "cmbMotorGroup", 0, {100, 52, 62, 22});
+  cmbOppMotor_ = MakeControl<QComboBox>(frameMotor_, "cmbOppMotor", 0, {100, 82, 62, 22});
   for (int i = 0; i < kMotorCount; ++i) cmbOppMotor_->addItem(QString::number(i));
-  cmdChange_ = new QPushButton(frameMotor_);
-  cmdChange_->setObjectName(QStringLiteral("cmdChange"));
-  SetTag(cmdChange_, kStrChange);
-  cmdChange_->setGeometry(Px(8, 112, 153, 25));
+  cmdChange_ = MakeControl<QPushButton>(frameMotor_, "cmdChange", kStrChange, {8, 112, 153, 25});
   frameMotor_->hide();
 
-  rtab_ = new QTabWidget(this);
-  rtab_->setObjectName(QStringLiteral("rtab"));
-  rtab_->setGeometry(Px(184, 8, kTabWidthPx, kTabHeightPx));
+  rtab_ = MakeControl<QTabWidget>(this, "rtab", 0, {184, 8, kTabWidthPx, kTabHeightPx});
   for (int page = 0; page < kPageCount; ++page) {
     auto* tabPage = new QWidget;
     tabPage->setObjectName(QStringLiteral("page%1").arg(page));
@@ -329,10 +288,7 @@ void FrmMain::buildControls() {
 }
 
 void FrmMain::setClientSize(double outerWidthTwips, double outerHeightTwips) {
-  // The window system draws the frame; the client area is the outer size less the frame
-  // the design allowed for it.
-  setFixedSize(ToPx(outerWidthTwips - kFrameWidthTwips, twipsPerPixelX()),
-               ToPx(outerHeightTwips - kFrameHeightTwips, twipsPerPixelY()));
+  SetOuterSizeTwips(this, outerWidthTwips, outerHeightTwips, twipsPerPixelX(), twipsPerPixelY());
 }
 
 void FrmMain::resizeEvent(QResizeEvent*) { sb_->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight); }
@@ -345,9 +301,10 @@ double FrmMain::areaHeightTwips(int page) const { return p_[page]->height() * tw
 // --- Layout, selection and properties --------------------------------------------------------
 
 void FrmMain::applyRobotLayout() {
+  // The 24 motors are applied in one go: no window events run in between, so a click can
+  // never start a second load or close the window halfway through.
   applyingLayout_ = true;
   for (int i = 0; i < kMotorCount; ++i) {
-    QCoreApplication::processEvents();
     const RobotMotorEntry& m = def_.Motors[i];
     icons_[0][i]->move(m.MotorLeft, m.MotorTop);
     icons_[1][i]->move(m.ZeroLeft, m.ZeroTop);
@@ -492,7 +449,6 @@ bool FrmMain::saveRobotSetting() {
   setting.definition.RobotPicture = pictureName_[0];
   setting.definition.ZeroPicture = pictureName_[1];
   setting.use = chkUse_->isChecked();
-  QCoreApplication::processEvents();
   std::string error;
   if (!WriteRobotSetting(setting, ProgramFolder(), &error)) {
     Messages().message(this, LoadText(kStrSaveFailed) + QStringLiteral("\n") + QString::fromStdString(error),
