@@ -13,6 +13,7 @@
 #include "velbric/buildui/build_commands.h"
 #include "velbric/docs/documents.h"
 #include "velbric/docs/frmDoc.h"
+#include "velbric/posture/window_commands.h"
 #endif
 #include "velbric/link/port_library.h"
 #include "velbric/link/qxio.h"
@@ -78,6 +79,11 @@ int main(int argc, char** argv) {
   });
   frmMain.setDocumentHost(&documents);
   frmMain.setBuildHost(&build);
+  // The servo, humanoid and zero-point windows, by controller model (window_commands.h).
+  velbric::WindowCommands windowCommands(frmMain);
+  build.otherCommand = [&windowCommands, next = build.otherCommand](const QString& key) {
+    if (!windowCommands.RunCommand(key) && next) next(key);
+  };
 #endif
   LinkWindows linkWindows;
   frmMain.setLinkHost(&linkWindows);

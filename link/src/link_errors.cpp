@@ -21,14 +21,16 @@ int LinkErrorMessageId(int code) {
     case errTooManyVars: return 3013;
     case errVerify: return 3014;
     case errAck: return 3014;
+    case errPortOwned: return 3019;
     default: return 3015;
   }
 }
 
 QString ComposeLinkError(int code, const std::function<QString(int)>& text) {
   const QString crlf = QStringLiteral("\r\n");
-  return text(kTextErrorCode) + QString::number(code) + crlf + text(LinkErrorMessageId(code)) + crlf +
-         text(kTextErrorHint);
+  const QString head = text(kTextErrorCode) + QString::number(code) + crlf + text(LinkErrorMessageId(code));
+  if (code == errPortOwned) return head;
+  return head + crlf + text(kTextErrorHint);
 }
 
 QString ComposeLinkError(int code) {

@@ -16,7 +16,9 @@ QxIO::QxIO(CommControl& comm, QObject* parent) : QObject(parent), comm_(comm) {
   connect(&comm_, &CommControl::TimeOutTick, this, [this] { TimeOut_Timer(); });
 }
 
-QxIO::~QxIO() = default;
+QxIO::~QxIO() {
+  if (claim_) claim_->io_ = nullptr;
+}
 
 void QxIO::SetParallelTransportFactory(ParallelTransportFactory factory) {
   factory_ = factory;
@@ -36,7 +38,7 @@ void QxIO::pump() {
 // --- Serial byte primitives -------------------------------------------------------------
 
 void QxIO::OpenComm() {
-  if (reentered()) return;
+  if (reentered() || refusedByOwner()) return;
   LinkErrNo = 0;
   if (Profile.Interface != 1) return;
   if (!comm_.PortOpen() && !comm_.SetPortOpen(true)) {
@@ -48,7 +50,7 @@ void QxIO::OpenComm() {
 }
 
 void QxIO::CloseComm() {
-  if (reentered()) return;
+  if (reentered() || refusedByOwner()) return;
   LinkErrNo = 0;
   if (Profile.Interface != 1) return;
   comm_.SetTimeOutEnabled(false);
@@ -78,7 +80,7 @@ bool QxIO::awaitByte() {
 }
 
 bool QxIO::serialReady() {
-  if (reentered()) return false;
+  if (reentered() || refusedByOwner()) return false;
   LinkErrNo = 0;
   if (Profile.Interface != 1) return false;
   if (!comm_.PortOpen()) {
@@ -194,12 +196,13 @@ void QxIO::SetupParallelPort() {
 }
 
 void QxIO::ClosePorts() {
+  if (refusedByOwner()) return;
   if (transport_ && transport_->Available()) transport_->ClosePort();
   CloseComm();
 }
 
 ParallelTransport* QxIO::parTransport() {
-  if (Profile.Interface != 0) return nullptr;
+  if (Profile.Interface != 0 || refusedByOwner()) return nullptr;
   ParallelTransport& t = parallel();
   if (!t.Available()) {
     LinkErrNo = errParDriver;

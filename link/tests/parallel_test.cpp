@@ -154,6 +154,19 @@ TEST_F(ParallelTest, OtherInterfaceValuesDoNothing) {
   EXPECT_TRUE(FakeLibrary::sent.empty());
 }
 
+TEST_F(ParallelTest, AnOwnedPortRefusesEveryoneButTheOwner) {
+  auto claim = io.ClaimPort("Debug Screen");
+  io.RunProgram();
+  EXPECT_EQ(io.LinkErrNo, errPortOwned);
+  EXPECT_EQ(io.ReadRamByte(4), 0);
+  EXPECT_EQ(io.LinkErrNo, errPortOwned);
+  EXPECT_TRUE(FakeLibrary::sent.empty());
+  const PortClaim::Use use(*claim);
+  io.RunProgram();
+  EXPECT_EQ(io.LinkErrNo, 0);
+  EXPECT_EQ(FakeLibrary::sent, (std::vector<uint8_t>{251}));
+}
+
 }  // namespace
 
 TEST(ParallelLibraryChoice, IsASettingWithTheNtBuildAsDefault) {

@@ -261,6 +261,7 @@ void VirtualController::handleCommand(uint8_t c) {
     const uint8_t v = rx();
     writeRam(a, v);  // the state changes before the last echo, which the PC waits for
     echo(v);
+    notePoke(a, v);
     return;
   }
   if (c == fw::kBootEntrySend[0] && c != 0) {
@@ -272,6 +273,7 @@ void VirtualController::handleCommand(uint8_t c) {
     bootloader(opt_.BootPromptDelayMs);
     return;
   }
+  if (handleServoCommand(c, servoBase)) return;
   switch (c) {
     case cmd::kRequest: return;  // a stray reply request
     case cmd::kInfo: {
@@ -359,7 +361,7 @@ void VirtualController::handleCommand(uint8_t c) {
       echo(c);
       const uint8_t n = rxEcho();
       expectRequest();
-      reply(readRam(servoBase + n));
+      reply(capturedPosition(servoBase + n, n));
       return;
     }
     case cmd::kServoWrite: {
@@ -401,7 +403,8 @@ void VirtualController::handleCommand(uint8_t c) {
     echo(c);
     for (int i = 0; i < 8; ++i) {
       expectRequest();
-      reply(readRam(servoBase + (c - cmd::kCaptureGroup8First) * 8 + i));
+      const int n = (c - cmd::kCaptureGroup8First) * 8 + i;
+      reply(capturedPosition(servoBase + n, n));
     }
     return;
   }
@@ -409,7 +412,8 @@ void VirtualController::handleCommand(uint8_t c) {
     echo(c);
     for (int i = 0; i < 6; ++i) {
       expectRequest();
-      reply(readRam(servoBase + (c - cmd::kCaptureGroup6First) * 6 + i));
+      const int n = (c - cmd::kCaptureGroup6First) * 6 + i;
+      reply(capturedPosition(servoBase + n, n));
     }
     return;
   }

@@ -106,6 +106,13 @@ class VirtualController {
   // the prompt after `delayMs`.
   void PowerCycleToBootloader(int delayMs);
 
+  // What the posture windows need of the controller (vcontroller_servos.cpp).
+  // The position a capture (210..219) reports for servo n, as a servo moved by hand does;
+  // -1 (the default) reports the servo's RAM position.
+  void SetCapturedPosition(int n, int v);
+  // Output ports written by the QX-M2 port command 227.
+  int PortCommandCount() const;
+
   void SetFault(Fault kind, int at);
   void SetInfo(const link::ControllerInfo& info);
 
@@ -125,6 +132,11 @@ class VirtualController {
   void expectRequest();
   uint16_t rxAddress(bool twoBytes);
   void handleCommand(uint8_t c);
+  // The posture windows' exchanges (vcontroller_servos.cpp): true when `c` was one of them.
+  bool handleServoCommand(uint8_t c, uint16_t servoBase);
+  // A RAM write took place; a reply request right after it is answered with the value.
+  void notePoke(uint16_t a, uint8_t v);
+  uint8_t capturedPosition(uint32_t a, int n);
   void programWrite();
   void blockTransfer(int k);
   void bootloader(int delayMs);
@@ -167,6 +179,10 @@ class VirtualController {
   bool firmwareComplete_ = false;
   int firmwarePageErrors_ = 0;
   std::atomic<bool> closed_{false};
+  // Posture windows.
+  int pokeReply_ = -1;  // the value a reply request after a RAM write gets
+  std::vector<int> captured_ = std::vector<int>(32, -1);
+  int portCommands_ = 0;
 };
 
 }  // namespace velbric::vc

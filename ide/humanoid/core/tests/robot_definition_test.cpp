@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "velbric/humanoid/posture.h"
 #include "velbric/humanoid/robot_definition.h"
 #include "velbric/savefile.h"
 #include "velbric/test_home.h"
@@ -226,4 +227,26 @@ TEST(RobotDefinition, MirrorNeverLeavesTheTable) {
   EXPECT_EQ(MirrorOf(d, 3), 3);
   EXPECT_FALSE(MirrorOf(d, -1));
   EXPECT_FALSE(MirrorOf(d, 24));
+}
+
+// The shipped definitions: mirrored arms and legs, every control inside its picture.
+TEST(RobotDefinition, ShippedDefinitions) {
+  for (const char* name : {"gantrel.dat", "pimu.dat"}) {
+    RobotDefinition d;
+    ASSERT_TRUE(LoadRobotDefinitionFile(std::string(VELBRIC_SOURCE_DIR) + "/resources/user/" + name, d)) << name;
+    int inUse = 0;
+    for (int i = 0; i < kRobotMotors; ++i) {
+      const auto& e = M(d, i);
+      if (!e.MotorUse) continue;
+      ++inUse;
+      EXPECT_GE(e.MotorLeft, 0);
+      EXPECT_LE(e.MotorLeft + 76, kServoPictureWidth) << name << " " << i;
+      EXPECT_LE(e.MotorTop + 27, kServoPictureHeight) << name << " " << i;
+      EXPECT_LE(e.ZeroLeft + 55, kZeroPictureWidth) << name << " " << i;
+      EXPECT_LE(e.ZeroTop + 15, kZeroPictureHeight - 70) << name << " " << i;  // the buttons' strip stays free
+    }
+    EXPECT_GE(inUse, 14) << name;
+    EXPECT_EQ(LimbPairs(d, 0).size(), 3u) << name;
+    EXPECT_GE(LimbPairs(d, 3).size(), 4u) << name;
+  }
 }

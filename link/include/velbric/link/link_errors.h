@@ -30,6 +30,7 @@ enum LinkErrorCode : int16_t {
   errAck = -25,            // parallel reply not followed by the acknowledgement byte 85
   errBlockHandshake = -26, // block download got a reply other than '!' or 'E'
   errNotSupported = -27,   // the operation does not exist for the selected controller
+  errPortOwned = -28,      // another window owns the port (see QxIO::ClaimPort)
   errParDriver = -109,     // parallel port library error -99: port access not available
 };
 
@@ -42,7 +43,8 @@ inline constexpr int kTextErrorTitle = 3017;  // "Controller Error"
 int LinkErrorMessageId(int code);
 
 // The box text for `code`, with the texts taken from `text(id)`: text 3001, the code in
-// decimal, CR LF, the message, CR LF, text 3016.
+// decimal, CR LF, the message, CR LF, text 3016. errPortOwned is no fault of the cable: its
+// box ends after the message.
 QString ComposeLinkError(int code, const std::function<QString(int)>& text);
 // The same with the current UI language's string table.
 QString ComposeLinkError(int code);

@@ -12,6 +12,12 @@
 // made from such an event (a timer, a click) is refused: it returns at once (0 / false) and
 // leaves LinkErrNo and the exchange in progress untouched. Windows check Busy() before they
 // start an operation from a timer.
+//
+// Port owner: a window that drives the controller for as long as it is open (the debug
+// screen, the servo windows) claims the port with ClaimPort and releases it by dropping the
+// claim. While the port is claimed, every link call made outside the owner's Use scope is
+// refused before a byte moves: it returns at once with LinkErrNo = errPortOwned (text 3019;
+// PortOwner() names the owner). The owner wraps its own calls in a Use of its claim.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -28,6 +34,35 @@
 class QWidget;
 
 namespace velbric::link {
+
+class QxIO;
+
+// The claim of the port by one window; the port is released when the claim is destroyed.
+class PortClaim {
+ public:
+  ~PortClaim();
+  PortClaim(const PortClaim&) = delete;
+  PortClaim& operator=(const PortClaim&) = delete;
+  const QString& Owner() const { return owner_; }
+
+  // While a Use lives, the link serves the owner's calls. Uses nest.
+  class Use {
+   public:
+    explicit Use(PortClaim& claim);
+    ~Use();
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+   private:
+    PortClaim& claim_;
+  };
+
+ private:
+  friend class QxIO;
+  PortClaim(QxIO& io, QString owner) : io_(&io), owner_(std::move(owner)) {}
+  QxIO* io_;  // cleared when the link goes first
+  QString owner_;
+};
 
 // An object image to download. ObjCode holds the image from its first byte (the header);
 // bytes 0..TotalBytes-1 are sent. Filename is the compiler's file name (the block
@@ -108,6 +143,17 @@ class QxIO : public QObject {
   bool Busy() const { return opDepth_ > 0; }
   // True while the link waits for the controller (a call now would be a re-entry).
   bool InsideWait() const { return waiting_ > 0; }
+
+  // --- Port owner -----------------------------------------------------------------------
+  // Claims the port for `owner` (a window's caption). Null, with LinkErrNo = errPortOwned,
+  // while another claim lives.
+  [[nodiscard]] std::unique_ptr<PortClaim> ClaimPort(const QString& owner);
+  bool PortOwned() const { return claim_ != nullptr; }
+  QString PortOwner() const;
+  // True when a call made now would be refused because another window owns the port.
+  bool PortRefused() const { return claim_ != nullptr && ownerUses_ == 0; }
+  // The refusal for the user: text 3019 naming the owner, in the link's error box.
+  void ShowPortRefused(QWidget* parent = nullptr) const;
 
   // --- Serial byte primitives -----------------------------------------------------------
   void OpenComm();
@@ -211,7 +257,10 @@ class QxIO : public QObject {
 
  private:
   friend class LinkOperation;
+  friend class PortClaim;
   bool reentered() const { return waiting_ > 0; }
+  // Refuses a call made while another window owns the port (LinkErrNo := errPortOwned).
+  bool refusedByOwner();
   // Waits for the hook or the time-out after the flags were cleared; false on time-out or
   // port error (LinkErrNo set).
   bool awaitByte();
@@ -256,13 +305,16 @@ class QxIO : public QObject {
   ParallelTransportFactory factory_ = nullptr;
   std::unique_ptr<ParallelTransport> transport_;
   int transportFamily_ = 0;
+  PortClaim* claim_ = nullptr;
+  int ownerUses_ = 0;
 };
 
 // Marks a top-level link operation. Construction fails (operator bool false) when the link
-// is inside a wait of another operation; the operation must then return at once.
+// is inside a wait of another operation, or when another window owns the port (LinkErrNo
+// then errPortOwned); the operation must then return at once.
 class LinkOperation {
  public:
-  explicit LinkOperation(QxIO& io) : io_(io), ok_(!io.reentered()) {
+  explicit LinkOperation(QxIO& io) : io_(io), ok_(!io.reentered() && !io.refusedByOwner()) {
     if (ok_) ++io_.opDepth_;
   }
   ~LinkOperation() {
