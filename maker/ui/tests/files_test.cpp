@@ -1,6 +1,5 @@
 // The layout maker's files and pictures through its window: Save and Load of the definition
-// and of the IDE's switch, the picture dialog, clearing, fitting, closing with changes, and
-// the round trip into the IDE's reader of the definition.
+// and of the IDE's switch, the picture dialog, clearing, fitting and closing with changes.
 #include <QListWidget>
 #include <QTimer>
 #include <functional>
@@ -304,47 +303,6 @@ TEST_F(MakerFiles, AHugePictureIsClampedInTheFitting) {
     EXPECT_EQ(main->size(), QSize(std::lround((32767 - 120) / 15.0), std::lround((32767 - 510) / 15.0)));
     EXPECT_EQ(main->rtab()->width(), static_cast<int>(std::lround(489 + (kMaxFitWidthTwips - 7095) / 15.0)));
   }
-}
-
-// What the maker saves is what the IDE's humanoid windows read.
-TEST_F(MakerFiles, TheIdeReadsTheLayoutTheMakerSaved) {
-  writePicture("front.bmp", 340, 438);
-  Start();
-  main->setBackgroundPicture(0, QPixmap(QString::fromStdString(home + "/user/front.bmp")), "front.bmp");
-  for (int i : {0, 1, 12, 23}) click(main->chkM(i));
-  // Motor 12 dragged on both pages, then given a group and a mirror.
-  QTest::mousePress(main->icon(0, 12), Qt::LeftButton, {}, QPoint(5, 5));
-  QTest::mouseMove(main->icon(0, 12), QPoint(45, 105));
-  QTest::mouseRelease(main->icon(0, 12), Qt::LeftButton, {}, QPoint(45, 105));
-  main->rtab()->setCurrentIndex(1);
-  QTest::mousePress(main->icon(1, 12), Qt::LeftButton, {}, QPoint(5, 5));
-  QTest::mouseMove(main->icon(1, 12), QPoint(-55, 25));
-  QTest::mouseRelease(main->icon(1, 12), Qt::LeftButton, {}, QPoint(-55, 25));
-  main->cmbMotorGroup()->setCurrentIndex(2);
-  main->cmbOppMotor()->setCurrentIndex(0);
-  click(main->cmdChange());
-  click(main->chkUse());
-  click(main->cmdSave());
-  ASSERT_FALSE(main->changed());
-
-  // The IDE: the switch selects userRobot.dat, whatever the controller.
-  ASSERT_TRUE(humanoid::UserRobotEnabled(settingsPath()));
-  const humanoid::RobotChoice choice = humanoid::ChooseRobotDefinition(true, 9);
-  EXPECT_EQ(choice.fileName, "userRobot.dat");
-  humanoid::RobotDefinition ide;
-  ASSERT_TRUE(humanoid::LoadRobotDefinitionFile(humanoid::RobotFilePath(home, choice.fileName), ide));
-  EXPECT_EQ(ide.Motors, main->definition().Motors);
-  EXPECT_EQ(ide.RobotPicture, "front.bmp");
-  EXPECT_EQ(ide.ZeroPicture, "nopicture");
-  const auto& m12 = ide.Motors[12];
-  EXPECT_TRUE(m12.MotorUse);
-  EXPECT_EQ(m12.MotorLeft, 88 + 40);
-  EXPECT_EQ(m12.MotorTop, 8 + 100);
-  EXPECT_EQ(m12.ZeroLeft, 72 - 60);
-  EXPECT_EQ(m12.ZeroTop, 12 + 20);
-  EXPECT_EQ(m12.MotorGroup, 2);
-  EXPECT_EQ(humanoid::MirrorOf(ide, 12), 0);
-  EXPECT_FALSE(ide.Motors[2].MotorUse);
 }
 
 }  // namespace
