@@ -53,9 +53,10 @@ TEST_F(RobotSettingFiles, SaveCreatesAMissingUserFolderAndReadsBackTheSame) {
   std::string error;
   ASSERT_TRUE(WriteRobotSetting(s, folder, &error)) << error;
   EXPECT_TRUE(fs::is_regular_file(folder + "/user/userRobot.dat"));
-  EXPECT_NE(ReadAll(folder + "/user/userRobot.dat").find("[MOTOR5_PROPERTY]\r\nMotorNo= 5\r\nMotorGroup= 4\r\n"
-                                                         "MotorLeft=-2\r\nMotorTop= 148\r\nMotorUse=1\r\n"
-                                                         "MotorOpp= 17\r\nZeroLeft= 12\r\nZeroTop= 300\r\n"),
+  EXPECT_NE(ReadAll(folder + "/user/userRobot.dat")
+                .find("[MOTOR5_PROPERTY]\r\nMotorNo= 5\r\nMotorGroup= 4\r\n"
+                      "MotorLeft=-2\r\nMotorTop= 148\r\nMotorUse=1\r\n"
+                      "MotorOpp= 17\r\nZeroLeft= 12\r\nZeroTop= 300\r\n"),
             std::string::npos);
   EXPECT_NE(ReadAll(folder + "/kvx2.ini").find("[USER_ROBOT_SET]\r\nUse=1"), std::string::npos);
 
@@ -70,9 +71,11 @@ TEST_F(RobotSettingFiles, SaveKeepsTheRestOfExistingFiles) {
   WriteAll(folder + "/user/userRobot.dat", "; my robot\r\n[MOTOR0_PROPERTY]\r\nMotorUse=1\r\nNote=left hip\r\n");
   RobotSetting s{humanoid::DefaultRobot(), false};
   ASSERT_TRUE(WriteRobotSetting(s, folder));
-  EXPECT_EQ(ReadAll(folder + "/kvx2.ini"), "[Port]\r\nCOMMport=3\r\n[USER_ROBOT_SET]\r\nUse=0\r\n[View]\r\nTooltip=1\r\n");
+  EXPECT_EQ(ReadAll(folder + "/kvx2.ini"),
+            "[Port]\r\nCOMMport=3\r\n[USER_ROBOT_SET]\r\nUse=0\r\n[View]\r\nTooltip=1\r\n");
   const std::string def = ReadAll(folder + "/user/userRobot.dat");
-  EXPECT_EQ(def.rfind("; my robot\r\n[MOTOR0_PROPERTY]\r\nMotorUse=0\r\nNote=left hip\r\nMotorNo= 0\r\n", 0), 0u) << def;
+  EXPECT_EQ(def.rfind("; my robot\r\n[MOTOR0_PROPERTY]\r\nMotorUse=0\r\nNote=left hip\r\nMotorNo= 0\r\n", 0), 0u)
+      << def;
 }
 
 TEST_F(RobotSettingFiles, AFailedSaveIsReportedAndLeavesTheOldFiles) {

@@ -17,7 +17,14 @@
 
 namespace velbric::maker {
 namespace {
-enum : int { kStrOK = 11, kStrCancel = 12, kStrCaption = 8004, kStrPreview = 8017, kStrList = 8018, kStrUnreadable = 8021 };
+enum : int {
+  kStrOK = 11,
+  kStrCancel = 12,
+  kStrCaption = 8004,
+  kStrPreview = 8017,
+  kStrList = 8018,
+  kStrUnreadable = 8021
+};
 }  // namespace
 
 QStringList PictureFiles(const QString& folder) {

@@ -33,16 +33,33 @@ namespace {
 
 // String ids of the window.
 enum : int {
-  kStrLeftLeg = 7008, kStrLeftArm = 7006, kStrRightArm = 7005, kStrRightLeg = 7007,
-  kStrNew = 8000, kStrLoad = 8001, kStrSave = 8002, kStrUse = 8003, kStrLoadPic = 8004, kStrClearPic = 8005,
-  kStrMotorUse = 8006, kStrMotorFrame = 8007, kStrMotorNumber = 8008, kStrMotorPosition = 8009,
-  kStrSymmetric = 8010, kStrChange = 8011, kStrPage0 = 8012, kStrPage1 = 8013, kStrAskNew = 8014,
-  kStrAskClear = 8015, kStrOther = 8016, kStrAskSaveChanges = 8019, kStrSaveFailed = 8020,
+  kStrLeftLeg = 7008,
+  kStrLeftArm = 7006,
+  kStrRightArm = 7005,
+  kStrRightLeg = 7007,
+  kStrNew = 8000,
+  kStrLoad = 8001,
+  kStrSave = 8002,
+  kStrUse = 8003,
+  kStrLoadPic = 8004,
+  kStrClearPic = 8005,
+  kStrMotorUse = 8006,
+  kStrMotorFrame = 8007,
+  kStrMotorNumber = 8008,
+  kStrMotorPosition = 8009,
+  kStrSymmetric = 8010,
+  kStrChange = 8011,
+  kStrPage0 = 8012,
+  kStrPage1 = 8013,
+  kStrAskNew = 8014,
+  kStrAskClear = 8015,
+  kStrOther = 8016,
+  kStrAskSaveChanges = 8019,
+  kStrSaveFailed = 8020,
 };
 
 constexpr const char* kCaption = "Forvex v2.72";
 constexpr int kStatusBarHeight = 20;
-
 
 QPixmap LoadIconPicture(const char* name) {
   static const bool registered = (InitMakerPictures(), true);
@@ -66,8 +83,8 @@ class WrapCheckBox : public QCheckBox {
     painter.drawPrimitive(QStyle::PE_IndicatorCheckBox, box);
     const int textLeft = indicator.right() + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, this) + 1;
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    painter.drawText(QRect(textLeft, 0, width() - textLeft, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-                     text());
+    painter.drawText(QRect(textLeft, 0, width() - textLeft, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
     if (hasFocus()) {
       QStyleOptionFocusRect focus;
       focus.initFrom(this);
@@ -177,7 +194,8 @@ FrmMain::FrmMain(QWidget* parent) : QWidget(parent) {
     s_[page]->resize(o.width, o.height);
   }
   pictureName_ = {kNoPicture, kNoPicture};
-  for (int id : {kStrLeftLeg, kStrLeftArm, kStrRightArm, kStrRightLeg, kStrOther}) cmbMotorGroup_->addItem(LoadText(id));
+  for (int id : {kStrLeftLeg, kStrLeftArm, kStrRightArm, kStrRightLeg, kStrOther})
+    cmbMotorGroup_->addItem(LoadText(id));
   rtab_->setTabText(0, LoadText(kStrPage0));
   rtab_->setTabText(1, LoadText(kStrPage1));
 
@@ -291,7 +309,9 @@ void FrmMain::setClientSize(double outerWidthTwips, double outerHeightTwips) {
   SetOuterSizeTwips(this, outerWidthTwips, outerHeightTwips, twipsPerPixelX(), twipsPerPixelY());
 }
 
-void FrmMain::resizeEvent(QResizeEvent*) { sb_->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight); }
+void FrmMain::resizeEvent(QResizeEvent*) {
+  sb_->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+}
 
 void FrmMain::setChanged(bool changed) { changed_ = changed; }
 
@@ -339,8 +359,8 @@ void FrmMain::selectMotor(int m) {
   if (m < 0 || m >= kMotorCount) return;
   icons_[0][m]->setPixmap(selectedPic_[0]);
   icons_[1][m]->setPixmap(selectedPic_[1]);
-  s_[0]->place({static_cast<float>(icons_[0][m]->x() + kOutlineInset),
-                static_cast<float>(icons_[0][m]->y() + kOutlineInset)});
+  s_[0]->place(
+      {static_cast<float>(icons_[0][m]->x() + kOutlineInset), static_cast<float>(icons_[0][m]->y() + kOutlineInset)});
   s_[0]->show();
   s_[0]->raise();
   frameMotor_->show();
@@ -383,8 +403,8 @@ void FrmMain::newSetting() {
 }
 
 void FrmMain::clearPicture() {
-  if (Messages().message(this, LoadText(kStrAskClear), MessageService::Buttons::YesNo,
-                         MessageService::Icon::Question, QString::fromLatin1(kCaption)) != MessageService::Answer::Yes)
+  if (Messages().message(this, LoadText(kStrAskClear), MessageService::Buttons::YesNo, MessageService::Icon::Question,
+                         QString::fromLatin1(kCaption)) != MessageService::Answer::Yes)
     return;
   clearBackgroundPicture(currentPage_);
 }

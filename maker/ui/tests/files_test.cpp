@@ -61,10 +61,11 @@ TEST_F(MakerFiles, SaveRightAfterStartWritesTheDefaultLayoutAndTheSwitch) {
   EXPECT_EQ(ReadAll(definitionPath()), DefaultLayoutText());
   EXPECT_EQ(ReadAll(settingsPath()), "[USER_ROBOT_SET]\r\nUse=0\r\n");
   // The text begins as a reader of the format expects.
-  EXPECT_EQ(ReadAll(definitionPath()).rfind("[PICTURE]\r\nRobot=nopicture\r\nZero=nopicture\r\n[MOTOR0_PROPERTY]\r\n"
-                                            "MotorNo= 0\r\nMotorGroup= 0\r\nMotorLeft= 8\r\nMotorTop= 8\r\n"
-                                            "MotorUse=0\r\nMotorOpp= 0\r\nZeroLeft= 12\r\nZeroTop= 12\r\n",
-                                            0),
+  EXPECT_EQ(ReadAll(definitionPath())
+                .rfind("[PICTURE]\r\nRobot=nopicture\r\nZero=nopicture\r\n[MOTOR0_PROPERTY]\r\n"
+                       "MotorNo= 0\r\nMotorGroup= 0\r\nMotorLeft= 8\r\nMotorTop= 8\r\n"
+                       "MotorUse=0\r\nMotorOpp= 0\r\nZeroLeft= 12\r\nZeroTop= 12\r\n",
+                       0),
             0u);
 }
 
@@ -116,9 +117,10 @@ TEST_F(MakerFiles, LoadFollowsTheFileAndKeepsPicturesItCannotFind) {
   QTest::mouseClick(main->icon(0, 3), Qt::LeftButton, {}, QPoint(2, 2));
   ASSERT_EQ(main->selectedMotor(), 3);
 
-  WriteAll(definitionPath(), "[PICTURE]\r\nRobot=nopicture\r\nZero=missing.bmp\r\n"
-                             "[MOTOR3_PROPERTY]\r\nMotorUse=2\r\nMotorGroup=4\r\nMotorOpp=21\r\nMotorLeft=50\r\n"
-                             "[MOTOR4_PROPERTY]\r\nMotorUse=abc\r\n[MOTOR6_PROPERTY]\r\nMotorUse=-1\r\n");
+  WriteAll(definitionPath(),
+           "[PICTURE]\r\nRobot=nopicture\r\nZero=missing.bmp\r\n"
+           "[MOTOR3_PROPERTY]\r\nMotorUse=2\r\nMotorGroup=4\r\nMotorOpp=21\r\nMotorLeft=50\r\n"
+           "[MOTOR4_PROPERTY]\r\nMotorUse=abc\r\n[MOTOR6_PROPERTY]\r\nMotorUse=-1\r\n");
   WriteAll(settingsPath(), "[USER_ROBOT_SET]\r\nUse= 7\r\n");
   click(main->cmdLoad());
   EXPECT_TRUE(main->chkM(3)->isChecked());
@@ -166,8 +168,7 @@ TEST_F(MakerFiles, ClosingWithChangesAsks) {
   messages->answers = {Answer::Cancel};
   EXPECT_FALSE(main->close());
   EXPECT_TRUE(main->isVisible());
-  ASSERT_EQ(messages->messageTexts(),
-            QStringList{"The robot settings have changed. Would you like to save them?"});
+  ASSERT_EQ(messages->messageTexts(), QStringList{"The robot settings have changed. Would you like to save them?"});
   EXPECT_EQ(messages->shown[0].buttons, MessageService::Buttons::YesNoCancel);
 
   messages->answers = {Answer::No};

@@ -58,8 +58,8 @@ TEST_F(MakerToIde, TheHumanoidWindowsFollowTheSavedLayout) {
     int page;
     QSize picture;
   };
-  for (const Page& pg : {Page{humanoid::RobotForm::ServoWindow, 0, {340, 438}},
-                         Page{humanoid::RobotForm::ZeroWindow, 1, {564, 422}}}) {
+  for (const Page& pg :
+       {Page{humanoid::RobotForm::ServoWindow, 0, {340, 438}}, Page{humanoid::RobotForm::ZeroWindow, 1, {564, 422}}}) {
     IdeWindow ide;
     ASSERT_TRUE(humanoid::LoadRobotDefinition(folder, file, pg.form, ide.image));
     EXPECT_EQ(ide.image->pixmap().size(), pg.picture) << pg.page;

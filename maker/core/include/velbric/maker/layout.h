@@ -59,9 +59,9 @@ IconPos DropPosition(OutlinePos outline);
 
 // The fitting of the window to the larger of the two picture areas.
 struct WindowFit {
-  double tabWidthPx, tabHeightPx;      // the tab control, pixels (kept fractional)
+  double tabWidthPx, tabHeightPx;           // the tab control, pixels (kept fractional)
   int windowWidthTwips, windowHeightTwips;  // the window's outer size
-  bool clamped;                        // a picture exceeded what the window can grow to
+  bool clamped;                             // a picture exceeded what the window can grow to
 };
 // The largest picture-area sizes the window follows: beyond them the window's outer size
 // would leave the 16-bit range the sizes are kept in, so larger areas count as these.
