@@ -54,9 +54,15 @@ FrmLoadPicture::FrmLoadPicture(FrmMain* owner)
   LocaliseForm(this);
   fillList();
 
-  connect(picFile_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { pickFile(item->text()); });
+  // A file chosen with the mouse or the arrow keys is previewed; a double click (whose first
+  // click chose the file) takes it.
+  // (The list's focus alone chooses nothing.)
+  connect(picFile_, &QListWidget::itemSelectionChanged, this, [this] {
+    const auto selected = picFile_->selectedItems();
+    if (!selected.isEmpty()) pickFile(selected.front()->text());
+  });
   connect(picFile_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    pickFile(item->text());
+    if (pictureFileName_ != item->text().toStdString()) pickFile(item->text());
     ok();
   });
   connect(cmdOK_, &QPushButton::clicked, this, &FrmLoadPicture::ok);

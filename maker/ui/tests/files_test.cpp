@@ -261,6 +261,24 @@ TEST_F(MakerFiles, PictureDialogListsPreviewsAndTakesThePicture) {
   EXPECT_EQ(main->robotPictureName(), "b_front.bmp");
 }
 
+TEST_F(MakerFiles, PictureDialogPreviewsWhatTheArrowKeysChoose) {
+  writePicture("a.bmp", 40, 30);
+  writePicture("b.bmp", 50, 20);
+  Start();
+  withPictureDialog([&](FrmLoadPicture* d) {
+    d->picFile()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(d->pictureFileName().empty());  // the focus alone chooses nothing
+    QTest::keyClick(d->picFile(), Qt::Key_Down);
+    QTest::keyClick(d->picFile(), Qt::Key_Down);
+    EXPECT_EQ(d->pictureFileName(), "b.bmp");
+    EXPECT_EQ(d->picRobot()->size(), QSize(50, 20));
+    QTest::keyClick(d, Qt::Key_Return);  // OK is the default button
+    EXPECT_FALSE(d->isVisible());
+  });
+  EXPECT_EQ(main->robotPictureName(), "b.bmp");
+}
+
 TEST_F(MakerFiles, ClearingAPageKeepsTheOther) {
   writePicture("front.bmp", 600, 500);
   writePicture("zero.bmp", 700, 300);
