@@ -165,6 +165,7 @@ void Servo::SetLabelPos(int LL, int LT, int RL, int RT, int VL, int VT) {
 }
 
 void Servo::SetLabelVisible(bool L, bool R, bool V) {
+  if (arrowHeld_ && ((!L && repeatDir_ == 0) || (!R && repeatDir_ == 1))) ArrowReleased();
   lblLeft_->setVisible(L);
   lblRight_->setVisible(R);
   lblVal_->setVisible(V);
@@ -251,7 +252,8 @@ void Servo::PositionFromPoint(QPointF pt) {
   if (!a) return;
   const auto v = PositionFromAngle(*a);
   if (!v) return;
-  SetCPos(std::clamp<int>(*v, MinValue, MaxValue));
+  // Limited to the bounds (MinValue first, so that crossed bounds refuse the point).
+  SetCPos(std::min<int>(std::max<int>(*v, MinValue), MaxValue));
 }
 
 void Servo::mousePressEvent(QMouseEvent* e) {
@@ -284,6 +286,28 @@ void Servo::mouseReleaseEvent(QMouseEvent* e) {
   emit Change(cpos_);
 }
 
+void Servo::EndLostPress() {
+  // A press whose release can no longer come (the knob was disabled or hidden while the
+  // button was held) ends as that release would: otherwise the repeat would go on stepping
+  // unseen, or the next pointer move would still drag.
+  if (arrowHeld_) {
+    ArrowReleased();
+  } else if (dragging_) {
+    dragging_ = false;
+    emit Change(cpos_);
+  }
+}
+
+void Servo::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::EnabledChange && !isEnabled()) EndLostPress();
+}
+
+void Servo::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  EndLostPress();
+}
+
 void Servo::StepUp() {
   if (MinValue <= cpos_ && cpos_ < MaxValue) SetCPos(cpos_ + 1);
 }
@@ -305,11 +329,13 @@ void Servo::ArrowPressed(int dir) {
   else
     StepUp();
   repeatDir_ = dir;
+  arrowHeld_ = true;
   if (interval_ > 0) timer_.start();
 }
 
 void Servo::ArrowReleased() {
   timer_.stop();
+  arrowHeld_ = false;
   emit Change(cpos_);
 }
 

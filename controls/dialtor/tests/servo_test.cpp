@@ -167,11 +167,12 @@ TEST_F(KnobTest, PressOnTheCentreRowOrColumnStartsNothing) {
 }
 
 TEST_F(KnobTest, RightButtonAndDisabledDraggingDoNothing) {
-  QTest::mousePress(knob.get(), Qt::RightButton, {}, At(0, 30));
-  QTest::mouseRelease(knob.get(), Qt::RightButton, {}, At(0, 30));
+  QTest::mousePress(knob.get(), Qt::RightButton, {}, At(5, 30));
+  QTest::mouseRelease(knob.get(), Qt::RightButton, {}, At(5, 30));
   knob->DragValueChangeOK = false;
-  QTest::mousePress(knob.get(), Qt::LeftButton, {}, At(0, 30));
-  QTest::mouseRelease(knob.get(), Qt::LeftButton, {}, At(0, 30));
+  QTest::mousePress(knob.get(), Qt::LeftButton, {}, At(5, 30));
+  EXPECT_FALSE(knob->Dragging());
+  QTest::mouseRelease(knob.get(), Qt::LeftButton, {}, At(5, 30));
   EXPECT_EQ(knob->Value(), 100);
   EXPECT_TRUE(rec.events.empty());
   // The arrows still work.
@@ -258,12 +259,46 @@ TEST_F(KnobTest, ArrowsStopAtTheBoundsAndIgnoreOtherButtons) {
 TEST_F(KnobTest, DisabledKnobTakesNoMouseInputButSetCPosWorks) {
   ASSERT_EQ(knob->SetEnabled(false), ControlError::None);
   QTest::mouseClick(knob->lblRight(), Qt::LeftButton);
-  QTest::mousePress(knob.get(), Qt::LeftButton, {}, At(0, 30));
-  QTest::mouseRelease(knob.get(), Qt::LeftButton, {}, At(0, 30));
+  QTest::mousePress(knob.get(), Qt::LeftButton, {}, At(5, 30));
+  QTest::mouseRelease(knob.get(), Qt::LeftButton, {}, At(5, 30));
   EXPECT_EQ(knob->Value(), 100);
   EXPECT_TRUE(rec.events.empty());
   knob->SetCPos(70);
   EXPECT_EQ(knob->Value(), 70);
+}
+
+TEST_F(KnobTest, PressWhoseReleaseCannotComeEndsAsTheRelease) {
+  // Disabled while an arrow is held: the repeat stops and the host hears the position.
+  QTest::mousePress(knob->lblRight(), Qt::LeftButton);
+  EXPECT_TRUE(knob->CTimer()->isActive());
+  knob->SetEnabled(false);
+  EXPECT_FALSE(knob->CTimer()->isActive());
+  EXPECT_EQ(rec.events, (std::vector<std::pair<char, int>>{{'C', 101}}));
+  knob->SetEnabled(true);
+  // Hidden during a drag.
+  rec.events.clear();
+  QTest::mousePress(knob.get(), Qt::LeftButton, {}, At(5, 30));
+  EXPECT_TRUE(knob->Dragging());
+  knob->hide();
+  EXPECT_FALSE(knob->Dragging());
+  EXPECT_EQ(rec.events, (std::vector<std::pair<char, int>>{{'C', Expected(At(5, 30))}}));
+  // The arrow hidden while held.
+  knob->show();
+  rec.events.clear();
+  QTest::mousePress(knob->lblLeft(), Qt::LeftButton);
+  knob->SetLabelVisible(false, true, true);
+  EXPECT_FALSE(knob->CTimer()->isActive());
+  EXPECT_EQ(rec.events, (std::vector<std::pair<char, int>>{{'C', Expected(At(5, 30)) - 1}}));
+}
+
+TEST_F(KnobTest, CrossedBoundsRefuseEveryPoint) {
+  knob->MinValue = 150;
+  knob->MaxValue = 50;
+  QTest::mousePress(knob.get(), Qt::LeftButton, {}, At(5, 30));
+  QTest::mouseMove(knob.get(), At(200, 30));
+  QTest::mouseRelease(knob.get(), Qt::LeftButton, {}, At(200, 30));
+  EXPECT_EQ(knob->Value(), 100);
+  EXPECT_EQ(rec.events.back(), std::make_pair('C', 100));
 }
 
 TEST_F(KnobTest, HandlerWritesThroughToThePosition) {

@@ -88,6 +88,15 @@ qint16 ButtonOf(Qt::MouseButtons b) {
   return r;
 }
 
+MouseArgs ArgsOf(const QMouseEvent* e) {
+  MouseArgs a;
+  a.button = e->type() == QEvent::MouseMove ? ButtonOf(e->buttons()) : ButtonOf(e->button());
+  a.shift = ShiftOf(e->modifiers());
+  a.x = Twips(e->position().x());
+  a.y = Twips(e->position().y());
+  return a;
+}
+
 PicturePart::PicturePart(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_NoMousePropagation);
 }

@@ -32,6 +32,16 @@ qint16 KeyCodeOf(const QKeyEvent* e);
 qint16 ShiftOf(Qt::KeyboardModifiers m);
 qint16 ButtonOf(Qt::MouseButtons b);
 
+// The host's mouse arguments of one event: Button (the button that went down or up, or the
+// buttons held during a move), Shift, and X, Y in twips of the part the event came from.
+struct MouseArgs {
+  qint16 button = 0;
+  qint16 shift = 0;
+  float x = 0;
+  float y = 0;
+};
+MouseArgs ArgsOf(const QMouseEvent* e);
+
 // A part drawn by its owner that reports a click (left button pressed and released on it;
 // the second press of a double click is a double click, not a click), a double click, and
 // its raw mouse events. Its mouse events stay with it and do not reach the control.

@@ -138,7 +138,10 @@ bool frmMoveGantrel::Open() {
     // Failure exit: the window closes (unloading) and the error is shown.
     const int code = linkFailedCode_;
     close();
-    link::ShowLinkError(code, env_.owner);
+    if (code == link::errPortOwned)
+      env_.io->ShowPortRefused(env_.owner);
+    else
+      link::ShowLinkError(code, env_.owner);
     FocusActiveEditor(env_);
     return false;
   }
@@ -164,6 +167,9 @@ bool frmMoveGantrel::load() {
     wait->close();
     return false;
   };
+  claim_ = io.ClaimPort(LoadText(7000));
+  if (!claim_) return fail();
+  PortUse use(claim_.get());
   io.OpenComm();
   if (io.LinkErrNo != 0) return fail();
 
@@ -210,7 +216,11 @@ void frmMoveGantrel::closeEvent(QCloseEvent* e) {
 void frmMoveGantrel::unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  env_.io->CloseComm();
+  {
+    PortUse use(claim_.get());
+    env_.io->CloseComm();
+  }
+  claim_.reset();
   StoreServoWindowPosition(this, env_);
   if (env_.closed) env_.closed();
   FocusActiveEditor(env_);
@@ -219,6 +229,7 @@ void frmMoveGantrel::unload() {
 // ---------------------------------------------------------------- live handlers
 
 void frmMoveGantrel::servo_Change(int i) {
+  PortUse use(claim_.get());
   link::QxIO& io = *env_.io;
   const auto v = static_cast<uint8_t>(servo(i)->Value());
   io.WriteServoPos(i, v);
@@ -230,6 +241,7 @@ void frmMoveGantrel::servo_Change(int i) {
 }
 
 void frmMoveGantrel::servo_Click(int i) {
+  PortUse use(claim_.get());
   if (servo(i)->CheckValue() != 0) {
     CaptureRobotServo(i);
     env_.io->SetMotorOn(i, true);
@@ -239,6 +251,7 @@ void frmMoveGantrel::servo_Click(int i) {
 }
 
 void frmMoveGantrel::CaptureRobotServo(int i) {
+  PortUse use(claim_.get());
   link::QxIO& io = *env_.io;
   const int v = io.CaptureServoPos(i);
   if (v >= 10 && v <= 190) {
@@ -249,6 +262,7 @@ void frmMoveGantrel::CaptureRobotServo(int i) {
 }
 
 void frmMoveGantrel::cmdCapture_Click(int k) {
+  PortUse use(claim_.get());
   BusyScope busy(busy_);
   if (!busy) return;
   if (k == 0) {
@@ -273,6 +287,7 @@ void frmMoveGantrel::CaptureRobotGroup(int k) {
 }
 
 void frmMoveGantrel::chkGroupEnable_Click(int k) {
+  PortUse use(claim_.get());
   BusyScope busy(busy_);
   if (!busy) return;
   link::QxIO& io = *env_.io;
@@ -296,6 +311,7 @@ void frmMoveGantrel::chkGroupEnable_Click(int k) {
 }
 
 void frmMoveGantrel::cmdCopy_Click(int k) {
+  PortUse use(claim_.get());
   BusyScope busy(busy_);
   if (!busy) return;
   link::QxIO& io = *env_.io;

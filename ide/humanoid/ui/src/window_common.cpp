@@ -8,6 +8,12 @@
 
 namespace velbric::humanoid {
 
+std::unique_ptr<link::PortClaim> ClaimPortFor(QWidget* window, const WindowEnvironment& env) {
+  auto claim = env.io->ClaimPort(window->windowTitle());
+  if (!claim) env.io->ShowPortRefused(env.owner);
+  return claim;
+}
+
 void InsertAtSelection(EditorControl* editor, const QString& text, int lines) {
   if (!editor) return;
   const SelectionRange sel = editor->GetSelectionRange();

@@ -1,6 +1,9 @@
 #pragma once
 // Steps the humanoid and zero-point windows share.
 #include <QString>
+#include <optional>
+
+#include "velbric/link/qxio.h"
 
 #include "velbric/humanoidui/environment.h"
 
@@ -26,6 +29,21 @@ class BusyScope {
   int& depth_;
   bool ok_;
 };
+
+// The window's own link calls while it holds the port (no claim: nothing to do).
+class PortUse {
+ public:
+  explicit PortUse(link::PortClaim* claim) {
+    if (claim) use_.emplace(*claim);
+  }
+
+ private:
+  std::optional<link::PortClaim::Use> use_;
+};
+
+// Claims the port for `window` (its caption names it). When another window holds it, the
+// refusal is shown and the result is null.
+std::unique_ptr<link::PortClaim> ClaimPortFor(QWidget* window, const WindowEnvironment& env);
 
 // Replaces the editor's selection by `text` and puts the caret `lines` below the line where
 // the selection ended, at the column where it ended.

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "velbric/editor_control.h"
 #include "velbric/humanoid/robot_definition.h"
@@ -75,6 +77,43 @@ class HumanoidFixture : public ::testing::Test {
   std::string Transcript() {
     EXPECT_TRUE(sim->WaitIdle());
     return sim->TranscriptText().toStdString();
+  }
+  // The PC's side of the transcript as operations: "stop", "reset", "peek 832", "poke 960=15",
+  // "eeprom? 4032", "eeprom 4064=0", "zero 4080=0", "on 3", "off 3", "servo 3=100",
+  // "capture 3", "group 211".
+  std::vector<std::string> Sent() {
+    EXPECT_TRUE(sim->WaitIdle());
+    std::vector<uint8_t> pc;
+    for (const auto& e : sim->Transcript())
+      if (e.dir == '>') pc.push_back(e.byte);
+    const bool fam1 = io->Profile.ConID == 1;
+    std::vector<std::string> ops;
+    std::size_t i = 0;
+    auto next = [&]() -> int { return i < pc.size() ? pc[i++] : -1; };
+    auto addr = [&](bool two) {
+      const int lo = next();
+      const int hi = two ? next() : 0;
+      return lo | hi << 8;
+    };
+    while (i < pc.size()) {
+      const int c = next();
+      const std::string s = std::to_string(c);
+      if (c == 250) ops.push_back("stop");
+      else if (c == 252) ops.push_back("reset");
+      else if (c == 251) ops.push_back("run");
+      else if (c == 247 || c == 245) { const int a = addr(c == 247 && !fam1); next(); ops.push_back("peek " + std::to_string(a)); }
+      else if (c == 248 || c == 246) { const int a = addr(c == 248 && !fam1); ops.push_back("poke " + std::to_string(a) + "=" + std::to_string(next())); }
+      else if (c == 179) { const int a = addr(true); next(); ops.push_back("eeprom? " + std::to_string(a)); }
+      else if (c == 180) { next(); const int a = addr(true); const int v = next(); next(); ops.push_back("eeprom " + std::to_string(a) + "=" + std::to_string(v)); }
+      else if (c == 244) { next(); const int a = addr(true); ops.push_back("zero " + std::to_string(a) + "=" + std::to_string(next())); }
+      else if (c == 231 || c == 232) ops.push_back((c == 231 ? "on " : "off ") + std::to_string(next()));
+      else if (c == 230) { const int n = next(); ops.push_back("servo " + std::to_string(n) + "=" + std::to_string(next())); }
+      else if (c == 210) { ops.push_back("capture " + std::to_string(next())); next(); }
+      else if (c >= 211 && c <= 214) { for (int k = 0; k < 8; ++k) next(); ops.push_back("group " + s); }
+      else if (c >= 215 && c <= 219) { for (int k = 0; k < 6; ++k) next(); ops.push_back("group " + s); }
+      else ops.push_back("byte " + s);
+    }
+    return ops;
   }
   void Clear() {
     EXPECT_TRUE(sim->WaitIdle());

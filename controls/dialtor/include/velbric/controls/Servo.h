@@ -129,6 +129,8 @@ class Servo : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   void ShowPos(int pos);
@@ -138,6 +140,7 @@ class Servo : public QWidget {
   void Repeat();
   void ArrowPressed(int dir);
   void ArrowReleased();
+  void EndLostPress();
 
   QLabel* lblVal_;
   QLabel* lblLeft_;
@@ -151,6 +154,7 @@ class Servo : public QWidget {
   int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
   int repeatDir_ = 0;
   bool dragging_ = false;
+  bool arrowHeld_ = false;
   qint16 dragStartPos_ = 100;
   bool userMode_ = true;
 };

@@ -10,6 +10,7 @@
 // The port stays open while the window is open.
 #include <QDialog>
 #include <array>
+#include <memory>
 
 #include "velbric/humanoid/posture.h"
 #include "velbric/humanoidui/environment.h"
@@ -23,6 +24,9 @@ class QRadioButton;
 
 namespace velbric {
 class WaitWindow;
+}
+namespace velbric::link {
+class PortClaim;
 }
 
 namespace velbric::humanoid {
@@ -96,6 +100,7 @@ class frmMoveGantrel : public QDialog {
   bool syncSuspended_ = false;
   bool ctrlInserted_ = false;  // the press inserted: the click that follows inserts nothing
   int busy_ = 0;
+  std::unique_ptr<link::PortClaim> claim_;
 };
 
 }  // namespace velbric::humanoid

@@ -1,0 +1,57 @@
+#include "parts.h"
+
+#include <QPainter>
+
+namespace velbric::controls::parts {
+
+UseBox::UseBox(QWidget* parent) : QCheckBox(parent) {
+  setAttribute(Qt::WA_NoMousePropagation);
+  setFocusPolicy(Qt::TabFocus);
+}
+
+void UseBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect box = rect().adjusted(0, 0, -1, -1);
+  const bool on = isEnabled();
+  p.fillRect(rect(), checkState() == Qt::PartiallyChecked ? QColor(0xC0, 0xC0, 0xC0) : QColor(Qt::white));
+  p.setPen(QPen(on ? Qt::black : Qt::gray, 1));
+  p.drawRect(box);
+  if (checkState() != Qt::Unchecked) {
+    QPen pen(checkState() == Qt::PartiallyChecked ? QColor(0x80, 0x80, 0x80) : QColor(on ? Qt::black : Qt::gray), 2);
+    p.setPen(pen);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF r = QRectF(box).adjusted(2.5, 2.5, -2.5, -2.5);
+    const QPointF pts[] = {{r.left(), r.center().y()}, {r.left() + r.width() * 0.4, r.bottom()}, {r.right(), r.top()}};
+    p.drawPolyline(pts, 3);
+  }
+}
+
+void UseBox::nextCheckState() { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+
+bool UseBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, QRect geometry, const QFont& font, bool border) {
+  auto* l = new QLabel(text, parent);
+  l->setAutoFillBackground(true);
+  l->setAttribute(Qt::WA_NoMousePropagation);
+  l->setFont(font);
+  if (border) {
+    l->setFrameShape(QFrame::Box);
+    l->setFrameShadow(QFrame::Plain);
+    l->setLineWidth(1);
+  }
+  l->setMargin(0);
+  l->setGeometry(geometry);
+  return l;
+}
+
+void SetLabelColours(QLabel* label, const QColor& back, const QColor& text) {
+  QPalette pal = label->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    pal.setColor(group, QPalette::Window, back);
+    pal.setColor(group, QPalette::WindowText, text);
+  }
+  label->setPalette(pal);
+}
+
+}  // namespace velbric::controls::parts

@@ -1,0 +1,27 @@
+#pragma once
+// The parts the controls of this library share: the flat use box of qxServoSlide2 and the
+// flat bordered labels.
+#include <QCheckBox>
+#include <QLabel>
+
+namespace velbric::controls::parts {
+
+// A flat check box: white square, 1-pixel black border, a tick when checked, grey behind
+// the tick when greyed. A click ticks a clear or greyed box and clears a ticked one; only
+// code sets the greyed state.
+class UseBox : public QCheckBox {
+ public:
+  explicit UseBox(QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void nextCheckState() override;
+  bool hitButton(const QPoint& pos) const override;
+};
+
+// A label with the given colours; optionally a single flat border; its mouse events stay
+// with it.
+QLabel* MakeLabel(QWidget* parent, const QString& text, QRect geometry, const QFont& font, bool border);
+void SetLabelColours(QLabel* label, const QColor& back, const QColor& text);
+
+}  // namespace velbric::controls::parts
