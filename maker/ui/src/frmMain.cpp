@@ -390,10 +390,13 @@ void FrmMain::changeValue() {
 
 // --- Commands ------------------------------------------------------------------------------
 
+bool FrmMain::askYesNo(int textId) {
+  return Messages().message(this, LoadText(textId), MessageService::Buttons::YesNo, MessageService::Icon::Question,
+                            QString::fromLatin1(kCaption)) == MessageService::Answer::Yes;
+}
+
 void FrmMain::newSetting() {
-  if (Messages().message(this, LoadText(kStrAskNew), MessageService::Buttons::YesNo, MessageService::Icon::Question,
-                         QString::fromLatin1(kCaption)) != MessageService::Answer::Yes)
-    return;
+  if (!askYesNo(kStrAskNew)) return;
   clearBackgroundPicture(currentPage_);
   def_ = humanoid::DefaultRobot();
   applyRobotLayout();
@@ -403,9 +406,7 @@ void FrmMain::newSetting() {
 }
 
 void FrmMain::clearPicture() {
-  if (Messages().message(this, LoadText(kStrAskClear), MessageService::Buttons::YesNo, MessageService::Icon::Question,
-                         QString::fromLatin1(kCaption)) != MessageService::Answer::Yes)
-    return;
+  if (!askYesNo(kStrAskClear)) return;
   clearBackgroundPicture(currentPage_);
 }
 

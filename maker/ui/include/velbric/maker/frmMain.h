@@ -154,6 +154,8 @@ class FrmMain : public QWidget {
   void deselectMotor(int m);
   void motorBoxClicked(int i);
   void setChanged(bool changed);
+  // A Yes/No question with string `textId`; true for Yes.
+  bool askYesNo(int textId);
   // The picture areas' sizes in twips.
   double areaWidthTwips(int page) const;
   double areaHeightTwips(int page) const;
