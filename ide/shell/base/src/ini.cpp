@@ -83,8 +83,13 @@ std::string ReadIni(const std::string& section, const std::string& key, const st
                     const std::string& file) {
   std::string bytes;
   if (!ReadFileBytes(file, bytes)) return CapValue(Trim(defaultValue));
+  return ReadIniText(section, key, defaultValue, bytes);
+}
+
+std::string ReadIniText(const std::string& section, const std::string& key, const std::string& defaultValue,
+                        std::string_view text) {
   bool inSection = false;
-  for (std::string_view line : SplitLines(bytes)) {
+  for (std::string_view line : SplitLines(text)) {
     if (auto name = SectionName(line)) {
       inSection = SameName(*name, section);
       continue;

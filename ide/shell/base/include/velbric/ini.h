@@ -10,6 +10,7 @@
 // The file is written whole to a temporary file and renamed over the old one.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velbric {
@@ -18,6 +19,9 @@ inline constexpr std::size_t kIniValueMax = 254;
 
 std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue,
                     const std::string& file);
+// The same reading rules over the text of a file already read (one read for many keys).
+std::string ReadIniText(const std::string& section, const std::string& key, const std::string& defaultValue,
+                        std::string_view text);
 // Returns false when the file could not be written; callers of the settings ignore it.
 bool WriteIni(const std::string& section, const std::string& key, const std::string& value,
               const std::string& file);

@@ -1,0 +1,83 @@
+#pragma once
+// The humanoid zero-point window frmZeroGantrel (controller types 4, 8, 9): one up/down per
+// servo of the robot definition over the definition's zero picture. Read fills them from the
+// controller and enters the editing state, in which every change is written to the
+// controller's RAM at once; Write stores them in its EEPROM; Insert writes four ZERO
+// statements at the caret; Default and Cancel go back to the values last read or stored.
+// The port is open (and held by this window) while it is open.
+#include <QDialog>
+#include <array>
+#include <memory>
+
+#include "velbric/humanoid/robot_definition.h"
+#include "velbric/humanoidui/environment.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace velbric::link {
+class PortClaim;
+}
+
+namespace velbric::humanoid {
+
+class ServoUpDown;
+
+class frmZeroGantrel : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmZeroGantrel(WindowEnvironment env);
+  ~frmZeroGantrel() override;
+
+  // Loads and shows the window (modeless); false when another window holds the port.
+  bool Open();
+
+  void cmdRead_Click();
+  void cmdWrite_Click();
+  void cmdInsert_Click();
+  void cmdDefault_Click();
+  void cmdCancel_Click();
+
+  ServoUpDown* ZeroUD(int n) const { return zeroUD_[static_cast<std::size_t>(n)]; }
+  QPushButton* cmdRead() const { return cmdRead_; }
+  QPushButton* cmdWrite() const { return cmdWrite_; }
+  QPushButton* cmdInsert() const { return cmdInsert_; }
+  QPushButton* cmdDefault() const { return cmdDefault_; }
+  QPushButton* cmdCancel() const { return cmdCancel_; }
+  QPushButton* cmdClose() const { return cmdClose_; }
+  QProgressBar* pb() const { return pb_; }
+  QLabel* Image1() const { return image_; }
+  bool ReadDone() const { return readDone_; }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void load();
+  void unload();
+  void ZeroUD_ValueChanged(int n);
+  bool inUse(int n) const;
+  void setEditing(bool on);
+  void progress(int p);
+
+  WindowEnvironment env_;
+  std::array<ServoUpDown*, kRobotMotors> zeroUD_{};
+  std::array<int, kRobotMotors> lastZero_{};
+  std::array<uint8_t, kRobotMotors> capturedPos_{};
+  QLabel* image_ = nullptr;
+  QPushButton* cmdRead_ = nullptr;
+  QPushButton* cmdWrite_ = nullptr;
+  QPushButton* cmdInsert_ = nullptr;
+  QPushButton* cmdDefault_ = nullptr;
+  QPushButton* cmdCancel_ = nullptr;
+  QPushButton* cmdClose_ = nullptr;
+  QProgressBar* pb_ = nullptr;
+  QLabel* label1_ = nullptr;
+  bool readDone_ = false;
+  bool unloaded_ = false;
+  int busy_ = 0;
+  std::unique_ptr<link::PortClaim> claim_;
+};
+
+}  // namespace velbric::humanoid

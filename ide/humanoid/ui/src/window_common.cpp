@@ -1,0 +1,47 @@
+#include "window_common.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "velbric/editor_control.h"
+
+namespace velbric::humanoid {
+
+std::unique_ptr<link::PortClaim> ClaimPortFor(QWidget* window, const WindowEnvironment& env) {
+  auto claim = env.io->ClaimPort(window->windowTitle());
+  if (!claim) env.io->ShowPortRefused(env.owner);
+  return claim;
+}
+
+void InsertAtSelection(EditorControl* editor, const QString& text, int lines) {
+  if (!editor) return;
+  const SelectionRange sel = editor->GetSelectionRange();
+  editor->setSelectionText(text);
+  editor->PlaceCaret(sel.EndLineNo + lines, sel.EndColNo);
+}
+
+void FocusActiveEditor(const WindowEnvironment& env) {
+  if (!env.activeEditor) return;
+  if (EditorControl* editor = env.activeEditor()) editor->setFocus();
+}
+
+void PlaceAtServoWindowPosition(QWidget* window, const WindowEnvironment& env) {
+  if (!env.windowLeft || !env.windowTop) return;
+  window->move(static_cast<int>(*env.windowLeft / 15), static_cast<int>(*env.windowTop / 15));
+}
+
+void StoreServoWindowPosition(QWidget* window, const WindowEnvironment& env) {
+  if (!env.windowLeft || !env.windowTop) return;
+  *env.windowLeft = static_cast<float>(window->x() * 15);
+  *env.windowTop = static_cast<float>(window->y() * 15);
+}
+
+void CentreOnScreen(QWidget* window) {
+  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect r = screen->availableGeometry();
+  window->move(r.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+}  // namespace velbric::humanoid

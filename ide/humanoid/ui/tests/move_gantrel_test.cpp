@@ -1,0 +1,144 @@
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+
+#include "../src/servo_controls.h"
+#include "humanoid_fixture.h"
+#include "velbric/humanoidui/frmMoveGantrel.h"
+
+using namespace velbric;
+using namespace velbric::humanoid;
+using namespace velbric::humanoid::test;
+
+namespace {
+class MoveGantrel : public HumanoidFixture {
+ protected:
+  frmMoveGantrel* OpenWindow() {
+    auto* w = new frmMoveGantrel(env);
+    window = w;
+    if (!w->Open()) return nullptr;
+    return w;
+  }
+  void TearDown() override {
+    if (window) window->close();
+    HumanoidFixture::TearDown();
+  }
+  QPointer<frmMoveGantrel> window;
+};
+}  // namespace
+
+TEST_F(MoveGantrel, OpensWithTheDefinitionAndReadsThePosture) {
+  UserRobot({0, 6, 12}, {{6, 12}, {12, 6}});
+  Start(4);
+  sim->SetRam(768 + 6, 5);      // below the lowest position: opens at 10 and is written 10
+  sim->SetRam(768 + 12, 150);
+  frmMoveGantrel* w = OpenWindow();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Gantrel"));
+  EXPECT_TRUE(w->servo(6)->isVisibleTo(w));
+  EXPECT_FALSE(w->servo(1)->isVisibleTo(w));
+  EXPECT_EQ(w->servo(6)->Value(), 10);
+  EXPECT_EQ(w->servo(12)->Value(), 150);
+  EXPECT_EQ(w->servo(0)->Value(), 100);
+  EXPECT_EQ(w->servo(6)->pos(), w->Image1()->pos() + QPoint(8, 8 + 28 * 6));
+  EXPECT_EQ(sim->Ram(768 + 6), 10);
+  EXPECT_TRUE(w->optInsert(1)->isChecked());
+  EXPECT_FALSE(w->chkSync()->isChecked());
+  // The stop command went first (after the port opened).
+  EXPECT_EQ(Transcript().rfind(E({250}), 0), 0u);
+}
+
+TEST_F(MoveGantrel, SyncWriteOrder) {
+  UserRobot({6, 12}, {{6, 12}, {12, 6}});
+  Start(4);
+  frmMoveGantrel* w = OpenWindow();
+  ASSERT_TRUE(w);
+  w->chkSync()->setChecked(true);
+  Clear();
+  w->servo(6)->SetValue(120);
+  // servo 6, then slider 12 runs its own handler: servo 12, slider 6 unchanged, servo 6;
+  // last the first handler writes servo 12 once more.
+  const std::string w6 = E({230, 6, 120}), w12 = E({230, 12, 120});
+  EXPECT_EQ(Transcript(), w6 + " " + w12 + " " + w6 + " " + w12);
+  EXPECT_EQ(sim->Ram(768 + 12), 120);
+}
+
+TEST_F(MoveGantrel, ExchangeWithSyncKeepsBothPositions) {
+  UserRobot({6, 12}, {{6, 12}, {12, 6}});
+  Start(4);
+  sim->SetRam(768 + 6, 80);
+  sim->SetRam(768 + 12, 120);
+  frmMoveGantrel* w = OpenWindow();
+  ASSERT_TRUE(w);
+  w->chkSync()->setChecked(true);
+  Clear();
+  QTest::mouseClick(w->cmdCopy(2), Qt::LeftButton);  // R_Arm <=> L_Arm
+  EXPECT_EQ(w->servo(6)->Value(), 120);
+  EXPECT_EQ(w->servo(12)->Value(), 80);
+  EXPECT_EQ(sim->Ram(768 + 6), 120);
+  EXPECT_EQ(sim->Ram(768 + 12), 80);
+  // Servo i first, then servo j; each written by the step and by its slider's handler.
+  EXPECT_EQ(Transcript(), E({230, 6, 120}) + " " + E({230, 6, 120}) + " " + E({230, 12, 80}) + " " +
+                              E({230, 12, 80}));
+  // A copy.
+  QTest::mouseClick(w->cmdCopy(0), Qt::LeftButton);  // R_Arm => L_Arm: servo 12's position to servo 6
+  EXPECT_EQ(w->servo(6)->Value(), 80);
+  EXPECT_EQ(sim->Ram(768 + 6), 80);
+}
+
+TEST_F(MoveGantrel, InsertFormsAndCaret) {
+  UserRobot({0, 1, 2, 3, 4, 5});
+  Start(4);
+  frmMoveGantrel* w = OpenWindow();
+  ASSERT_TRUE(w);
+  for (int i = 0; i < 6; ++i) w->servo(i)->SetCheckValue(1);
+  w->servo(3)->SetValue(90);
+  w->servo(5)->SetCheckValue(0);
+  w->servo(3)->SetCheckValue(1);
+  editor->setText(QStringLiteral("A\r\nBB\r\nCCC\r\nDDD\r\nEEE\r\nFFF\r\nGGG"));
+  editor->PlaceCaret(1, 1);
+  w->optInsert(0)->click();
+  EXPECT_FALSE(insertG24);
+  QTest::mouseClick(w->cmdInsert(), Qt::LeftButton);
+  QStringList lines = editor->text().split(QStringLiteral("\r\n"));
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("BMOVE G6A, ")));
+  const auto sel = editor->GetSelectionRange();
+  EXPECT_EQ(sel.EndLineNo, 5);
+  EXPECT_EQ(sel.EndColNo, 1);
+  // Ctrl-press: one block in the Ctrl order, not followed by a second block.
+  editor->setText(QString());
+  QTest::mouseClick(w->cmdInsert(), Qt::LeftButton, Qt::ControlModifier);
+  QApplication::processEvents();
+  lines = editor->text().split(QStringLiteral("\r\n"));
+  EXPECT_EQ(lines.size(), 5);
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("MOVE G6D, ")));
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("MOVE G6A, 100, 100, 100,  90, 100,  ")));
+  // G24 and Wait.
+  editor->setText(QString());
+  w->optInsert(1)->click();
+  EXPECT_TRUE(insertG24);
+  QTest::mouseClick(w->cmdInsert(), Qt::LeftButton);
+  EXPECT_TRUE(editor->text().startsWith(QStringLiteral("MOVE G24, 100, 100, 100,  90, 100,  ,  , ")));
+  QTest::mouseClick(w->cmdWait(), Qt::LeftButton);
+  EXPECT_TRUE(editor->text().endsWith(QStringLiteral("\r\nWAIT")));
+  // No document: nothing inserted.
+  noDocument = true;
+  editor->setText(QString());
+  QTest::mouseClick(w->cmdInsert(), Qt::LeftButton);
+  EXPECT_TRUE(editor->text().isEmpty());
+}
+
+TEST_F(MoveGantrel, PortFailureClosesAndReports) {
+  UserRobot({0});
+  Start(4);
+  ScriptedMessages messages;
+  qputenv("VELBRIC_SERIAL_DEVICE", QByteArray("/nonexistent/tty"));
+  auto* w = new frmMoveGantrel(env);
+  EXPECT_FALSE(w->Open());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("-1")));
+  EXPECT_EQ(closedCount, 1);
+}
