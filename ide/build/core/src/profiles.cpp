@@ -2,10 +2,6 @@
 
 #include <cctype>
 
-#include "velbric/codepage.h"
-#include "velbric/paths.h"
-#include "velbric/savefile.h"
-
 namespace velbric::build {
 
 const std::array<ProfileRow, 10>& ControllerProfileTable() {
@@ -65,21 +61,6 @@ std::vector<std::string> ParseCommandList(std::string_view text) {
   }
   flush();
   return items;
-}
-
-std::optional<CommandSetFile> FindCommandSet(const std::string& fileName) {
-  for (const std::string& folder : {ProgramFolder(), ResourceFolder()}) {
-    const std::string path = AddBackslash(folder) + fileName;
-    if (!FileExists(path)) continue;
-    CommandSetFile file{path, false, {}};
-    std::string bytes;
-    if (ReadFileBytes(path, bytes)) {
-      file.read = true;
-      file.items = ParseCommandList(DecodeProgramBytes(bytes));
-    }
-    return file;
-  }
-  return std::nullopt;
 }
 
 }  // namespace velbric::build

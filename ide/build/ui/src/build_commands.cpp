@@ -174,13 +174,24 @@ void BuildCommands::applyControllerModel(int conType) {
 }
 
 void BuildCommands::LoadCommandSet(const QString& fileName) {
-  const std::optional<CommandSetFile> file = FindCommandSet(fileName.toStdString());
-  if (!file) return;
+  // The program folder first, then the lists shipped with the program.
+  QString path;
+  for (const std::string& folder : {ProgramFolder(), ResourceFolder()}) {
+    const QString candidate = Utf8(AddBackslash(folder)) + fileName;
+    if (QFileInfo(candidate).isFile()) {
+      path = candidate;
+      break;
+    }
+  }
+  if (path.isEmpty()) return;
+  std::string bytes;
+  const bool read = ReadFileBytes(path.toStdString(), bytes);
   compiler::VELBRICv2& basic = main_.basic();
   basic.CommandUnuseAll();
-  lastCommandSetPath_ = Utf8(file->path);
+  lastCommandSetPath_ = path;
   lastCommandSet_.clear();
-  for (const std::string& item : file->items) {
+  if (!read) return;
+  for (const std::string& item : ParseCommandList(DecodeProgramBytes(bytes))) {
     const QString word = Utf8(item);
     lastCommandSet_ << word;
     basic.CommandUse(word.toStdU16String());

@@ -2,7 +2,6 @@
 // The controller models the IDE knows and the command lists that enable each model's
 // commands in the compiler.
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,16 +40,5 @@ std::string CommandSetFileName(const ProfileRow& row, bool koreanUi);
 // The items of a command list file: separated by commas or line ends, optional double
 // quotes, blanks around them dropped, upper-cased, empty ones left out.
 std::vector<std::string> ParseCommandList(std::string_view text);
-
-// A command list file as the programs load it: looked up in the program folder, then among
-// the shipped resources. `read` is false when the file is there but could not be read (it
-// then has no items).
-struct CommandSetFile {
-  std::string path;
-  bool read = false;
-  std::vector<std::string> items;  // UTF-8, as ParseCommandList gives them
-};
-// nullopt when neither folder holds `fileName`.
-std::optional<CommandSetFile> FindCommandSet(const std::string& fileName);
 
 }  // namespace velbric::build
