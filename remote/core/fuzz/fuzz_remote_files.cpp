@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFileAtomic(script, bytes.substr(b));
 
   remote::RemoteSettings s = remote::LoadRemoteSettings(ini);
-  if (s.CommPort < 1 || s.CommPort > 16 || s.CommTimeout < remote::kMinTimeOut || s.CommTimeout > remote::kMaxTimeOut)
+  if (s.CommPort < 1 || s.CommPort > 16 || s.CommTimeout < 100 || s.CommTimeout > 10000)
     std::abort();
   s.Buttons[0].File = script;
   remote::SaveRemoteSettings(s, ini);

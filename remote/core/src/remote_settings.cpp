@@ -1,14 +1,14 @@
 #include "velbric/remote/remote_settings.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <vector>
 
-#include "velbric/ini.h"
 #include "velbric/paths.h"
+#include "velbric/script/script_settings.h"
 
 namespace velbric::remote {
+
+using namespace velbric::script;
+
 namespace {
 
 constexpr const char* kWindow = "Window";
@@ -41,25 +41,12 @@ std::string ButtonSection(int n) { return "BTN_" + ButtonNumberText(n); }
 
 std::string ButtonKey(int n, const char* part) { return "BT_" + ButtonNumberText(n) + "_" + part; }
 
-std::string SettingsNumberText(double value) {
-  const float v = static_cast<float>(value);
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  std::string text(buf, r.ec == std::errc() ? r.ptr : buf);
-  if (text == "-0") text = "0";
-  return text.starts_with('-') ? text : " " + text;
-}
-
 RemoteSettings LoadRemoteSettings(const std::string& file) {
   RemoteSettings s;
-  auto number = [&](const char* section, const char* key, const char* def) {
-    return IniLeadingNumber(ReadIni(section, key, def, file)).value_or(0.0);
-  };
-  s.Left = static_cast<float>(number(kWindow, "left", "1980"));
-  s.Top = static_cast<float>(number(kWindow, "top", "1980"));
-  s.CommPort = static_cast<int>(IniInteger(ReadIni(kPort, "COMMport", "1", file), 1, 16).value_or(1));
-  const auto timeOut = IniInteger(ReadIni(kPort, "COMMtimeout", "3000", file), 1, 1LL << 40);
-  s.CommTimeout = timeOut ? static_cast<int>(std::clamp<long long>(*timeOut, kMinTimeOut, kMaxTimeOut)) : 3000;
+  s.Left = static_cast<float>(ProfileNumber(ReadIni(kWindow, "left", "1980", file)));
+  s.Top = static_cast<float>(ProfileNumber(ReadIni(kWindow, "top", "1980", file)));
+  s.CommPort = ValidPort(ProfileInteger(ReadIni(kPort, "COMMport", "1", file)), 1);
+  s.CommTimeout = BoundTimeOut(ProfileInteger(ReadIni(kPort, "COMMtimeout", "3000", file)));
   for (int n = 1; n <= kButtonCount; ++n) {
     RemoteButton& b = s.Buttons[n - 1];
     const std::string section = ButtonSection(n);
@@ -67,16 +54,16 @@ RemoteSettings LoadRemoteSettings(const std::string& file) {
     b.File = Trimmed(ReadIni(section, ButtonKey(n, "FILE"), " ", file));
     b.Tag = Trimmed(ReadIni(section, ButtonKey(n, "TAG"), " ", file));
   }
-  s.PcControlMode = IniLeadingNumber(ReadIni(kDownload, "PC_Type", "1", file)) == 1.0;
+  s.PcControlMode = ProfileNumber(ReadIni(kDownload, "PC_Type", "1", file)) == 1.0;
   return s;
 }
 
 bool SaveRemoteSettings(const RemoteSettings& s, const std::string& file) {
   std::vector<IniEntry> entries = {
-      {kWindow, "left", SettingsNumberText(s.Left)},
-      {kWindow, "top", SettingsNumberText(s.Top)},
-      {kPort, "COMMport", SettingsNumberText(s.CommPort)},
-      {kPort, "COMMtimeout", SettingsNumberText(s.CommTimeout)},
+      {kWindow, "left", ProfileNumberText(s.Left)},
+      {kWindow, "top", ProfileNumberText(s.Top)},
+      {kPort, "COMMport", ProfileNumberText(s.CommPort)},
+      {kPort, "COMMtimeout", ProfileNumberText(s.CommTimeout)},
   };
   for (int n = 1; n <= kButtonCount; ++n) {
     const RemoteButton& b = s.Buttons[n - 1];

@@ -28,14 +28,10 @@ struct RemoteButton {
 // Key n (1..32) is element n - 1.
 using RemoteButtons = std::array<RemoteButton, kButtonCount>;
 
-// The reply time-outs the port dialog offers.
-inline constexpr int kMinTimeOut = 100;
-inline constexpr int kMaxTimeOut = 10000;
-
 struct RemoteSettings {
   float Left = 1980, Top = 1980;  // twips
   int CommPort = 1;               // 1..16
-  int CommTimeout = 3000;         // ms, kMinTimeOut..kMaxTimeOut
+  int CommTimeout = 3000;         // ms, 100..10000
   RemoteButtons Buttons = DefaultButtons();
   bool PcControlMode = true;      // false: IR remote control
 
@@ -53,13 +49,9 @@ std::string ButtonSection(int n);
 // "BT_07_LABEL" for part "LABEL" ("FILE", "TAG").
 std::string ButtonKey(int n, const char* part);
 
-// Decimal text of a number as the settings store it: one leading blank when not negative,
-// else the minus sign; no exponent, no trailing zeros ("  1980", "-15", " 2.5").
-std::string SettingsNumberText(double value);
-
-// Reads every key. A port number outside 1..16 reads as 1; a time-out that is missing, not
-// a number or not above 0 reads as 3000, and one outside 100..10000 ms is brought to the
-// nearer end of that range.
+// Reads every key (with the script program's INI procedures and number rules). A port
+// number outside 1..16 reads as 1; a time-out is bounded to 100..10000 ms, the range the
+// port dialog offers, so the link always has one.
 RemoteSettings LoadRemoteSettings(const std::string& file);
 // Writes every key in the order of the file description, in one write of the file.
 // False when the file could not be written (it then stays as it was).
