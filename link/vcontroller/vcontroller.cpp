@@ -259,7 +259,11 @@ void VirtualController::handleCommand(uint8_t c) {
     echo(c);
     const uint16_t a = rxAddress(fam != 1);
     const uint8_t v = rx();
-    writeRam(a, v);  // the state changes before the last echo, which the PC waits for
+    {
+      std::lock_guard lock(mu_);  // the state changes before the last echo, which the PC waits for
+      ram(a) = v;
+      ramWritten(a, v);
+    }
     echo(v);
     return;
   }

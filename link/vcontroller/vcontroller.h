@@ -109,6 +109,12 @@ class VirtualController {
   void SetFault(Fault kind, int at);
   void SetInfo(const link::ControllerInfo& info);
 
+  // The remote-control program running on the controller (vcontroller_remote.cpp): a
+  // non-zero byte written into its key variable at `address` is a key press; the program
+  // takes it (PlayedKeys, in order) and sets the variable back to 0. Off until called.
+  void WatchKeyVariable(uint16_t address);
+  std::vector<uint8_t> PlayedKeys() const;
+
  private:
   struct Abort {};
   struct Closed {};
@@ -125,6 +131,8 @@ class VirtualController {
   void expectRequest();
   uint16_t rxAddress(bool twoBytes);
   void handleCommand(uint8_t c);
+  // After a RAM write (the lock held): the remote program's key pick-up.
+  void ramWritten(uint16_t a, uint8_t v);
   void programWrite();
   void blockTransfer(int k);
   void bootloader(int delayMs);
@@ -167,6 +175,8 @@ class VirtualController {
   bool firmwareComplete_ = false;
   int firmwarePageErrors_ = 0;
   std::atomic<bool> closed_{false};
+  int keyVariable_ = -1;
+  std::vector<uint8_t> playedKeys_;
 };
 
 }  // namespace velbric::vc
