@@ -126,12 +126,6 @@ QImage KeyPicture(int n) {
     default: break;
   }
   if (!arrow.isEmpty()) p.drawPolygon(arrow);
-  if (kind == KeyKind::Power) {
-    p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(c.x() - 5, c.y() - 4, 10, 10), 120 * 16, 300 * 16);
-    p.drawLine(QPointF(c.x(), c.y() - 6), QPointF(c.x(), c.y()));
-  }
   return img;
 }
 

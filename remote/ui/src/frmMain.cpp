@@ -174,6 +174,7 @@ void frmMain::saveRemoteSettings() {
 void frmMain::loadCommandSet(const QString& fileName) {
   const build::CommandSetFile file = build::ReadCommandSetFile(fileName.toStdString());
   if (file.path.empty()) return;
+  commandSetPath_ = Utf8(file.path);
   basic_.CommandUnuseAll();
   for (const std::string& item : file.items) basic_.CommandUse(Utf8(item).toStdU16String());
 }

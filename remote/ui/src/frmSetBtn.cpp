@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "velbric/messages.h"
 #include "velbric/remote/region.h"
@@ -83,6 +85,10 @@ frmSetBtn::frmSetBtn(frmMain& main) : QWidget(&main, kTitleOnly), main_(main) {
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   const int widths[] = {400, 600, 6000, 2000};
   for (int c = 0; c < 4; ++c) grid_->setColumnWidth(c, TwipsToPixels(widths[c]));
+  // The file column gives up what the grid lacks, so the tips stay in view.
+  const int spare = grid_->width() - 2 * grid_->frameWidth() - grid_->verticalScrollBar()->sizeHint().width() -
+                    TwipsToPixels(400 + 600 + 2000);
+  grid_->setColumnWidth(2, std::clamp(spare, TwipsToPixels(2000), TwipsToPixels(6000)));
   const QBrush fixed = palette().button();
   for (int n = 1; n <= kButtonCount; ++n) {
     auto* number = new QTableWidgetItem(QString::number(n));

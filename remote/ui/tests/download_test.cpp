@@ -16,7 +16,7 @@ class Download : public RemoteFixture {
   // Cancel). Returns whether the dialog came up.
   bool PressDownload(frmSetBtn* w, bool ok, QString* name = nullptr, QString* size = nullptr) {
     bool seen = false;
-    OnModal([&](QWidget* modal) {
+    const auto watch = OnModal([&](QWidget* modal) {
       auto* d = qobject_cast<script::ScriptDownloadDialog*>(modal);
       if (!d) return;
       seen = true;
@@ -115,6 +115,30 @@ TEST_F(Download, ADownloadFileThatCannotBeWrittenIsReported) {
   EXPECT_TRUE(messages.shown[0].text.contains("could not be written")) << messages.shown[0].text.toStdString();
   EXPECT_TRUE(main->ProgramDownloaded());
   EXPECT_TRUE(QFileInfo(home + "/download.bas").isDir());
+}
+
+}  // namespace
+}  // namespace velbric::remoteui::test
+
+namespace velbric::remoteui::test {
+namespace {
+
+// The command list follows the table's language: "qxb1.cmd" for Korean, else "qxb1e.cmd";
+// one in the program folder comes before the one shipped with the program.
+TEST_F(Download, TheCommandListFollowsTheLanguage) {
+  NoPort();
+  WriteHomeFile("qxb1.cmd", "DIM\r\n");
+  for (UiLanguage language : {UiLanguage::English, UiLanguage::Japanese, UiLanguage::Korean}) {
+    SetUiLanguageOverride(language);
+    ScriptedMessages messages;
+    StartRemote();
+    if (language == UiLanguage::Korean)
+      EXPECT_EQ(main->CommandSetPath(), home + "/qxb1.cmd");
+    else
+      EXPECT_TRUE(main->CommandSetPath().endsWith("/resources/qxb1e.cmd")) << main->CommandSetPath().toStdString();
+    main->close();
+    main.reset();
+  }
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(KeySettings, OneKeysDialogEditsTheRecord) {
   frmSetBtn* w = OpenSettings();
   ASSERT_NE(w, nullptr);
   bool seen = false;
-  OnModal([&](QWidget* modal) {
+  auto watch = OnModal([&](QWidget* modal) {
     auto* set = qobject_cast<frmSet*>(modal);
     ASSERT_NE(set, nullptr);
     seen = true;
@@ -117,7 +117,7 @@ TEST_F(KeySettings, OneKeysDialogEditsTheRecord) {
   // A key of the small remote opens the same dialog; Cancel changes nothing, and the
   // browse result is dropped with it.
   seen = false;
-  OnModal([&](QWidget* modal) {
+  watch = OnModal([&](QWidget* modal) {
     auto* set = qobject_cast<frmSet*>(modal);
     ASSERT_NE(set, nullptr);
     seen = true;

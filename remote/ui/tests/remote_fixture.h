@@ -67,18 +67,19 @@ class RemoteFixture : public ::testing::Test {
     return bytes;
   }
 
-  // Runs `step` once the next modal window is up.
-  static void OnModal(std::function<void(QWidget*)> step) {
-    auto* timer = new QTimer;
+  // Runs `step` once the next modal window is up, unless the returned guard has gone first.
+  [[nodiscard]] static std::unique_ptr<QTimer> OnModal(std::function<void(QWidget*)> step) {
+    auto timer = std::make_unique<QTimer>();
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+    QTimer* t = timer.get();
+    QObject::connect(t, &QTimer::timeout, [t, step] {
       if (QWidget* w = QApplication::activeModalWidget()) {
-        timer->stop();
-        timer->deleteLater();
+        t->stop();
         step(w);
       }
     });
-    timer->start();
+    t->start();
+    return timer;
   }
 
   // The simulator's transcript once the line is quiet.

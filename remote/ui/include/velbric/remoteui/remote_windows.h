@@ -96,6 +96,9 @@ class frmMain : public QWidget {
   bool PcControlMode() const { return settings_.PcControlMode; }
   void SetPcControlMode(bool pc) { settings_.PcControlMode = pc; }
 
+  // The command list start-up handed to the compiler (empty when none was found).
+  const QString& CommandSetPath() const { return commandSetPath_; }
+
   KeyPicture* pic(int n) const { return pics_.at(n - 1); }
   ClickLabel* lblNum(int n) const { return labels_.at(n - 1); }
   QPushButton* cmdPort() const { return cmdPort_; }
@@ -153,6 +156,7 @@ class frmMain : public QWidget {
   QPointer<frmSetBtn> setBtn_;
   QPointF dragStart_;
   QString remoteProgramText_;
+  QString commandSetPath_;
   bool programCompiled_ = false;
   bool programDownloaded_ = false;
   bool building_ = false;
