@@ -74,6 +74,7 @@ bool VirtualController::Start() {
   if (openpty(&master_, &slave_, name, &t, nullptr) != 0) return false;
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   devicePath_ = QString::fromLocal8Bit(name);
+  expectBaud_ = baseBaud();
   thread_ = std::thread([this] { run(); });
   return true;
 }
@@ -104,7 +105,7 @@ void VirtualController::run() {
         bootloader(boot.delayMs);
       }
     } catch (const Abort&) {
-      expectBaud_ = 9600;
+      expectBaud_ = baseBaud();
     } catch (const Closed&) {
       return;
     }
@@ -247,6 +248,7 @@ void VirtualController::handleCommand(uint8_t c) {
     ram(a) = v;
   };
   auto reply = [this](uint8_t v) { answer(QByteArray(1, static_cast<char>(v))); };
+  if (handleMotionCommand(c)) return;
 
   if (c == tables.PeekCmd[fam]) {
     echo(c);
