@@ -57,6 +57,14 @@ void ShowCritical(QWidget* parent, const QString& text, const QString& title) {
 
 // ------------------------------------------------------------------ clickable controls
 
+void ClickTracker::press(const QMouseEvent* e) { pressed_ = e->button() == Qt::LeftButton; }
+
+bool ClickTracker::release(const QMouseEvent* e, const QWidget* widget) {
+  const bool click = pressed_ && e->button() == Qt::LeftButton && widget->rect().contains(e->position().toPoint());
+  pressed_ = false;
+  return click;
+}
+
 KeyPicture::KeyPicture(const QImage& picture, QWidget* parent) : QWidget(parent), picture_(picture) {}
 
 void KeyPicture::paintEvent(QPaintEvent*) {
@@ -64,20 +72,16 @@ void KeyPicture::paintEvent(QPaintEvent*) {
   if (!picture_.isNull()) p.drawImage(rect(), picture_);
 }
 
-void KeyPicture::mousePressEvent(QMouseEvent* e) { pressed_ = e->button() == Qt::LeftButton; }
+void KeyPicture::mousePressEvent(QMouseEvent* e) { click_.press(e); }
 
 void KeyPicture::mouseReleaseEvent(QMouseEvent* e) {
-  const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-  pressed_ = false;
-  if (click) emit Click();
+  if (click_.release(e, this)) emit Click();
 }
 
-void ClickLabel::mousePressEvent(QMouseEvent* e) { pressed_ = e->button() == Qt::LeftButton; }
+void ClickLabel::mousePressEvent(QMouseEvent* e) { click_.press(e); }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
-  const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-  pressed_ = false;
-  if (click) emit Click();
+  if (click_.release(e, this)) emit Click();
 }
 
 // ------------------------------------------------------------------ the remote window

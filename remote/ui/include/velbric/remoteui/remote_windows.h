@@ -29,6 +29,7 @@
 #include "velbric/remote/remote_settings.h"
 
 class QLineEdit;
+class QMouseEvent;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -41,8 +42,18 @@ namespace velbric::remoteui {
 
 class frmSetBtn;
 
-// A picture box or label with the Click of a form control: press and release of the left
-// button on it.
+// The Click of a form control: the left button pressed and released on it.
+class ClickTracker {
+ public:
+  void press(const QMouseEvent* e);
+  // True when this release completes a click on `widget`.
+  bool release(const QMouseEvent* e, const QWidget* widget);
+
+ private:
+  bool pressed_ = false;
+};
+
+// A picture box and a label with that Click.
 class KeyPicture : public QWidget {
   Q_OBJECT
  public:
@@ -58,7 +69,7 @@ class KeyPicture : public QWidget {
 
  private:
   QImage picture_;
-  bool pressed_ = false;
+  ClickTracker click_;
 };
 
 class ClickLabel : public QLabel {
@@ -73,7 +84,7 @@ class ClickLabel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
-  bool pressed_ = false;
+  ClickTracker click_;
 };
 
 class frmMain : public QWidget {
