@@ -1,7 +1,10 @@
+#include <QComboBox>
 #include <QPushButton>
+#include <QSlider>
 
 #include "remote_fixture.h"
 #include "velbric/remote/remote_layout.h"
+#include "velbric/script/script_dialogs.h"
 
 namespace velbric::remoteui::test {
 namespace {
@@ -134,6 +137,34 @@ TEST_F(RemoteFixture, ASettingsFileThatCannotBeWrittenIsReported) {
   main->close();
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_TRUE(messages.shown[1].text.contains("could not be saved")) << messages.shown[1].text.toStdString();
+}
+
+}  // namespace
+}  // namespace velbric::remoteui::test
+
+namespace velbric::remoteui::test {
+namespace {
+
+TEST_F(RemoteFixture, ThePortDialogsChoiceIsStoredAtExit) {
+  NoPort();
+  ScriptedMessages messages;
+  StartRemote();
+  bool seen = false;
+  const auto watch = OnModal([&](QWidget* modal) {
+    auto* d = qobject_cast<script::ScriptPortDialog*>(modal);
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    d->cmbComm()->setCurrentIndex(2);
+    d->sldTimeOut()->setValue(2500);
+    QTest::mouseClick(d->cmd_ok(), Qt::LeftButton);
+  });
+  QTest::mouseClick(main->cmdPort(), Qt::LeftButton);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(main->Comm().CommPort(), 3);
+  EXPECT_EQ(main->Comm().TimeOutInterval(), 2500);
+  main->close();
+  const std::string ini = HomeFile("plt.ini");
+  EXPECT_NE(ini.find("COMMport= 3\r\nCOMMtimeout= 2500\r\n"), std::string::npos) << ini;
 }
 
 }  // namespace
