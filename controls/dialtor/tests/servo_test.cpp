@@ -318,6 +318,18 @@ TEST_F(KnobTest, ResizeSquaresAndRedrawsWithTheNeedleUp) {
   EXPECT_EQ(knob->size(), QSize(100, 100));
 }
 
+TEST(KnobShow, HostDrawingBeforeTheFirstShowStays) {
+  QWidget host;
+  auto* knob = new Servo(&host);
+  knob->resize(100, 100);
+  knob->DrawMotor();
+  knob->SetCPos(10);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  EXPECT_EQ(knob->NeedleEnd(), QPoint(50 - 35, 50 + 20));  // 210 degrees, length 40
+  EXPECT_EQ(knob->Value(), 10);
+}
+
 TEST_F(KnobTest, PaintsTheFace) {
   knob->SetCPos(190);
   const QImage img = knob->grab().toImage();
