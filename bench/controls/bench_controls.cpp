@@ -82,58 +82,47 @@ void WaitPainted(PaintWatch& watch) {
   watch.painted = false;
 }
 
-void BM_KnobSetCPos(benchmark::State& state) {
-  Window& w = TheWindow();
-  Servo* k = w.knobs[13];
+// Times `change` (one value set by code) until `painted` has been repainted, per change.
+template <typename Change>
+void TimeChanges(benchmark::State& state, QWidget* painted, Change change) {
   PaintWatch watch;
-  k->installEventFilter(&watch);
-  int v = 10;
+  painted->installEventFilter(&watch);
   for (auto _ : state) {
-    k->SetCPos(v);
-    WaitPainted(watch);
-    v = v >= 190 ? 10 : v + 1;
+    change();
+    while (!watch.painted) QApplication::processEvents();
+    watch.painted = false;
   }
-  k->removeEventFilter(&watch);
+  painted->removeEventFilter(&watch);
   state.counters["per_change"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The next value of a sweep over 10..190: always a new one (an unchanged value repaints
+// nothing on a qxServoSlide2).
+int Next(int v) { return v >= 190 ? 10 : v + 1; }
+
+void BM_KnobSetCPos(benchmark::State& state) {
+  Servo* k = TheWindow().knobs[13];
+  TimeChanges(state, k, [k] { k->SetCPos(Next(k->Value())); });
 }
 BENCHMARK(BM_KnobSetCPos)->UseRealTime();
 
 void BM_Slide2SetValue(benchmark::State& state) {
-  Window& w = TheWindow();
-  qxServoSlide2* s = w.slides[7];
-  PaintWatch watch;
-  s->ServoSlider()->installEventFilter(&watch);
+  qxServoSlide2* s = TheWindow().slides[7];
   int changes = 0;
   auto c = QObject::connect(s, &qxServoSlide2::Change, [&] { ++changes; });
-  for (auto _ : state) {
-    // Always a new value: an unchanged one raises nothing and repaints nothing.
-    s->SetValue(s->Value() >= 190 ? 10 : s->Value() + 1);
-    WaitPainted(watch);
-  }
+  TimeChanges(state, s->ServoSlider(), [s] { s->SetValue(Next(s->Value())); });
   QObject::disconnect(c);
-  s->ServoSlider()->removeEventFilter(&watch);
   if (changes != state.iterations()) state.SkipWithError("a value set raised no Change");
-  state.counters["per_change"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Slide2SetValue)->UseRealTime();
 
 void BM_ServoSlideIndicator(benchmark::State& state) {
-  Window& w = TheWindow();
-  ServoSlide* s = w.vslides[11];
-  PaintWatch watch;
-  s->installEventFilter(&watch);
-  int v = 10;
-  for (auto _ : state) {
-    s->MotorVal = static_cast<quint8>(v);
+  ServoSlide* s = TheWindow().vslides[11];
+  TimeChanges(state, s, [s] {
+    s->MotorVal = static_cast<quint8>(Next(s->MotorVal));
     s->SetIndicator(s->MotorVal);
-    WaitPainted(watch);
-    v = v >= 190 ? 10 : v + 1;
-  }
-  s->removeEventFilter(&watch);
-  state.counters["per_change"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  });
 }
 BENCHMARK(BM_ServoSlideIndicator)->UseRealTime();
 
