@@ -154,7 +154,8 @@ void Servo::ShowPos(int pos) {
 }
 
 void Servo::SetCPos(int v) {
-  if (v < MinValue || v > MaxValue) return;
+  // The position is a 16-bit number: bounds set wider than that never let a value wrap.
+  if (v < MinValue || v > MaxValue || v < -32768 || v > 32767) return;
   ShowPos(v);
 }
 

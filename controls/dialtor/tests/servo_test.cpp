@@ -107,6 +107,9 @@ TEST_F(KnobTest, SetCPosShowsOnlyPositionsWithinTheBounds) {
   EXPECT_EQ(knob->Value(), 10);
   knob->SetCPos(150);
   EXPECT_EQ(knob->Value(), 150);
+  knob->MaxValue = 100000;
+  knob->SetCPos(40000);  // would wrap to a negative position
+  EXPECT_EQ(knob->Value(), 150);
   EXPECT_TRUE(rec.events.empty());
   EXPECT_EQ(notes, 0);
 }
