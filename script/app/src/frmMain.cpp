@@ -72,7 +72,7 @@ class frmMain::Host : public RunHost {
   std::string StepText(int row) override { return m_.script_->grid().Text(row); }
   void MoveCurrentStep(int row) override {
     m_.script_->grid().MoveTo(row);
-    m_.script_->ScriptGridView->scrollTo(m_.script_->model()->index(row - 1, 1));
+    m_.script_->ShowRow(row);
   }
   void ShowPose(const Pose& p, int servos) override {
     for (int k = 0; k < servos; ++k) m_.motors_->ServoSlide[k]->SetIndicator(p[k]);
@@ -400,7 +400,7 @@ void frmMain::setRunControls(bool running) {
 void frmMain::InsertStep(const std::string& text) {
   if (!script_->grid().InsertStep(text)) return;
   script_->model()->Refresh();
-  script_->ScriptGridView->scrollTo(script_->model()->index(script_->grid().CurrentStep() - 1, 1));
+  script_->ShowRow(script_->grid().CurrentStep());
   ScriptChanged = true;
 }
 
@@ -451,7 +451,7 @@ void frmMain::StepDoubleClicked() {
     const long long n = LeadingInteger(std::string_view(t).substr(4));
     if (n >= 1 && n < g.Rows()) {
       g.MoveTo(static_cast<int>(n));
-      script_->ScriptGridView->scrollTo(script_->model()->index(int(n) - 1, 1));
+      script_->ShowRow(int(n));
     }
   }
 }
@@ -580,7 +580,7 @@ void frmMain::CompileScriptForDownload() {
   const GeneratedProgram program = GenerateScriptProgram(script_->grid().AllRows());
   if (program.badGotoRow > 0) {
     script_->grid().MoveTo(program.badGotoRow);
-    script_->ScriptGridView->scrollTo(script_->model()->index(program.badGotoRow - 1, 1));
+    script_->ShowRow(program.badGotoRow);
     Critical(this, QStringLiteral("GOTO line error !"), QStringLiteral("Error"));
     return;
   }

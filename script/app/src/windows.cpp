@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStorageInfo>
 #include <QTabWidget>
@@ -202,6 +203,14 @@ frmScript::frmScript(QWidget* parent) : QWidget(parent) {
 void frmScript::ResetScriptGrid() {
   grid_.Reset();
   model_->Refresh();
+}
+
+void frmScript::ShowRow(int r) {
+  const QModelIndex i = model_->index(r - 1, 0);
+  if (!i.isValid()) return;
+  const int h = ScriptGridView->horizontalScrollBar()->value();
+  ScriptGridView->scrollTo(i);
+  ScriptGridView->horizontalScrollBar()->setValue(h);
 }
 
 void frmScript::SetControllerType(int conType) {

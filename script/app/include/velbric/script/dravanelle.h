@@ -93,6 +93,8 @@ class frmScript : public QWidget {
   void SetControllerType(int conType);
   // Resets the list to one empty step.
   void ResetScriptGrid();
+  // Scrolls row r into view (vertically only).
+  void ShowRow(int r);
 
  signals:
   void stepsChanged();
