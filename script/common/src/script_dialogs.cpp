@@ -64,6 +64,8 @@ ScriptPortDialog::ScriptPortDialog(link::QxIO& io, QWidget* parent, Placement pl
 
   cmdOk_ = DialogButton(this, "cmd_ok", 11, "OK", true);
   cmdCancel_ = DialogButton(this, "cmd_cancel", 12, "Cancel", false);
+  cmdOk_->setMinimumWidth(1335 / 15);
+  cmdCancel_->setMinimumWidth(1335 / 15);
   connect(cmdOk_, &QPushButton::clicked, this, &ScriptPortDialog::cmd_ok_Click);
   connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -207,6 +209,8 @@ ScriptDownloadDialog::ScriptDownloadDialog(const QString& filename, int64_t tota
 
   cmdOK_ = DialogButton(this, "cmdOK", 11, "OK", true);
   cmdCancel_ = DialogButton(this, "cmdCancel", 12, "Cancel", false);
+  cmdOK_->setMinimumWidth(1155 / 15);
+  cmdCancel_->setMinimumWidth(1155 / 15);
   connect(cmdOK_, &QPushButton::clicked, this, &ScriptDownloadDialog::cmdOK_Click);
   connect(cmdCancel_, &QPushButton::clicked, this, &ScriptDownloadDialog::reject);
 
