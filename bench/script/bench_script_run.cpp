@@ -81,18 +81,28 @@ struct Rig {
   std::unique_ptr<ScriptLink> link;
 };
 
-void BM_LiveRun(benchmark::State& state) {
-  Rig rig;
-  if (!rig.ok) return state.SkipWithError("no simulated controller");
-  Host host;
-  host.rows = MotionScript();
+// The time per step of the script.
+void CountSteps(benchmark::State& state) {
+  state.counters["per_step"] = benchmark::Counter(double(kSteps) * state.iterations(),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Runs `host`'s script on the rig until it has been run state.iterations() times.
+void RunScriptRepeatedly(benchmark::State& state, Rig& rig, Host& host) {
   ScriptRunner runner(*rig.link, host);
   runner.Timings = {0, 0, 30};
   for (auto _ : state) {
     if (runner.RunScript() != ScriptRunner::Outcome::Finished) return state.SkipWithError("the run failed");
   }
-  state.counters["per_step"] = benchmark::Counter(double(kSteps) * state.iterations(),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  CountSteps(state);
+}
+
+void BM_LiveRun(benchmark::State& state) {
+  Rig rig;
+  if (!rig.ok) return state.SkipWithError("no simulated controller");
+  Host host;
+  host.rows = MotionScript();
+  RunScriptRepeatedly(state, rig, host);
 }
 
 void BM_WireOnly(benchmark::State& state) {
@@ -117,8 +127,7 @@ void BM_WireOnly(benchmark::State& state) {
       if (rig.io->LinkErrNo) return state.SkipWithError("a link command failed");
     }
   }
-  state.counters["per_step"] = benchmark::Counter(double(kSteps) * state.iterations(),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  CountSteps(state);
 }
 
 void BM_RunLoopNoWire(benchmark::State& state) {
@@ -127,13 +136,7 @@ void BM_RunLoopNoWire(benchmark::State& state) {
   Host host;
   for (int i = 0; i < kSteps; ++i) host.rows.push_back(i % 3 == 0 ? "'step" : i % 3 == 1 ? "DELAY 0" : "GOTO " + std::to_string(i + 2));
   host.rows.emplace_back();
-  ScriptRunner runner(*rig.link, host);
-  runner.Timings = {0, 0, 30};
-  for (auto _ : state) {
-    if (runner.RunScript() != ScriptRunner::Outcome::Finished) return state.SkipWithError("the run failed");
-  }
-  state.counters["per_step"] = benchmark::Counter(double(kSteps) * state.iterations(),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  RunScriptRepeatedly(state, rig, host);
 }
 
 BENCHMARK(BM_LiveRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

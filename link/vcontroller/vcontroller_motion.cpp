@@ -9,10 +9,6 @@ namespace velbric::vc {
 namespace {
 using Clock = std::chrono::steady_clock;
 
-constexpr uint8_t kBusyQuery = 176;
-constexpr uint8_t kPtp = 177;
-constexpr uint8_t kSpeed = 178;
-constexpr uint8_t kWholePose = 235;
 constexpr uint8_t kPacketHead = 0x80;
 }  // namespace
 
@@ -46,7 +42,7 @@ bool VirtualController::handleMotionCommand(uint8_t c) {
   }
   if (!opt_.ScriptCommands) return false;
   switch (c) {
-    case kWholePose: {
+    case link::cmd::kWholePose: {
       echo(c);
       rxEcho();  // 0
       const uint8_t n = rxEcho();
@@ -61,21 +57,21 @@ bool VirtualController::handleMotionCommand(uint8_t c) {
       busyUntil_ = Clock::now() + std::chrono::milliseconds(std::max(0, opt_.MotionMs));
       return true;
     }
-    case kPtp: {
+    case link::cmd::kPtp: {
       echo(c);
       const uint8_t on = rxEcho();
       std::lock_guard lock(mu_);
       ptp_ = on ? 1 : 0;
       return true;
     }
-    case kSpeed: {
+    case link::cmd::kSpeed: {
       echo(c);
       const uint8_t n = rxEcho();
       std::lock_guard lock(mu_);
       motionSpeed_ = n;
       return true;
     }
-    case kBusyQuery: {
+    case link::cmd::kMotorsBusy: {
       echo(c);
       expectRequest();
       const bool busy = MotorsBusy();

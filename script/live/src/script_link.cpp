@@ -6,10 +6,6 @@
 namespace velbric::script {
 
 namespace {
-constexpr uint8_t kBusyQuery = 176;
-constexpr uint8_t kPtp = 177;
-constexpr uint8_t kSpeed = 178;
-constexpr uint8_t kWholePose = 235;
 constexpr int kPacketSize = 7;
 constexpr int kKeptByte = 5;
 }  // namespace
@@ -48,7 +44,7 @@ void ScriptLink::SelectController(int conType, int settleMs) {
 void ScriptLink::SendWholePose(const Pose& p) {
   link::LinkOperation op(io_);
   if (!op) return;
-  io_.SendByteEcho(kWholePose);
+  io_.SendByteEcho(link::cmd::kWholePose);
   if (io_.LinkErrNo) return;
   io_.SendByteEcho(0);
   if (io_.LinkErrNo) return;
@@ -62,21 +58,21 @@ void ScriptLink::SendWholePose(const Pose& p) {
 void ScriptLink::PtpAllOn() {
   link::LinkOperation op(io_);
   if (!op) return;
-  io_.SendByteEcho(kPtp);
+  io_.SendByteEcho(link::cmd::kPtp);
   if (!io_.LinkErrNo) io_.SendByteEcho(1);
 }
 
 void ScriptLink::PtpAllOff() {
   link::LinkOperation op(io_);
   if (!op) return;
-  io_.SendByteEcho(kPtp);
+  io_.SendByteEcho(link::cmd::kPtp);
   if (!io_.LinkErrNo) io_.SendByteEcho(0);
 }
 
 void ScriptLink::SendSpeed(uint8_t n) {
   link::LinkOperation op(io_);
   if (!op) return;
-  io_.SendByteEcho(kSpeed);
+  io_.SendByteEcho(link::cmd::kSpeed);
   if (!io_.LinkErrNo) io_.SendByteEcho(n);
 }
 
@@ -84,7 +80,7 @@ uint8_t ScriptLink::QueryMotorsBusy() {
   constexpr uint8_t kFailed = 100;
   link::LinkOperation op(io_);
   if (!op) return kFailed;
-  io_.SendByteEcho(kBusyQuery);
+  io_.SendByteEcho(link::cmd::kMotorsBusy);
   if (io_.LinkErrNo) return kFailed;
   io_.SendZeroByte();
   if (io_.LinkErrNo) return kFailed;
