@@ -250,16 +250,7 @@ ScriptDownloadDialog::ScriptDownloadDialog(const QString& filename, int64_t tota
 }
 
 link::DownloadProgress ScriptDownloadDialog::Bars() {
-  link::DownloadProgress p;
-  p.FullWidth = shpDownBack_->width();
-  p.SetDownloadWidth = [this](int w) { setBar(shpDownloadState_, w); };
-  p.SetVerifyWidth = [this](int w) { setBar(shpCodeVerifyState_, w); };
-  return p;
-}
-
-void ScriptDownloadDialog::setBar(QFrame* bar, int width) {
-  bar->resize(std::clamp(width, 0, shpDownBack_->width()), shpDownBack_->height());
-  bar->update();
+  return linkui::DownloadBars(shpDownBack_, shpDownloadState_, shpCodeVerifyState_);
 }
 
 void ScriptDownloadDialog::cmdOK_Click() {
