@@ -43,40 +43,51 @@ bool VirtualController::handleMotionCommand(uint8_t c) {
   if (!opt_.ScriptCommands) return false;
   switch (c) {
     case link::cmd::kWholePose: {
+      // The state changes before the last echo, which the PC waits for.
       echo(c);
       rxEcho();  // 0
       const uint8_t n = rxEcho();
       QByteArray pose;
-      for (int i = 0; i < n; ++i) pose.append(static_cast<char>(rxEcho()));
+      for (int i = 0; i < n; ++i) pose.append(static_cast<char>(i + 1 < n ? rxEcho() : rx()));
       const uint16_t base = link::MakeAddressTables().ServoPosBase[family()];
-      std::lock_guard lock(mu_);
-      for (int i = 0; i < pose.size(); ++i) ram(base + i) = static_cast<uint8_t>(pose[i]);
-      lastPose_ = pose;
-      ++poseCount_;
-      busyForever_ = opt_.MotionMs < 0;
-      busyUntil_ = Clock::now() + std::chrono::milliseconds(std::max(0, opt_.MotionMs));
+      {
+        std::lock_guard lock(mu_);
+        for (int i = 0; i < pose.size(); ++i) ram(base + i) = static_cast<uint8_t>(pose[i]);
+        lastPose_ = pose;
+        ++poseCount_;
+        busyForever_ = opt_.MotionMs < 0;
+        busyUntil_ = Clock::now() + std::chrono::milliseconds(std::max(0, opt_.MotionMs));
+      }
+      if (n) echo(static_cast<uint8_t>(pose.back()));
       return true;
     }
     case link::cmd::kPtp: {
       echo(c);
-      const uint8_t on = rxEcho();
-      std::lock_guard lock(mu_);
-      ptp_ = on ? 1 : 0;
+      const uint8_t on = rx();
+      {
+        std::lock_guard lock(mu_);
+        ptp_ = on ? 1 : 0;
+      }
+      echo(on);
       return true;
     }
     case link::cmd::kSpeed: {
       echo(c);
-      const uint8_t n = rxEcho();
-      std::lock_guard lock(mu_);
-      motionSpeed_ = n;
+      const uint8_t n = rx();
+      {
+        std::lock_guard lock(mu_);
+        motionSpeed_ = n;
+      }
+      echo(n);
       return true;
     }
     case link::cmd::kMotorsBusy: {
       echo(c);
       expectRequest();
-      const bool busy = MotorsBusy();
+      bool busy;
       {
         std::lock_guard lock(mu_);
+        busy = busyForever_ || Clock::now() < busyUntil_;
         ++busyPolls_;
       }
       answer(QByteArray(1, static_cast<char>(busy ? 1 : 0)));
