@@ -263,7 +263,7 @@ void frmMain::loadSettings() {
                 std::max(200, int(std::lround(s.Width / kTwips))), std::max(150, int(std::lround(s.Height / kTwips))));
   setGeometry(r);
   if (!ChangeToJobDir(s.JobDir)) ChangeToJobDir(DefaultJobDir());
-  link_.SelectController(s.ConType, 0);  // the type only; Start selects it properly
+  startConType_ = s.ConType;
   comm_.SetCommPort(s.CommPort);
   comm_.SetTimeOutInterval(s.CommTimeout);
   menuItem(QStringLiteral("mnuAllFileList"))->setChecked(s.AllFileList);
@@ -299,7 +299,7 @@ void frmMain::Start() {
   ScriptName = kUntitled;
   ShowScriptCaption();
   ScriptChanged = false;
-  SelectController(ConType());
+  SelectController(startConType_);
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {

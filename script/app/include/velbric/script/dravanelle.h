@@ -234,6 +234,7 @@ class frmMain : public QMainWindow {
   QDockWidget* navDock_;
   std::array<QLabel*, 6> panels_{};
   bool closing_ = false;
+  int startConType_ = kSerialController;
 };
 
 }  // namespace velbric::script
