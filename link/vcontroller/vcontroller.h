@@ -214,6 +214,7 @@ class VirtualController {
   int ptp_ = -1;
   int busyPolls_ = 0;
   std::vector<DirectPacket> directPackets_;
+  int lastStopBits_ = 1;  // stop bits of the line when the last bytes were read
 };
 
 }  // namespace velbric::vc

@@ -99,8 +99,11 @@ bool VirtualController::handleMotionCommand(uint8_t c) {
 
 void VirtualController::directPacket(uint8_t first) {
   DirectPacket p;
-  p.baud = speed();
-  p.stopBits = stopBits();
+  {
+    std::lock_guard lock(mu_);
+    p.baud = lastBaud_;  // the line as it was when the bytes came
+    p.stopBits = lastStopBits_;
+  }
   p.bytes.append(static_cast<char>(first));
   for (int i = 1; i < 7; ++i) p.bytes.append(static_cast<char>(rx(false, true)));
   unsigned sum = 0;

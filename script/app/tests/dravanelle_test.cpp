@@ -40,6 +40,7 @@ class DravanelleTest : public ::testing::Test {
   void Launch(const std::string& ini = {}, vc::ControllerOptions options = {}) {
     options.ConType = 4;
     options.ScriptCommands = true;
+    options.DirectLine = ini.find("Type=9") != std::string::npos;
     options.ResyncMs = 1000;
     sim = std::make_unique<vc::VirtualController>(options);
     ASSERT_TRUE(sim->Start());
@@ -385,6 +386,53 @@ TEST_F(DravanelleTest, ClearMemoryCancelledSendsNothing) {
   Item("mnuMemClear")->trigger();
   EXPECT_EQ(messages.shown.back().title, "Clear Memory");
   EXPECT_EQ(Transcript(), "");
+}
+
+TEST_F(DravanelleTest, DirectControlSliderRewritesASixServoPoseAndSendsItsPacket) {
+  Launch("[Controller]\nType=9\n");
+  w->comm().SetDelayMap({});  // the packet's real time on the line before the port closes
+  Pose p;
+  p.fill(100);
+  w->InsertStep(BuildMove6Step(p));
+  ClickRow(1);
+  controls::ServoSlide* s = w->motors()->ServoSlide[2];
+  s->MotorVal = 120;
+  quint8 v = 120;
+  emit s->ServoChange(v);
+  EXPECT_EQ(Rows()[0], "MOVE6 100, 100, 120, 100, 100, 100");
+  EXPECT_TRUE(w->ScriptChanged);
+  EXPECT_FALSE(w->comm().PortOpen());
+  ASSERT_TRUE(sim->WaitIdle());
+  const auto packets = sim->DirectPackets();
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0].bytes, QByteArray::fromHex("800206a4d40000"));
+  EXPECT_EQ(packets[0].baud, 19200);
+  EXPECT_EQ(packets[0].stopBits, 2);
+  // The run sends the pose as six packets.
+  Click(w->script()->cmdRun);
+  ASSERT_TRUE(sim->WaitIdle());
+  EXPECT_EQ(sim->DirectPackets().size(), 7u);
+}
+
+TEST_F(DravanelleTest, ControllerCommandsSendTheirBytes) {
+  Launch();
+  sim->WaitIdle();
+  sim->ClearTranscript();
+  Item("mnuConRun")->trigger();
+  Item("mnuConStop")->trigger();
+  Item("mnuConReset")->trigger();
+  EXPECT_EQ(Transcript(), Join({E({0xFB}), E({0xFA}), E({0xFC})}).toStdString());
+  EXPECT_TRUE(w->comm().PortOpen());
+}
+
+TEST_F(DravanelleTest, ClearMemoryDownloadsTheEndlessLoopAndSaysSo) {
+  Launch();
+  messages.answers = {MessageService::Answer::Ok};
+  Item("mnuMemClear")->trigger();
+  EXPECT_EQ(messages.messageTexts().last(), "Clear memory is OK !");
+  EXPECT_GT(sim->ProgramLength(), 16);
+  EXPECT_FALSE(w->ProgramCompiled);
+  EXPECT_FALSE(w->comm().PortOpen());
 }
 
 TEST_F(DravanelleTest, ViewCommandsFollowThePanes) {
