@@ -144,6 +144,7 @@ uint8_t VirtualController::rx(bool command, bool payload) {
       if (n > 0) {
         std::lock_guard lock(mu_);
         lastBaud_ = speed();
+        lastStopBits_ = stopBits();
         pending_.append(buf, n);
         continue;
       }

@@ -262,6 +262,7 @@ class VirtualController {
   int ptp_ = -1;
   int busyPolls_ = 0;
   std::vector<DirectPacket> directPackets_;
+  int lastStopBits_ = 1;  // stop bits of the line when the last bytes were read
   // The remote program (under mu_).
   int keyVariable_ = -1;
   std::vector<uint8_t> playedKeys_;

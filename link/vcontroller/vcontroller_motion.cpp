@@ -9,10 +9,6 @@ namespace velbric::vc {
 namespace {
 using Clock = std::chrono::steady_clock;
 
-constexpr uint8_t kBusyQuery = 176;
-constexpr uint8_t kPtp = 177;
-constexpr uint8_t kSpeed = 178;
-constexpr uint8_t kWholePose = 235;
 constexpr uint8_t kPacketHead = 0x80;
 }  // namespace
 
@@ -46,41 +42,52 @@ bool VirtualController::handleMotionCommand(uint8_t c) {
   }
   if (!opt_.ScriptCommands) return false;
   switch (c) {
-    case kWholePose: {
+    case link::cmd::kWholePose: {
+      // The state changes before the last echo, which the PC waits for.
       echo(c);
       rxEcho();  // 0
       const uint8_t n = rxEcho();
       QByteArray pose;
-      for (int i = 0; i < n; ++i) pose.append(static_cast<char>(rxEcho()));
+      for (int i = 0; i < n; ++i) pose.append(static_cast<char>(i + 1 < n ? rxEcho() : rx()));
       const uint16_t base = link::MakeAddressTables().ServoPosBase[family()];
-      std::lock_guard lock(mu_);
-      for (int i = 0; i < pose.size(); ++i) ram(base + i) = static_cast<uint8_t>(pose[i]);
-      lastPose_ = pose;
-      ++poseCount_;
-      busyForever_ = opt_.MotionMs < 0;
-      busyUntil_ = Clock::now() + std::chrono::milliseconds(std::max(0, opt_.MotionMs));
-      return true;
-    }
-    case kPtp: {
-      echo(c);
-      const uint8_t on = rxEcho();
-      std::lock_guard lock(mu_);
-      ptp_ = on ? 1 : 0;
-      return true;
-    }
-    case kSpeed: {
-      echo(c);
-      const uint8_t n = rxEcho();
-      std::lock_guard lock(mu_);
-      motionSpeed_ = n;
-      return true;
-    }
-    case kBusyQuery: {
-      echo(c);
-      expectRequest();
-      const bool busy = MotorsBusy();
       {
         std::lock_guard lock(mu_);
+        for (int i = 0; i < pose.size(); ++i) ram(base + i) = static_cast<uint8_t>(pose[i]);
+        lastPose_ = pose;
+        ++poseCount_;
+        busyForever_ = opt_.MotionMs < 0;
+        busyUntil_ = Clock::now() + std::chrono::milliseconds(std::max(0, opt_.MotionMs));
+      }
+      if (n) echo(static_cast<uint8_t>(pose.back()));
+      return true;
+    }
+    case link::cmd::kPtp: {
+      echo(c);
+      const uint8_t on = rx();
+      {
+        std::lock_guard lock(mu_);
+        ptp_ = on ? 1 : 0;
+      }
+      echo(on);
+      return true;
+    }
+    case link::cmd::kSpeed: {
+      echo(c);
+      const uint8_t n = rx();
+      {
+        std::lock_guard lock(mu_);
+        motionSpeed_ = n;
+      }
+      echo(n);
+      return true;
+    }
+    case link::cmd::kMotorsBusy: {
+      echo(c);
+      expectRequest();
+      bool busy;
+      {
+        std::lock_guard lock(mu_);
+        busy = busyForever_ || Clock::now() < busyUntil_;
         ++busyPolls_;
       }
       answer(QByteArray(1, static_cast<char>(busy ? 1 : 0)));
@@ -92,8 +99,11 @@ bool VirtualController::handleMotionCommand(uint8_t c) {
 
 void VirtualController::directPacket(uint8_t first) {
   DirectPacket p;
-  p.baud = speed();
-  p.stopBits = stopBits();
+  {
+    std::lock_guard lock(mu_);
+    p.baud = lastBaud_;  // the line as it was when the bytes came
+    p.stopBits = lastStopBits_;
+  }
   p.bytes.append(static_cast<char>(first));
   for (int i = 1; i < 7; ++i) p.bytes.append(static_cast<char>(rx(false, true)));
   unsigned sum = 0;

@@ -163,18 +163,22 @@ frmRun::frmRun(link::QxIO& io, DownloadRequest request, QWidget* parent)
 
 frmRun::~frmRun() = default;
 
-link::DownloadProgress frmRun::Bars() {
+link::DownloadProgress DownloadBars(QFrame* back, QFrame* downloadBar, QFrame* verifyBar) {
   link::DownloadProgress p;
-  p.FullWidth = shpDownBack_->width();
-  p.SetDownloadWidth = [this](int w) { setBar(shpDownloadState_, w); };
-  p.SetVerifyWidth = [this](int w) { setBar(shpCodeVerifyState_, w); };
+  p.FullWidth = back->width();
+  p.SetDownloadWidth = [back, downloadBar](int w) { SetDownloadBar(back, downloadBar, w); };
+  p.SetVerifyWidth = [back, verifyBar](int w) { SetDownloadBar(back, verifyBar, w); };
   return p;
 }
 
-void frmRun::setBar(QFrame* bar, int width) {
-  bar->resize(std::clamp(width, 0, shpDownBack_->width()), kBarHeight);
+void SetDownloadBar(QFrame* back, QFrame* bar, int width) {
+  bar->resize(std::clamp(width, 0, back->width()), back->height());
   bar->update();
 }
+
+link::DownloadProgress frmRun::Bars() { return DownloadBars(shpDownBack_, shpDownloadState_, shpCodeVerifyState_); }
+
+void frmRun::setBar(QFrame* bar, int width) { SetDownloadBar(shpDownBack_, bar, width); }
 
 void frmRun::cmdOK_Click() {
   if (running_) return;

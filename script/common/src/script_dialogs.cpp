@@ -64,6 +64,8 @@ ScriptPortDialog::ScriptPortDialog(link::QxIO& io, QWidget* parent, Placement pl
 
   cmdOk_ = DialogButton(this, "cmd_ok", 11, "OK", true);
   cmdCancel_ = DialogButton(this, "cmd_cancel", 12, "Cancel", false);
+  cmdOk_->setMinimumWidth(1335 / 15);
+  cmdCancel_->setMinimumWidth(1335 / 15);
   connect(cmdOk_, &QPushButton::clicked, this, &ScriptPortDialog::cmd_ok_Click);
   connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -207,6 +209,8 @@ ScriptDownloadDialog::ScriptDownloadDialog(const QString& filename, int64_t tota
 
   cmdOK_ = DialogButton(this, "cmdOK", 11, "OK", true);
   cmdCancel_ = DialogButton(this, "cmdCancel", 12, "Cancel", false);
+  cmdOK_->setMinimumWidth(1155 / 15);
+  cmdCancel_->setMinimumWidth(1155 / 15);
   connect(cmdOK_, &QPushButton::clicked, this, &ScriptDownloadDialog::cmdOK_Click);
   connect(cmdCancel_, &QPushButton::clicked, this, &ScriptDownloadDialog::reject);
 
@@ -246,16 +250,7 @@ ScriptDownloadDialog::ScriptDownloadDialog(const QString& filename, int64_t tota
 }
 
 link::DownloadProgress ScriptDownloadDialog::Bars() {
-  link::DownloadProgress p;
-  p.FullWidth = shpDownBack_->width();
-  p.SetDownloadWidth = [this](int w) { setBar(shpDownloadState_, w); };
-  p.SetVerifyWidth = [this](int w) { setBar(shpCodeVerifyState_, w); };
-  return p;
-}
-
-void ScriptDownloadDialog::setBar(QFrame* bar, int width) {
-  bar->resize(std::clamp(width, 0, shpDownBack_->width()), shpDownBack_->height());
-  bar->update();
+  return linkui::DownloadBars(shpDownBack_, shpDownloadState_, shpCodeVerifyState_);
 }
 
 void ScriptDownloadDialog::cmdOK_Click() {

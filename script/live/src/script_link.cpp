@@ -6,11 +6,10 @@
 namespace velbric::script {
 
 namespace {
-constexpr uint8_t kBusyQuery = 176;
-constexpr uint8_t kPtp = 177;
-constexpr uint8_t kSpeed = 178;
-constexpr uint8_t kWholePose = 235;
 constexpr int kPacketSize = 7;
+// A packet's time on the line (7 bytes of 11 bits at 19200 baud), waited before the port is
+// closed so that the close does not cut it.
+constexpr int kPacketLineMs = 5;
 constexpr int kKeptByte = 5;
 }  // namespace
 
@@ -48,7 +47,7 @@ void ScriptLink::SelectController(int conType, int settleMs) {
 void ScriptLink::SendWholePose(const Pose& p) {
   link::LinkOperation op(io_);
   if (!op) return;
-  io_.SendByteEcho(kWholePose);
+  io_.SendByteEcho(link::cmd::kWholePose);
   if (io_.LinkErrNo) return;
   io_.SendByteEcho(0);
   if (io_.LinkErrNo) return;
@@ -62,21 +61,21 @@ void ScriptLink::SendWholePose(const Pose& p) {
 void ScriptLink::PtpAllOn() {
   link::LinkOperation op(io_);
   if (!op) return;
-  io_.SendByteEcho(kPtp);
+  io_.SendByteEcho(link::cmd::kPtp);
   if (!io_.LinkErrNo) io_.SendByteEcho(1);
 }
 
 void ScriptLink::PtpAllOff() {
   link::LinkOperation op(io_);
   if (!op) return;
-  io_.SendByteEcho(kPtp);
+  io_.SendByteEcho(link::cmd::kPtp);
   if (!io_.LinkErrNo) io_.SendByteEcho(0);
 }
 
 void ScriptLink::SendSpeed(uint8_t n) {
   link::LinkOperation op(io_);
   if (!op) return;
-  io_.SendByteEcho(kSpeed);
+  io_.SendByteEcho(link::cmd::kSpeed);
   if (!io_.LinkErrNo) io_.SendByteEcho(n);
 }
 
@@ -84,7 +83,7 @@ uint8_t ScriptLink::QueryMotorsBusy() {
   constexpr uint8_t kFailed = 100;
   link::LinkOperation op(io_);
   if (!op) return kFailed;
-  io_.SendByteEcho(kBusyQuery);
+  io_.SendByteEcho(link::cmd::kMotorsBusy);
   if (io_.LinkErrNo) return kFailed;
   io_.SendZeroByte();
   if (io_.LinkErrNo) return kFailed;
@@ -128,7 +127,10 @@ bool ScriptLink::SendPoseByHand(const Pose& p) {
   }
   bool ok = true;
   for (int k = 0; k < ServoCount(conType_); ++k) ok = SendDirectServo(k, p[k]) && ok;
-  if (io_.Comm().PortOpen()) io_.Comm().SetPortOpen(false);
+  if (io_.Comm().PortOpen()) {
+    io_.Comm().Delay(kPacketLineMs);
+    io_.Comm().SetPortOpen(false);
+  }
   return ok;
 }
 
@@ -138,7 +140,7 @@ void ScriptLink::MoveServo(int servo, uint8_t position) {
     if (!io_.LinkErrNo) io_.WriteServoPos(servo, position);
   } else {
     OpenDirectLink();
-    SendDirectServo(servo, position);
+    if (SendDirectServo(servo, position)) io_.Comm().Delay(kPacketLineMs);
   }
   io_.CloseComm();
 }

@@ -36,6 +36,13 @@ ScriptRunner::Outcome ScriptRunner::halt(Outcome why) {
 
 bool ScriptRunner::commFailed() { return link_.io().LinkErrNo != 0; }
 
+bool ScriptRunner::portReady() {
+  // A command used between two steps (a double-click on a pose) may have closed the port.
+  if (link_.ConType() != kSerialController || link_.io().Comm().PortOpen()) return true;
+  link_.io().OpenComm();
+  return !commFailed();
+}
+
 ScriptRunner::Outcome ScriptRunner::RunScript() {
   if (running_) return Outcome::Refused;
   running_ = true;
@@ -90,7 +97,7 @@ bool ScriptRunner::carryOut(const StepAction& a, int& next, int& pauseMs) {
     case StepKind::Pose:
       host_.ShowPose(a.pose, a.servos);
       if (link_.ConType() == kSerialController) {
-        link_.SendWholePose(a.pose);
+        if (portReady()) link_.SendWholePose(a.pose);
         if (commFailed()) {
           haltedBy_ = halt(Outcome::CommError);
           return false;
@@ -107,12 +114,14 @@ bool ScriptRunner::carryOut(const StepAction& a, int& next, int& pauseMs) {
     case StepKind::PtpOn:
     case StepKind::PtpOff:
     case StepKind::Speed:
-      if (a.kind == StepKind::PtpOn)
-        link_.PtpAllOn();
-      else if (a.kind == StepKind::PtpOff)
-        link_.PtpAllOff();
-      else
-        link_.SendSpeed(static_cast<uint8_t>(a.value));
+      if (portReady()) {
+        if (a.kind == StepKind::PtpOn)
+          link_.PtpAllOn();
+        else if (a.kind == StepKind::PtpOff)
+          link_.PtpAllOff();
+        else
+          link_.SendSpeed(static_cast<uint8_t>(a.value));
+      }
       if (commFailed()) {
         haltedBy_ = halt(Outcome::CommError);
         return false;
@@ -134,7 +143,7 @@ bool ScriptRunner::motionWait() {
   for (int n = 1; n <= Timings.BusyPolls; ++n) {
     QCoreApplication::processEvents();
     if (!pause(Timings.BusyCheckMs)) return false;
-    const uint8_t r = link_.QueryMotorsBusy();
+    const uint8_t r = portReady() ? link_.QueryMotorsBusy() : 100;
     if (commFailed()) {
       haltedBy_ = halt(Outcome::CommError);
       return false;

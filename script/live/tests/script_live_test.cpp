@@ -191,6 +191,17 @@ TEST_F(LiveRunTest, TheRunOpensAClosedPortAndNeverEntersItself) {
   EXPECT_EQ(sim->MotionSpeed(), 5);
 }
 
+TEST_F(LiveRunTest, APortClosedDuringTheRunIsOpenedAgain) {
+  StartType(4);
+  host.rows = {"SPEED 4", "SPEED 5", ""};
+  host.onMove = [&](int row) {
+    if (row == 2) io->CloseComm();  // as a double-click on a pose does
+  };
+  EXPECT_EQ(runner->RunScript(), ScriptRunner::Outcome::Finished);
+  EXPECT_EQ(sim->MotionSpeed(), 5);
+  EXPECT_TRUE(host.errors.empty());
+}
+
 TEST_F(LiveRunTest, DirectControlSendsSixPacketsAt19200WithTwoStopBits) {
   StartType(kDirectControl);
   Pose p = Centre();

@@ -13,6 +13,9 @@ namespace velbric::link {
 namespace cmd {
 inline constexpr uint8_t kRequest = 0;          // reply request (sent without echo)
 inline constexpr uint8_t kEchoVariantTag = 14;  // after 241 in the echo download
+inline constexpr uint8_t kMotorsBusy = 176;    // the script program's live run: motion query
+inline constexpr uint8_t kPtp = 177;           // point-to-point all on (1) / off (0)
+inline constexpr uint8_t kSpeed = 178;         // motion speed
 inline constexpr uint8_t kEepromRead = 179;
 inline constexpr uint8_t kEepromWrite = 180;
 inline constexpr uint8_t kCaptureServo = 210;
@@ -23,6 +26,7 @@ inline constexpr uint8_t kCaptureGroup6Last = 219;
 inline constexpr uint8_t kServoWrite = 230;
 inline constexpr uint8_t kMotorOn = 231;
 inline constexpr uint8_t kMotorOff = 232;
+inline constexpr uint8_t kWholePose = 235;     // 0, the count, then every servo's position
 inline constexpr uint8_t kBlocks128 = 236;
 inline constexpr uint8_t kBlocks256 = 237;
 inline constexpr uint8_t kDirectOn = 238;

@@ -26,6 +26,12 @@ inline constexpr const char16_t* kUpdateFailedTitle = u"에러";
 // in `fill`, 0 wide, which the download widens. Returns the back; *bar receives the bar.
 QFrame* MakeDownloadBar(QWidget* owner, const char* backName, const char* barName, const QColor& fill, QFrame** bar);
 
+// The two bars of a download window for the link's downloads: `downloadBar` and `verifyBar`
+// widen up to the width of `back`.
+link::DownloadProgress DownloadBars(QFrame* back, QFrame* downloadBar, QFrame* verifyBar);
+// Sets one bar's width, bounded by the width of its back.
+void SetDownloadBar(QFrame* back, QFrame* bar, int width);
+
 class frmRun : public QDialog {
   Q_OBJECT
  public:

@@ -104,8 +104,6 @@ class ScriptDownloadDialog : public QDialog {
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  void setBar(QFrame* bar, int width);
-
   Driver driver_;
   QLabel* lblProgram_;
   QLabel* lblCompileMsg_;

@@ -74,6 +74,8 @@ class ScriptRunner : public QObject {
   bool carryOut(const StepAction& a, int& next, int& pauseMs);
   bool motionWait();
   bool commFailed();
+  // Opens the serial port when something closed it since the run began; false on failure.
+  bool portReady();
   Outcome halt(Outcome why);
 
   ScriptLink& link_;

@@ -1,0 +1,451 @@
+// Dravanelle's main window with real events, against the simulated controller through the
+// real serial control on a pseudo-terminal.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <thread>
+
+#include "link_fixture.h"
+#include "velbric/controls/ServoSlide.h"
+#include "velbric/messages.h"
+#include "velbric/savefile.h"
+#include "velbric/script/dravanelle.h"
+#include "velbric/script/script_dialogs.h"
+#include "velbric/test_home.h"
+
+using namespace velbric;
+using namespace velbric::script;
+using velbric::link::test::E;
+using velbric::link::test::EnglishTexts;
+using velbric::link::test::Join;
+
+namespace {
+
+const std::string kHeader =
+    std::string("This is Dravanelle file\r\nDo not edit this contents !") + std::string("\x90\0\x03", 3);
+
+class DravanelleTest : public ::testing::Test {
+ protected:
+  void Launch(const std::string& ini = {}, vc::ControllerOptions options = {}) {
+    options.ConType = 4;
+    options.ScriptCommands = true;
+    options.DirectLine = ini.find("Type=9") != std::string::npos;
+    options.ResyncMs = 1000;
+    sim = std::make_unique<vc::VirtualController>(options);
+    ASSERT_TRUE(sim->Start());
+    qputenv("VELBRIC_SERIAL_DEVICE", sim->DevicePath().toLocal8Bit());
+    dir = test::MakeTempDir("drav");
+    iniPath = dir + "/dv.ini";
+    ini.empty() ? void() : void(WriteFileAtomic(iniPath, ini + "[Path]\nJobDIR=" + dir + "\n"));
+    if (ini.empty()) WriteFileAtomic(iniPath, "[Path]\nJobDIR=" + dir + "\n");
+    w = std::make_unique<frmMain>(QString::fromStdString(iniPath));
+    w->SelectSettleMs = 0;
+    w->comm().SetDelayMap([](int ms) { return ms > 0 ? 1 : 0; });
+    w->runner().Timings = {0, 0, 30};
+    w->Start();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  }
+  void TearDown() override {
+    if (w) {
+      w->ScriptChanged = false;
+      w->close();
+      w.reset();
+    }
+    if (sim) sim->Stop();
+    qunsetenv("VELBRIC_SERIAL_DEVICE");
+  }
+  QAction* Item(const char* name) { return w->menuItem(QLatin1String(name)); }
+  std::vector<std::string> Rows() { return w->script()->grid().AllRows(); }
+  std::string Transcript() {
+    EXPECT_TRUE(sim->WaitIdle());
+    return sim->TranscriptText().toStdString();
+  }
+  void Click(QPushButton* b) {
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  void ClickRow(int r, bool twice = false) {
+    QTableView* v = w->script()->ScriptGridView;
+    const QRect cell = v->visualRect(w->script()->model()->index(r - 1, 0));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
+    if (twice) QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+
+  EnglishTexts english;
+  ScriptedMessages messages;
+  std::unique_ptr<vc::VirtualController> sim;
+  std::unique_ptr<frmMain> w;
+  std::string dir, iniPath;
+};
+
+TEST_F(DravanelleTest, StartsWithTheDefaultsAndTheSerialControllerOpen) {
+  Launch();
+  EXPECT_EQ(w->ConType(), 4);
+  EXPECT_EQ(w->comm().CommPort(), 1);
+  EXPECT_EQ(w->comm().TimeOutInterval(), 3000);
+  EXPECT_TRUE(w->comm().PortOpen());
+  EXPECT_EQ(w->comm().Settings(), "9600,n,8,1");
+  EXPECT_TRUE(w->menu("mnuController")->menuAction()->isVisible());
+  EXPECT_TRUE(Item("mnuCon_QXB2")->isChecked());
+  EXPECT_EQ(w->statusPanel(3)->text(), "QX-B2 Serial");
+  EXPECT_EQ(w->menu("file")->title(), "&File");
+  EXPECT_EQ(Rows(), std::vector<std::string>{""});
+  EXPECT_EQ(w->script()->cboDelaySec->currentText(), "1");
+  EXPECT_EQ(w->script()->cboSpeed->currentText(), "3");
+  EXPECT_EQ(w->ScriptName, "untitled.dvf");
+  EXPECT_EQ(w->nav()->Path().toStdString(), dir);
+  for (int k = 0; k < 24; ++k) EXPECT_TRUE(w->motors()->ServoSlide[k]->isVisible());
+}
+
+TEST_F(DravanelleTest, DirectControlSavedSelectsItAtStart) {
+  Launch("[Controller]\nType=9\n[Port]\nCOMMtimeout= 2500\n");
+  EXPECT_EQ(w->ConType(), 9);
+  EXPECT_FALSE(w->menu("mnuController")->menuAction()->isVisible());
+  EXPECT_FALSE(Item("mnuDown")->isEnabled());
+  EXPECT_EQ(w->comm().Settings(), "19200,n,8,2");
+  EXPECT_EQ(w->comm().TimeOutInterval(), 2500);
+  EXPECT_FALSE(w->script()->cmdPTP_on->isVisible());
+  EXPECT_FALSE(w->script()->cmdCopy->isVisible());
+  EXPECT_FALSE(w->script()->cmdSpeed->isVisible());
+  EXPECT_TRUE(w->motors()->ServoSlide[5]->isVisible());
+  EXPECT_FALSE(w->motors()->ServoSlide[6]->isVisible());
+  EXPECT_EQ(w->statusPanel(3)->text(), "Direct PC Control");
+  // Back to the serial controller from the menu.
+  Item("mnuCon_QXB2")->trigger();
+  EXPECT_TRUE(w->menu("mnuController")->menuAction()->isVisible());
+  EXPECT_TRUE(Item("mnuDown")->isEnabled());
+  EXPECT_EQ(w->comm().Settings(), "9600,n,8,1");
+}
+
+TEST_F(DravanelleTest, StepButtonsInsertTheirTexts) {
+  Launch();
+  frmScript* s = w->script();
+  s->cboDelaySec->setCurrentIndex(0);
+  Click(s->cmdDelay);
+  s->cboSpeed->setCurrentIndex(14);
+  Click(s->cmdSpeed);
+  s->txtGotoLine->clear();
+  Click(s->cmdGoto);
+  Click(s->cmdPTP_on);
+  Click(s->cmdPTP_off);
+  w->motors()->ServoSlide[0]->MotorVal = 90;
+  Click(s->cmdInsert);
+  const std::vector<std::string> rows = Rows();
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows[0], "DELAY 500");
+  EXPECT_EQ(rows[1], "SPEED 15");
+  EXPECT_EQ(rows[2], "GOTO 0");
+  EXPECT_EQ(rows[3], "PTP ALLON");
+  EXPECT_EQ(rows[4], "PTP ALLOFF");
+  EXPECT_EQ(rows[5].size(), 125u);
+  EXPECT_EQ(rows[5].substr(0, 17), "MOVE24  90, 100, ");
+  EXPECT_EQ(w->script()->grid().CurrentStep(), 7);
+  EXPECT_TRUE(w->ScriptChanged);
+  // A click moves the current step; an insert goes before it.
+  ClickRow(1);
+  EXPECT_EQ(w->script()->grid().CurrentStep(), 1);
+  Click(s->cmdPTP_on);
+  EXPECT_EQ(Rows()[0], "PTP ALLON");
+  EXPECT_EQ(Rows()[1], "DELAY 500");
+  EXPECT_EQ(w->script()->grid().CurrentStep(), 2);
+  Click(s->cmdCopy);
+  EXPECT_TRUE(QApplication::clipboard()->text().startsWith("PTP ALLON\r\nDELAY 500\r\n"));
+  EXPECT_TRUE(QApplication::clipboard()->text().endsWith("\r\n\r\n"));
+}
+
+TEST_F(DravanelleTest, SaveAsWritesTheFileByteForByteAndOpenReadsItBack) {
+  Launch();
+  w->InsertStep("DELAY 1000");
+  w->InsertStep("GOTO 1");
+  const std::string path = dir + "/walk.dvf";
+  messages.files = {QString::fromStdString(dir + "/walk")};  // the extension is added
+  Item("saveas")->trigger();
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(path, bytes));
+  EXPECT_EQ(bytes, kHeader + "DELAY 1000\rGOTO 1\r\r");
+  EXPECT_FALSE(w->ScriptChanged);
+  EXPECT_EQ(w->ScriptName, "walk.dvf");
+  EXPECT_EQ(w->script()->windowTitle().toStdString(), path);
+  // Save on an unchanged script does nothing.
+  Item("save")->trigger();
+  EXPECT_EQ(messages.shown.size(), 1u);
+
+  Item("new")->trigger();
+  EXPECT_EQ(Rows(), std::vector<std::string>{""});
+  EXPECT_EQ(w->ScriptName, "untitled.dvf");
+  messages.files = {QString::fromStdString(path)};
+  Item("open")->trigger();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"DELAY 1000", "GOTO 1", ""}));
+  EXPECT_FALSE(w->ScriptChanged);
+
+  // The navigator lists it; a double-click there asks about unsaved changes first.
+  w->nav()->Refill();
+  ASSERT_EQ(w->nav()->File1->topLevelItemCount(), 1);
+  w->InsertStep("SPEED 2");
+  messages.answers = {MessageService::Answer::Cancel};
+  emit w->nav()->File1->itemDoubleClicked(w->nav()->File1->topLevelItem(0), 0);
+  EXPECT_EQ(Rows().size(), 4u);
+  EXPECT_EQ(messages.shown.back().text, "Do you save this program ?");
+  messages.answers = {MessageService::Answer::No};
+  emit w->nav()->File1->itemDoubleClicked(w->nav()->File1->topLevelItem(0), 0);
+  EXPECT_EQ(Rows().size(), 3u);
+  EXPECT_FALSE(w->ScriptChanged);
+}
+
+TEST_F(DravanelleTest, AFailedSaveIsReportedAndKeepsTheChangedMark) {
+  Launch();
+  w->InsertStep("DELAY 1000");
+  messages.files = {QString::fromStdString(dir + "/missing/walk.dvf")};
+  Item("saveas")->trigger();
+  EXPECT_TRUE(w->ScriptChanged);
+  ASSERT_FALSE(messages.shown.empty());
+  EXPECT_TRUE(messages.shown.back().text.contains("cannot be written")) << messages.shown.back().text.toStdString();
+  EXPECT_EQ(w->ScriptName, "untitled.dvf");
+}
+
+TEST_F(DravanelleTest, AnUnreadableFileNeverReplacesTheDocument) {
+  Launch();
+  w->InsertStep("DELAY 1000");
+  w->ScriptChanged = false;
+  EXPECT_FALSE(w->OpenScriptFile(QString::fromStdString(dir)));  // a folder cannot be read
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"DELAY 1000", ""}));
+  EXPECT_EQ(w->ScriptName, "untitled.dvf");
+  EXPECT_TRUE(messages.shown.back().text.contains("cannot be read"));
+}
+
+TEST_F(DravanelleTest, ExitAsksAboutUnsavedStepsAndSavesTheSettings) {
+  Launch();
+  w->InsertStep("DELAY 1000");
+  messages.answers = {MessageService::Answer::Cancel};
+  Item("exit")->trigger();
+  EXPECT_TRUE(w->isVisible());
+  messages.answers = {MessageService::Answer::No};
+  w->comm().SetTimeOutInterval(2500);
+  Item("exit")->trigger();
+  EXPECT_FALSE(w->isVisible());
+  std::string ini;
+  ASSERT_TRUE(ReadFileBytes(iniPath, ini));
+  EXPECT_NE(ini.find("COMMtimeout= 2500"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Type= 4"), std::string::npos);
+  EXPECT_NE(ini.find("JobDIR=" + dir), std::string::npos);
+  w.reset();
+}
+
+TEST_F(DravanelleTest, EditCommands) {
+  Launch();
+  for (const char* t : {"A", "B", "C"}) w->InsertStep(t);
+  ClickRow(2);
+  Item("deleteline")->trigger();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"A", "C", ""}));
+  Item("insertline")->trigger();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"A", "", "C", ""}));
+  messages.inputs = {QStringLiteral("  walk fast ")};
+  Item("commentline")->trigger();
+  EXPECT_EQ(Rows()[1], "'walk fast");
+  messages.inputs = {QStringLiteral("   ")};
+  Item("commentline")->trigger();
+  EXPECT_EQ(Rows().size(), 5u);
+  // A double-click on a comment edits it; Cancel keeps it.
+  ClickRow(2, true);
+  EXPECT_EQ(w->script()->txtGotoLine->text(), "2");
+  EXPECT_EQ(Rows()[1], "'walk fast");
+  messages.inputs = {QStringLiteral(" run ")};
+  ClickRow(2, true);
+  EXPECT_EQ(Rows()[1], "'run");
+}
+
+TEST_F(DravanelleTest, DoubleClickOnAJumpMovesTheHighlightAndOnAPoseSendsIt) {
+  Launch();
+  Pose p;
+  p.fill(100);
+  p[1] = 150;
+  w->InsertStep(BuildMove24Step(p));
+  w->InsertStep("GOTO 1");
+  ClickRow(2, true);
+  EXPECT_EQ(w->script()->grid().CurrentStep(), 1);
+  EXPECT_EQ(w->script()->txtGotoLine->text(), "2");
+  sim->WaitIdle();
+  sim->ClearTranscript();
+  ClickRow(1, true);
+  EXPECT_EQ(w->motors()->ServoSlide[1]->MotorVal, 150);
+  EXPECT_TRUE(sim->WaitIdle());
+  EXPECT_EQ(sim->PoseCount(), 1);
+  EXPECT_FALSE(w->comm().PortOpen());
+}
+
+TEST_F(DravanelleTest, RunPlaysTheStepsAndReopensTheClosedPort) {
+  Launch();
+  w->InsertStep("PTP ALLON");
+  w->InsertStep("SPEED 3");
+  w->io().CloseComm();
+  sim->WaitIdle();
+  sim->ClearTranscript();
+  Click(w->script()->cmdRun);
+  EXPECT_EQ(Transcript(), Join({E({0xFA}), E({0xB1, 0x01}), E({0xB2, 0x03})}).toStdString());
+  EXPECT_TRUE(w->script()->cmdRun->isEnabled());
+  EXPECT_TRUE(w->menu("file")->menuAction()->isEnabled());
+  EXPECT_EQ(w->script()->grid().CurrentStep(), 2);
+}
+
+TEST_F(DravanelleTest, ARunErrorHaltsUntilStopAndKeepsTheSteps) {
+  Launch();
+  w->InsertStep("SPEED 3");
+  w->comm().SetTimeOutInterval(100);
+  sim->WaitIdle();
+  sim->SetFault(vc::Fault::Silence, sim->Transcript().size() / 2 + 2);
+  Click(w->script()->cmdRun);
+  ASSERT_FALSE(messages.shown.empty());
+  EXPECT_EQ(messages.shown.back().text, "Communication Error !");
+  EXPECT_FALSE(w->script()->cmdRun->isEnabled());
+  EXPECT_FALSE(w->menu("file")->menuAction()->isEnabled());
+  EXPECT_FALSE(Item("save")->isEnabled());
+  Click(w->script()->cmdStop);
+  EXPECT_TRUE(w->script()->cmdRun->isEnabled());
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"SPEED 3", ""}));
+}
+
+TEST_F(DravanelleTest, MotorWindowRewritesAPoseStepAndMovesTheServo) {
+  Launch();
+  Pose p;
+  p.fill(100);
+  w->InsertStep(BuildMove24Step(p));
+  ClickRow(1);
+  sim->WaitIdle();
+  sim->ClearTranscript();
+  controls::ServoSlide* s = w->motors()->ServoSlide[2];
+  s->MotorVal = 120;
+  quint8 v = 120;
+  emit s->ServoChange(v);
+  EXPECT_EQ(Rows()[0].substr(7, 15), "100, 100, 120, ");
+  EXPECT_EQ(Transcript(), E({0xE6, 0x02, 0x78}).toStdString());
+  EXPECT_FALSE(w->comm().PortOpen());
+  // Any other current step stays.
+  w->InsertStep("DELAY 500");
+  ClickRow(1);
+  emit s->ServoChange(v);
+  EXPECT_EQ(Rows()[0], "DELAY 500");
+}
+
+TEST_F(DravanelleTest, DownloadCompilesTheScriptAndSendsIt) {
+  Launch();
+  Pose p;
+  p.fill(100);
+  w->InsertStep(BuildMove24Step(p));
+  w->InsertStep("DELAY 500");
+  w->InsertStep("GOTO 1");
+  // OK in the download dialog as soon as it shows.
+  QTimer ok;
+  QString shownName;
+  QObject::connect(&ok, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<ScriptDownloadDialog*>(QApplication::activeModalWidget());
+    if (!d || d->running()) return;
+    ok.stop();
+    shownName = d->lblProgram()->text();
+    d->cmdOK_Click();
+  });
+  ok.start(10);
+  Item("mnuDown")->trigger();
+  EXPECT_EQ(shownName, "untitled.dvf");
+  EXPECT_TRUE(w->ProgramCompiled);
+  EXPECT_TRUE(w->ProgramDownloaded) << messages.messageTexts().join("|").toStdString();
+  const std::vector<uint8_t>& code = w->basic().ObjCode;
+  const QByteArray image(reinterpret_cast<const char*>(code.data()) + 1, w->basic().TotalBytes);
+  for (int i = 0; i < 100 && sim->Program(0, int(image.size())) != image; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(sim->Program(0, int(image.size())), image);
+  EXPECT_FALSE(w->comm().PortOpen());
+}
+
+TEST_F(DravanelleTest, ABadJumpIsShownAndNothingIsCompiled) {
+  Launch();
+  w->InsertStep("DELAY 500");
+  w->InsertStep("GOTO 7");
+  Item("mnuDown")->trigger();
+  EXPECT_EQ(messages.shown.back().text, "GOTO line error !");
+  EXPECT_EQ(w->script()->grid().CurrentStep(), 2);
+  EXPECT_FALSE(w->ProgramCompiled);
+}
+
+TEST_F(DravanelleTest, ClearMemoryCancelledSendsNothing) {
+  Launch();
+  sim->WaitIdle();
+  sim->ClearTranscript();
+  messages.answers = {MessageService::Answer::Cancel};
+  Item("mnuMemClear")->trigger();
+  EXPECT_EQ(messages.shown.back().title, "Clear Memory");
+  EXPECT_EQ(Transcript(), "");
+}
+
+TEST_F(DravanelleTest, DirectControlSliderRewritesASixServoPoseAndSendsItsPacket) {
+  Launch("[Controller]\nType=9\n");
+  w->comm().SetDelayMap({});  // the packet's real time on the line before the port closes
+  Pose p;
+  p.fill(100);
+  w->InsertStep(BuildMove6Step(p));
+  ClickRow(1);
+  controls::ServoSlide* s = w->motors()->ServoSlide[2];
+  s->MotorVal = 120;
+  quint8 v = 120;
+  emit s->ServoChange(v);
+  EXPECT_EQ(Rows()[0], "MOVE6 100, 100, 120, 100, 100, 100");
+  EXPECT_TRUE(w->ScriptChanged);
+  EXPECT_FALSE(w->comm().PortOpen());
+  ASSERT_TRUE(sim->WaitIdle());
+  const auto packets = sim->DirectPackets();
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0].bytes, QByteArray::fromHex("800206a4d40000"));
+  EXPECT_EQ(packets[0].baud, 19200);
+  EXPECT_EQ(packets[0].stopBits, 2);
+  // The run sends the pose as six packets.
+  Click(w->script()->cmdRun);
+  ASSERT_TRUE(sim->WaitIdle());
+  EXPECT_EQ(sim->DirectPackets().size(), 7u);
+}
+
+TEST_F(DravanelleTest, ControllerCommandsSendTheirBytes) {
+  Launch();
+  sim->WaitIdle();
+  sim->ClearTranscript();
+  Item("mnuConRun")->trigger();
+  Item("mnuConStop")->trigger();
+  Item("mnuConReset")->trigger();
+  EXPECT_EQ(Transcript(), Join({E({0xFB}), E({0xFA}), E({0xFC})}).toStdString());
+  EXPECT_TRUE(w->comm().PortOpen());
+}
+
+TEST_F(DravanelleTest, ClearMemoryDownloadsTheEndlessLoopAndSaysSo) {
+  Launch();
+  messages.answers = {MessageService::Answer::Ok};
+  Item("mnuMemClear")->trigger();
+  EXPECT_EQ(messages.messageTexts().last(), "Clear memory is OK !");
+  EXPECT_GT(sim->ProgramLength(), 16);
+  EXPECT_FALSE(w->ProgramCompiled);
+  EXPECT_FALSE(w->comm().PortOpen());
+}
+
+TEST_F(DravanelleTest, ViewCommandsFollowThePanes) {
+  Launch();
+  Item("quicknav")->trigger();
+  EXPECT_TRUE(w->navDock()->isHidden());
+  EXPECT_FALSE(Item("quicknav")->isChecked());
+  Item("quicknav")->trigger();
+  EXPECT_FALSE(w->navDock()->isHidden());
+  w->motorDock()->close();  // the pane's own close button
+  EXPECT_FALSE(Item("motorwindow")->isChecked());
+  Item("mnuAllFileList")->trigger();
+  EXPECT_TRUE(w->nav()->allFiles);
+}
+
+}  // namespace
