@@ -21,6 +21,7 @@
 #include "velbric/editor_globals.h"
 #include "velbric/messages.h"
 #include "velbric/paths.h"
+#include "velbric/savefile.h"
 #include "velbric/text.h"
 
 namespace velbric {
@@ -226,10 +227,14 @@ void Documents::openDocument(const QString& path) {
   bool loaded = !exists;
   const bool script = IsScriptFile(path);
   if (exists) {
+    // Only a regular file is opened: a FIFO would wait for a writer for ever and a device
+    // such as /dev/zero would never end.
     QFile probe(path);
     if (info.isDir()) {
       error = QStringLiteral("%1 is a folder.").arg(path);
-    } else if (!probe.open(QIODevice::ReadOnly)) {
+    } else if (!IsRegularFile(Std(path))) {
+      error = QStringLiteral("%1 is not a regular file.").arg(path);
+    } else if (!probe.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
       error = QStringLiteral("%1: %2").arg(path, probe.errorString());
     } else if (script) {
       if (std::optional<std::string> t = formats::ReadScriptFile(Std(path))) {
@@ -313,6 +318,7 @@ bool Documents::writeDocument(FrmDoc* d, const QString& path) {
   }
   QString error;
   if (!d->rt->StoreFile(path, &error)) {
+    if (d->rt->storeDeclined()) return false;  // the user chose to keep the file as it is
     showFileError(kFileAccessError, error.isEmpty() ? QStringLiteral("%1 cannot be written.").arg(path)
                                                     : QStringLiteral("%1: %2").arg(path, error));
     return false;

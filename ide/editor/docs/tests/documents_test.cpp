@@ -1,5 +1,6 @@
 #include <QAction>
 #include <algorithm>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -269,6 +270,22 @@ TEST_F(DocumentsTest, AFileThatCannotBeReadIsReportedAndNotOpened) {
   EXPECT_EQ(docs->openSlots().size(), 1);
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("Error : 75\n")));
+}
+
+TEST_F(DocumentsTest, AFifoOrADeviceIsReportedAndNeverRead) {
+  // A FIFO with no writer would block the open for good; /dev/zero would fill the memory.
+  const QString fifo = path("pipe.bas");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& p : {fifo, QStringLiteral("/dev/zero"), path("pipe.dvf")}) {
+    SCOPED_TRACE(p.toStdString());
+    if (p.endsWith(".dvf")) ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+    messages->shown.clear();
+    docs->openDocument(p);
+    EXPECT_EQ(docs->openSlots().size(), 1);
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("is not a regular file")))
+        << messages->shown[0].text.toStdString();
+  }
 }
 
 TEST_F(DocumentsTest, ScriptFilesAreReadAndWrittenAsSteps) {

@@ -192,14 +192,18 @@ std::string Utf16ToUtf8(std::u16string_view t) {
   return out;
 }
 
-std::string DecodeProgramBytes(std::string_view bytes, bool* wasUtf8) {
+std::string DecodeProgramBytes(std::string_view bytes, bool* wasUtf8, bool* hadBom, bool* lossy) {
+  const bool bom = bytes.starts_with(kUtf8Bom);
+  if (hadBom) *hadBom = bom;
+  if (lossy) *lossy = false;
+  if (bom) bytes.remove_prefix(kUtf8Bom.size());
   if (IsValidUtf8(bytes)) {
     if (wasUtf8) *wasUtf8 = true;
     return std::string(bytes);
   }
   if (wasUtf8) *wasUtf8 = false;
   const std::string repl = "\xEF\xBF\xBD";
-  auto r = Convert("UTF-8", "CP949", bytes, 1, &repl, nullptr);
+  auto r = Convert("UTF-8", "CP949", bytes, 1, &repl, lossy);
   return r ? *r : std::string();
 }
 
