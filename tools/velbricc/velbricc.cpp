@@ -4,12 +4,15 @@
 // Compiles FILE (UTF-8 or CP949, any line ends) with the compiler control. On success writes
 // the object image (ObjCode bytes 1..TotalBytes) to OUT and exits 0; on a compile error prints
 // the error line directly followed by the message to stderr and exits 1; a file that cannot be
-// read, or a wrong command line, exits 2.
+// read, or a wrong command line, exits 2; running out of memory exits 3. FILE must be a regular
+// file; a leading UTF-8 byte-order mark is skipped. OUT may be a device (/dev/stdout).
 #include <malloc.h>
 
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +28,7 @@ using velbric::compiler::VELBRICv2;
 
 constexpr int kExitCompileError = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitNoMemory = 3;
 
 const char kUsage[] =
     "usage: velbricc [--con-type N] [--con-id N] [--lang en|ko] [--filename NAME]\n"
@@ -157,13 +161,24 @@ void PrintTables(const VELBRICv2& basic) {
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
+// Set when an allocation failed: the compiler reports any failure inside it as its fault
+// error, and this tells that it was the memory.
+bool g_outOfMemory = false;
+
+void OnOutOfMemory() {
+  g_outOfMemory = true;
+  std::set_new_handler(nullptr);  // the next failure throws on its own
+  throw std::bad_alloc();
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   // One short compile: keep freed memory in the heap for reuse instead of returning it to the
   // system and faulting fresh pages in for every grown table.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+  std::set_new_handler(OnOutOfMemory);
   Options o;
   if (!ParseArgs(argc, argv, o)) {
     std::fputs(kUsage, stderr);
@@ -191,6 +206,7 @@ int main(int argc, char** argv) {
   basic.SourceText = std::move(text);
   basic.Compile(basic.SourceText);
 
+  if (g_outOfMemory) throw std::bad_alloc();
   if (o.tables) PrintTables(basic);
   if (basic.Bas_Error != 0) {
     const std::string msg = std::to_string(basic.Bas_Error_Line) + velbric::Utf16ToUtf8(basic.Bas_Error_Msg) + "\n";
@@ -207,4 +223,15 @@ int main(int argc, char** argv) {
     }
   }
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("velbricc: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "velbricc: %s\n", e.what());
+  }
+  return kExitNoMemory;
 }
