@@ -160,11 +160,11 @@ void EditorControl::setLanguageName(const QString& name) {
 
 int EditorControl::LineTotal() const { return lines(); }
 
-QString EditorControl::Text() const { return ToCrLf(text()); }
+QString EditorControl::Text() const { return ToCrLf(QString::fromUtf8(rawBytes())); }
 
 void EditorControl::setText(const QString& text) {
-  QsciScintilla::setText(ToCrLf(text));
-  updateNumbering();
+  setEolMode(EolWindows);
+  setRawBytes(ToCrLf(text).toUtf8());
 }
 
 QString EditorControl::LineText(int line) const {
@@ -533,49 +533,165 @@ void EditorControl::focusInEvent(QFocusEvent* e) {
   emit FocusGained();
 }
 
+namespace {
+
+// Every line end of `bytes` (CR LF, CR or LF) written as `eol`.
+std::string WithLineEnds(std::string_view bytes, std::string_view eol) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 32);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      out += eol;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The line ends of a file: the one kind all of them have, Mixed when they differ, CR LF when
+// there are none.
+EditorControl::LineEnds LineEndsOf(std::string_view bytes) {
+  bool crlf = false, cr = false, lf = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r') {
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+        crlf = true;
+        ++i;
+      } else {
+        cr = true;
+      }
+    } else if (bytes[i] == '\n') {
+      lf = true;
+    }
+  }
+  const int kinds = int(crlf) + int(cr) + int(lf);
+  if (kinds > 1) return EditorControl::LineEnds::Mixed;
+  if (cr) return EditorControl::LineEnds::Cr;
+  if (lf) return EditorControl::LineEnds::Lf;
+  return EditorControl::LineEnds::CrLf;
+}
+
+// The first line end of a file, for the lines the user adds.
+QsciScintilla::EolMode FirstEolMode(std::string_view bytes) {
+  const std::size_t at = bytes.find_first_of("\r\n");
+  if (at == std::string_view::npos) return QsciScintilla::EolWindows;
+  if (bytes[at] == '\n') return QsciScintilla::EolUnix;
+  return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? QsciScintilla::EolWindows : QsciScintilla::EolMac;
+}
+
+}  // namespace
+
+QByteArray EditorControl::rawBytes() const {
+  const long length = SendScintilla(SCI_GETLENGTH);
+  QByteArray bytes(length + 1, '\0');
+  SendScintilla(SCI_GETTEXT, static_cast<unsigned long>(length + 1), bytes.data());
+  bytes.resize(length);
+  return bytes;
+}
+
+void EditorControl::setRawBytes(const QByteArray& bytes) {
+  // By length, not as a C string: a NUL in the text is kept with everything after it.
+  const bool readOnly = isReadOnly();
+  setReadOnly(false);
+  SendScintilla(SCI_CLEARALL);
+  SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  setReadOnly(readOnly);
+  updateNumbering();
+}
+
 bool EditorControl::LoadFile(const QString& path, QString* error) {
   std::string bytes, err;
   if (!ReadFileBytes(path.toStdString(), bytes, &err)) {
     if (error) *error = QString::fromStdString(err);
     return false;
   }
-  bool utf8 = true;
-  const std::string text = DecodeProgramBytes(bytes, &utf8);
+  bool utf8 = true, bom = false, lossy = false;
+  const std::string text = DecodeProgramBytes(bytes, &utf8, &bom, &lossy);
   encoding_ = utf8 ? Encoding::Utf8 : Encoding::Cp949;
-  const auto crlf = bytes.find("\r\n");
-  const auto lf = bytes.find('\n');
-  const auto cr = bytes.find('\r');
-  if (crlf != std::string::npos || lf == std::string::npos) {
-    lineEnds_ = (crlf == std::string::npos && cr != std::string::npos) ? LineEnds::Cr : LineEnds::CrLf;
-  } else {
-    lineEnds_ = LineEnds::Lf;
-  }
-  setText(QString::fromStdString(text));
+  hasBom_ = bom;
+  undecodable_ = lossy;
+  lineEnds_ = LineEndsOf(text);
+  // The text goes in with its line ends as read; new lines take the file's first kind.
+  setEolMode(FirstEolMode(text));
+  setRawBytes(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
   setModified(false);
+  fileBytes_ = std::move(bytes);
+  haveFileBytes_ = true;
   return true;
 }
 
 bool EditorControl::StoreFile(const QString& path, QString* error) {
-  QString t = Text();
-  if (lineEnds_ == LineEnds::Lf)
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  else if (lineEnds_ == LineEnds::Cr)
-    t.replace(QLatin1String("\r\n"), QLatin1String("\r"));
-  const std::string utf8 = t.toStdString();
-  std::string bytes = utf8;
-  if (encoding_ == Encoding::Cp949) {
-    bool lossy = false;
-    std::string cp = Utf8ToCp949(utf8, &lossy);
-    if (lossy)
-      encoding_ = Encoding::Utf8;  // keep every letter the user typed
-    else
-      bytes = cp;
+  storeDeclined_ = false;
+  // An unchanged document is written exactly as it was read.
+  if (haveFileBytes_ && !isModified()) {
+    std::string err;
+    if (!WriteFileAtomic(path.toStdString(), fileBytes_, &err)) {
+      if (error) *error = QString::fromStdString(err);
+      return false;
+    }
+    return true;
   }
+  const QByteArray raw = rawBytes();
+  std::string utf8(raw.constData(), static_cast<std::size_t>(raw.size()));
+  switch (lineEnds_) {
+    case LineEnds::CrLf: utf8 = WithLineEnds(utf8, "\r\n"); break;
+    case LineEnds::Lf: utf8 = WithLineEnds(utf8, "\n"); break;
+    case LineEnds::Cr: utf8 = WithLineEnds(utf8, "\r"); break;
+    case LineEnds::Mixed: break;  // each line keeps its own
+  }
+  Encoding encoding = encoding_;
+  std::string bytes;
+  if (encoding == Encoding::Cp949) {
+    bool lossy = false;
+    bytes = Utf8ToCp949(utf8, &lossy);
+    bool newLetters = lossy && !undecodable_;
+    if (lossy && undecodable_) {
+      // The replacement marks of the bad bytes aside, does the text hold letters CP949 lacks?
+      std::string marksOut;
+      marksOut.reserve(utf8.size());
+      for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8.compare(i, 3, "\xEF\xBF\xBD") == 0) {
+          i += 2;
+          continue;
+        }
+        marksOut += utf8[i];
+      }
+      Utf8ToCp949(marksOut, &newLetters);
+    }
+    if (newLetters || undecodable_) {
+      // The file cannot come back exactly as it was read: say what happens before writing.
+      QString why;
+      if (undecodable_)
+        why += QStringLiteral("It held bytes that are neither UTF-8 nor CP949 (shown as \uFFFD).\n");
+      if (newLetters)
+        why += QStringLiteral("The text holds letters that CP949 cannot hold, so the file will be saved as UTF-8.\n");
+      else
+        why += QStringLiteral("Those bytes will be saved as \"?\".\n");
+      const auto answer = Messages().message(
+          this, QStringLiteral("%1 cannot be saved exactly as it was read.\n").arg(path) + why +
+                    QStringLiteral("Save it anyway?"),
+          MessageService::Buttons::YesNo, MessageService::Icon::Warning, QStringLiteral("Save"));
+      if (answer != MessageService::Answer::Yes) {
+        storeDeclined_ = true;
+        return false;
+      }
+    }
+    if (newLetters) encoding = Encoding::Utf8;  // keep every letter the user typed
+  }
+  if (encoding == Encoding::Utf8) bytes = hasBom_ ? std::string(kUtf8Bom) + utf8 : std::move(utf8);
   std::string err;
   if (!WriteFileAtomic(path.toStdString(), bytes, &err)) {
     if (error) *error = QString::fromStdString(err);
     return false;
   }
+  encoding_ = encoding;
+  undecodable_ = false;  // the file now holds what the editor shows
+  fileBytes_ = std::move(bytes);
+  haveFileBytes_ = true;
   return true;
 }
 

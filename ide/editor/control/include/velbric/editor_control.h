@@ -9,6 +9,7 @@
 #include <QFont>
 #include <array>
 #include <memory>
+#include <string>
 
 namespace velbric {
 
@@ -38,7 +39,7 @@ class EditorControl : public QsciScintilla {
  public:
   static constexpr int kColourCount = 31;
   enum class Encoding { Utf8, Cp949 };
-  enum class LineEnds { CrLf, Lf, Cr };
+  enum class LineEnds { CrLf, Lf, Cr, Mixed };
 
   explicit EditorControl(QWidget* parent = nullptr);
   ~EditorControl() override;
@@ -109,10 +110,19 @@ class EditorControl : public QsciScintilla {
   void RunEditorCommand(int command, int argument = 0);
 
   // Files. LoadFile reads UTF-8 when valid, else CP949; StoreFile writes atomically in the
-  // encoding and line ends the file was read with (new text: UTF-8, CR LF). A text that
-  // CP949 cannot hold is stored as UTF-8 rather than lose letters.
+  // encoding and line ends the file was read with (new text: UTF-8, CR LF), with its UTF-8
+  // byte-order mark; a file of mixed line ends keeps each line's own. An unchanged text is
+  // written byte for byte as read. Where an exact round trip is impossible (bytes that are
+  // neither UTF-8 nor CP949, letters CP949 cannot hold) the user is asked first; a text that
+  // CP949 cannot hold is stored as UTF-8 rather than lose letters. A "No" leaves the file
+  // alone and storeDeclined() true.
   bool LoadFile(const QString& path, QString* error = nullptr);
   bool StoreFile(const QString& path, QString* error = nullptr);
+  bool storeDeclined() const { return storeDeclined_; }
+  bool fileHasBom() const { return hasBom_; }
+  // The editor's text bytes (UTF-8, line ends as held), NULs included.
+  QByteArray rawBytes() const;
+  void setRawBytes(const QByteArray& bytes);
   Encoding fileEncoding() const { return encoding_; }
   LineEnds fileLineEnds() const { return lineEnds_; }
   // Printing: flags 13 prints (with the print dialog), 12 shows the page set-up.
@@ -165,6 +175,8 @@ class EditorControl : public QsciScintilla {
   int bookmarkMarker_ = -1, highlightMarker_ = -1;
   Encoding encoding_ = Encoding::Utf8;
   LineEnds lineEnds_ = LineEnds::CrLf;
+  bool hasBom_ = false, undecodable_ = false, storeDeclined_ = false, haveFileBytes_ = false;
+  std::string fileBytes_;  // the file as last read or written
   QWidget* tip_ = nullptr;
   friend class EditorControlTest;
 };
