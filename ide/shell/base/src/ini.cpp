@@ -1,5 +1,6 @@
 #include "velbric/ini.h"
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <unistd.h>
@@ -79,10 +80,53 @@ std::string ValueOf(std::string_view line) {
 
 }  // namespace
 
+namespace {
+
+std::atomic<std::size_t> g_iniReads{0};
+
+bool ReadIniFile(const std::string& file, std::string& bytes) {
+  ++g_iniReads;
+  return ReadFileBytes(file, bytes);
+}
+
+// A section or key name as the snapshot stores it: trimmed, ASCII letters folded.
+std::string Folded(std::string_view name) {
+  std::string out(Trim(name));
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+std::size_t IniFileReads() { return g_iniReads.load(); }
+
+IniSnapshot::IniSnapshot(const std::string& file) {
+  std::string bytes;
+  if (!ReadIniFile(file, bytes)) return;
+  std::string section;
+  bool inSection = false;
+  for (std::string_view line : SplitLines(bytes)) {
+    if (auto name = SectionName(line)) {
+      section = Folded(*name);
+      section += '\n';
+      inSection = true;
+      continue;
+    }
+    if (!inSection) continue;
+    if (auto k = KeyName(line)) values_.try_emplace(section + Folded(*k), ValueOf(line));
+  }
+}
+
+std::string IniSnapshot::Read(const std::string& section, const std::string& key,
+                              const std::string& defaultValue) const {
+  const auto it = values_.find(Folded(section) + '\n' + Folded(key));
+  return it != values_.end() ? it->second : CapValue(Trim(defaultValue));
+}
+
 std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue,
                     const std::string& file) {
   std::string bytes;
-  if (!ReadFileBytes(file, bytes)) return CapValue(Trim(defaultValue));
+  if (!ReadIniFile(file, bytes)) return CapValue(Trim(defaultValue));
   bool inSection = false;
   for (std::string_view line : SplitLines(bytes)) {
     if (auto name = SectionName(line)) {

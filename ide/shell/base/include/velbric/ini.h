@@ -9,6 +9,7 @@
 // and a missing section at the end of the file, and creates a missing file (not its folder).
 // The file is written whole to a temporary file and renamed over the old one.
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,21 @@ inline constexpr std::size_t kIniValueMax = 254;
 
 std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue,
                     const std::string& file);
+
+// Many keys from one read of the file: each Read answers as ReadIni would have, for the file
+// as it was when the snapshot was taken. Loaders of many keys use it so that a large file is
+// read once, not once per key.
+class IniSnapshot {
+ public:
+  explicit IniSnapshot(const std::string& file);
+  std::string Read(const std::string& section, const std::string& key, const std::string& defaultValue) const;
+
+ private:
+  std::unordered_map<std::string, std::string> values_;  // folded "section\nkey" -> its first value
+};
+
+// How many times an INI file has been read by this process (ReadIni and IniSnapshot).
+std::size_t IniFileReads();
 // Returns false when the file could not be written; callers of the settings ignore it.
 bool WriteIni(const std::string& section, const std::string& key, const std::string& value,
               const std::string& file);
