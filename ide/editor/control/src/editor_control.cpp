@@ -90,6 +90,7 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   setMarginWidth(1, 0);
   bookmarkMarker_ = markerDefine(QsciScintilla::Circle, 1);
   highlightMarker_ = markerDefine(QsciScintilla::Background, 2);
+  markedMarker_ = markerDefine(QsciScintilla::Background, 3);
   setMarginMarkerMask(0, 0);
   setMarginMarkerMask(1, 1 << bookmarkMarker_);
   setFolding(NoFoldStyle);
@@ -101,7 +102,10 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   setEditorFont(f);
   updateNumbering();
   applyColours();
-  connect(this, &QsciScintilla::textChanged, this, [this] { emit TextChanged(); });
+  connect(this, &QsciScintilla::textChanged, this, [this] {
+    MarkLine(-1);
+    emit TextChanged();
+  });
   connect(this, &QsciScintilla::cursorPositionChanged, this, [this] {
     checkTip();
     emit SelectionChanged();
@@ -254,6 +258,13 @@ void EditorControl::setLineHighlight(int line) {
   if (line >= 0 && line < lines()) markerAdd(line, highlightMarker_);
 }
 
+void EditorControl::MarkLine(int line) {
+  if (line < 0 && markedLine_ < 0) return;
+  markerDeleteAll(markedMarker_);
+  markedLine_ = line >= 0 && line < lines() ? line : -1;
+  if (markedLine_ >= 0) markerAdd(markedLine_, markedMarker_);
+}
+
 bool EditorControl::LineMarked(int line) const {
   return (const_cast<EditorControl*>(this)->markersAtLine(line) & (1u << bookmarkMarker_)) != 0;
 }
@@ -296,6 +307,7 @@ void EditorControl::applyColours() {
   setMarkerForegroundColor(c(kBookmark, QColor(0, 255, 0)), bookmarkMarker_);
   setMarkerBackgroundColor(c(kBookmark, QColor(0, 255, 0)), bookmarkMarker_);
   setMarkerBackgroundColor(c(kHighlight, QColor(255, 255, 0)), highlightMarker_);
+  setMarkerBackgroundColor(c(kHighlight, QColor(255, 255, 0)), markedMarker_);
 }
 
 QFont EditorControl::Font() const { return font(); }
@@ -495,6 +507,7 @@ void EditorControl::checkTip() {
 }
 
 void EditorControl::keyPressEvent(QKeyEvent* e) {
+  MarkLine(-1);  // the user moves on from the marked line
   const int key = KeyCode(e->key());
   const int shift = ShiftState(e->modifiers());
   // Keys bound in the program-wide table run their numbered command.
@@ -519,6 +532,7 @@ void EditorControl::keyReleaseEvent(QKeyEvent* e) {
 
 void EditorControl::mousePressEvent(QMouseEvent* e) {
   int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4;
+  MarkLine(-1);
   emit EditorMouseDown(button, ShiftState(e->modifiers()), static_cast<int>(e->position().x()),
                        static_cast<int>(e->position().y()));
   if (e->button() == Qt::RightButton) {

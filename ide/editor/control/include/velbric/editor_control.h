@@ -87,6 +87,11 @@ class EditorControl : public QsciScintilla {
   // The program's highlighted line, -1 for none.
   int LineHighlight() const { return highlightLine_; }
   void setLineHighlight(int line);
+  // A line the program points the user to (a compile error): marked until the user's next
+  // edit, key or click in the editor, whatever the caret-line highlight does meanwhile.
+  // -1 for none.
+  void MarkLine(int line);
+  int MarkedLine() const { return markedLine_; }
   bool LineMarked(int line) const;
 
   // Colour scheme: index 0..30, an RGB value (red lowest) or -1 for the control's default.
@@ -172,6 +177,8 @@ class EditorControl : public QsciScintilla {
   bool lineTips_ = true, selectionBounds_ = true, numbering_ = true, leftMargin_ = false;
   int numberingFirst_ = 1, numberingStyle_ = 1;
   int highlightLine_ = -1;
+  int markedLine_ = -1;
+  int markedMarker_ = -1;
   int bookmarkMarker_ = -1, highlightMarker_ = -1;
   Encoding encoding_ = Encoding::Utf8;
   LineEnds lineEnds_ = LineEnds::CrLf;
