@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -111,6 +112,7 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
     emit SelectionChanged();
   });
   connect(this, &QsciScintilla::selectionChanged, this, [this] { emit SelectionChanged(); });
+  connect(this, &QsciScintilla::linesChanged, this, &EditorControl::onLinesChanged);
 }
 
 EditorControl::~EditorControl() { setLexer(nullptr); }
@@ -141,6 +143,16 @@ void EditorControl::updateNumbering() {
     for (int l = 0; l < lines(); ++l) setMarginText(l, QString::number(l + numberingFirst_), 0);
   }
   setMarginWidth(0, QStringLiteral("0%1").arg(lines() + numberingFirst_));
+  numberedLines_ = lines();
+}
+
+void EditorControl::onLinesChanged() {
+  // The number margin fits the line count while the user types: its width follows each
+  // change of the number of digits (a margin of other first numbers shows every number).
+  if (!numbering_) return;
+  const auto digits = [this](int count) { return QString::number(count + numberingFirst_).size(); };
+  if (numberingFirst_ != 1 || digits(lines()) != digits(numberedLines_)) updateNumbering();
+  numberedLines_ = lines();
 }
 
 void EditorControl::setMarginVisible(bool on) {
@@ -541,6 +553,8 @@ void EditorControl::mousePressEvent(QMouseEvent* e) {
   }
   QsciScintilla::mousePressEvent(e);
 }
+
+void EditorControl::contextMenuEvent(QContextMenuEvent* e) { e->accept(); }
 
 void EditorControl::focusInEvent(QFocusEvent* e) {
   QsciScintilla::focusInEvent(e);

@@ -259,3 +259,21 @@ TEST(EditorControl, FilesComeBackAsTheyWereRead) {
     }
   }
 }
+
+TEST(EditorControl, TheNumberMarginFitsTheLineCountWhileTyping) {
+  EditorControl ed;
+  ed.resize(400, 300);
+  ed.show();
+  const auto width = [&](const QString& text) {
+    const QByteArray b = text.toUtf8();
+    return int(ed.SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER, b.constData()));
+  };
+  for (int i = 1; i < 120; ++i) {
+    QTest::keyClick(&ed, Qt::Key_Return);
+    // Wider than the largest number, so its last digit is never clipped.
+    ASSERT_GT(ed.marginWidth(0), width(QString::number(ed.lines()))) << ed.lines() << " lines";
+  }
+  ed.setNumberingFirst(995);
+  QTest::keyClick(&ed, Qt::Key_Return);
+  EXPECT_GT(ed.marginWidth(0), width(QString::number(ed.lines() + 994)));
+}

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <algorithm>
 #include <sys/stat.h>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -563,3 +564,20 @@ TEST_F(DocumentsTest, HighlightAndWhiteSpaceFollowTheViewItemsInEveryDocument) {
 }
 
 }  // namespace
+
+TEST_F(DocumentsTest, RightClickOpensOnlyTheEditMenu) {
+  FrmDoc* d = active();
+  ASSERT_NE(d, nullptr);
+  const QPoint at = d->rt->viewport()->rect().center();
+  QTest::mouseClick(d->rt->viewport(), Qt::RightButton, {}, at);
+  // The context-menu request that follows a right click on a real display.
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, d->rt->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(d->rt->viewport(), &request);
+  QApplication::processEvents();
+  QList<QMenu*> open;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) open << m;
+  ASSERT_EQ(open.size(), 1);
+  EXPECT_EQ(open[0], main->menu(QStringLiteral("edit")));
+  open[0]->hide();
+}

@@ -163,10 +163,13 @@ class EditorControl : public QsciScintilla {
   void keyReleaseEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+  // The host shows its own menu (on EditorMouseDown): the control has none of its own.
+  void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
   void applyColours();
   void updateNumbering();
+  void onLinesChanged();
   void showTip();
   void checkTip();
   int caretLine() const;
@@ -178,6 +181,7 @@ class EditorControl : public QsciScintilla {
   int numberingFirst_ = 1, numberingStyle_ = 1;
   int highlightLine_ = -1;
   int markedLine_ = -1;
+  int numberedLines_ = 0;  // the line count the number margin was last fitted to
   int markedMarker_ = -1;
   int bookmarkMarker_ = -1, highlightMarker_ = -1;
   Encoding encoding_ = Encoding::Utf8;
