@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QWindow>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -492,6 +493,21 @@ TEST_F(FrmMainTest, AboutBoxAccessCodeRevealsSpecialMenu) {
   EXPECT_TRUE(box.isVisible());
   QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Return);
   EXPECT_FALSE(box.isVisible());
+}
+
+TEST_F(FrmMainTest, AboutBoxTitleStaysBlank) {
+  put(ini, "");
+  FrmMain w;
+  w.start();
+  FrmAbout box(&w, w.updateSettings.specialMenuCode);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  EXPECT_TRUE(box.windowTitle().isEmpty());
+  // An empty title would be shown as the program's name by the window system.
+  ASSERT_NE(box.windowHandle(), nullptr);
+  EXPECT_FALSE(box.windowHandle()->title().isEmpty());
+  EXPECT_TRUE(box.windowHandle()->title().trimmed().isEmpty());
+  EXPECT_FALSE(box.windowHandle()->title().contains(QCoreApplication::applicationName()));
 }
 
 TEST_F(FrmMainTest, ViewTogglesWriteViewOptionsAtOnce) {
