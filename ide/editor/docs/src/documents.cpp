@@ -19,6 +19,7 @@
 #include "velbric/docs/frmNav.h"
 #include "velbric/editor_control.h"
 #include "velbric/editor_globals.h"
+#include "velbric/icons.h"
 #include "velbric/messages.h"
 #include "velbric/paths.h"
 #include "velbric/savefile.h"
@@ -157,6 +158,7 @@ FrmDoc* Documents::createWindow(int slot) {
   docs_[std::size_t(slot)] = d;
   auto* sub = new QMdiSubWindow;
   sub->setWidget(d);
+  sub->setWindowIcon(ProjectIcon(QStringLiteral("document")));
   sub->setAttribute(Qt::WA_DeleteOnClose);
   main_.documentArea()->addSubWindow(sub);
   // A document shown maximised keeps the next activated one maximised too.

@@ -25,6 +25,7 @@
 
 #include "velbric/ini.h"
 #include "velbric/link/qxio.h"
+#include "velbric/icons.h"
 #include "velbric/mainwindow/about.h"
 #include "velbric/mainwindow/frmMain.h"
 #include "velbric/messages.h"
@@ -493,6 +494,32 @@ TEST_F(FrmMainTest, AboutBoxAccessCodeRevealsSpecialMenu) {
   EXPECT_TRUE(box.isVisible());
   QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Return);
   EXPECT_FALSE(box.isVisible());
+}
+
+TEST_F(FrmMainTest, EveryToolbarCommandHasItsOwnIcon) {
+  put(ini, "");
+  FrmMain w;
+  w.start();
+  QHash<QByteArray, QString> seen;  // the 16-pixel picture -> the button that shows it
+  int buttons = 0;
+  for (QToolBar* bar : w.findChildren<QToolBar*>()) {
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator()) continue;
+      ++buttons;
+      const QString who = bar->objectName() + "." + a->objectName();
+      ASSERT_FALSE(a->icon().isNull()) << who.toStdString();
+      const QImage image = a->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+      const QByteArray bits(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+      EXPECT_FALSE(seen.contains(bits)) << who.toStdString() << " looks like " << seen.value(bits).toStdString();
+      seen.insert(bits, who);
+    }
+  }
+  EXPECT_GE(buttons, 38);
+  // The program's own icon, not the toolkit's.
+  const QImage own = w.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage kvx2 = ProjectIcon("kvx2").pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_FALSE(w.windowIcon().isNull());
+  EXPECT_EQ(own, kvx2);
 }
 
 TEST_F(FrmMainTest, AboutBoxTitleStaysBlank) {
