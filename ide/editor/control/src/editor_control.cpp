@@ -533,7 +533,9 @@ void EditorControl::keyPressEvent(QKeyEvent* e) {
       return;
     }
   }
+  const bool overwriting = overwriteMode();
   QsciScintilla::keyPressEvent(e);
+  if (overwriteMode() != overwriting) emit InsertModeChanged(!overwriteMode());
   emit KeyPressed(key, shift);
 }
 

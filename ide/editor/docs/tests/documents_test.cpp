@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QToolBar>
@@ -580,4 +581,24 @@ TEST_F(DocumentsTest, RightClickOpensOnlyTheEditMenu) {
   ASSERT_EQ(open.size(), 1);
   EXPECT_EQ(open[0], main->menu(QStringLiteral("edit")));
   open[0]->hide();
+}
+
+TEST_F(DocumentsTest, InsPanelFollowsTheInsertKey) {
+  FrmDoc* d = active();
+  ASSERT_NE(d, nullptr);
+  QLabel* ins = main->statusPanel(5);
+  ASSERT_NE(ins, nullptr);
+  EXPECT_EQ(ins->text(), "INS");
+  EXPECT_TRUE(ins->isEnabled());
+  QTest::keyClick(d->rt, Qt::Key_Insert);
+  EXPECT_TRUE(d->rt->overwriteMode());
+  EXPECT_FALSE(ins->isEnabled());
+  // A second document inserts: the panel follows the active one.
+  docs->newDocument();
+  EXPECT_TRUE(ins->isEnabled());
+  docs->activateDocument(1);
+  EXPECT_FALSE(ins->isEnabled());
+  QTest::keyClick(d->rt, Qt::Key_Insert);
+  EXPECT_TRUE(ins->isEnabled());
+  EXPECT_EQ(ins->text(), "INS");
 }

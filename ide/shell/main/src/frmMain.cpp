@@ -34,6 +34,7 @@
 #include "velbric/mainwindow/about.h"
 #include "velbric/mainwindow/addons.h"
 #include "velbric/mainwindow/command_line.h"
+#include "lock_panels.h"
 #include "velbric/icons.h"
 #include "velbric/messages.h"
 #include "velbric/ini.h"
@@ -551,6 +552,11 @@ void FrmMain::buildLayout() {
     bar->addPermanentWidget(p, i == 0 ? 1 : 0);
     panels_[i] = p;
   }
+  new LockPanels(panels_[3], panels_[5], this);
+}
+
+void FrmMain::setInsertMode(bool inserting) {
+  if (panels_[4]) panels_[4]->setEnabled(inserting);
 }
 
 // ---------------------------------------------------------------- lookup

@@ -26,6 +26,7 @@
 #include "velbric/ini.h"
 #include "velbric/link/qxio.h"
 #include "velbric/icons.h"
+#include "velbric/keyboard_locks.h"
 #include "velbric/mainwindow/about.h"
 #include "velbric/mainwindow/frmMain.h"
 #include "velbric/messages.h"
@@ -520,6 +521,39 @@ TEST_F(FrmMainTest, EveryToolbarCommandHasItsOwnIcon) {
   const QImage kvx2 = ProjectIcon("kvx2").pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
   EXPECT_FALSE(w.windowIcon().isNull());
   EXPECT_EQ(own, kvx2);
+}
+
+TEST_F(FrmMainTest, CapsAndNumPanelsFollowTheLockKeys) {
+  put(ini, "");
+  KeyboardLocks locks{true, false};
+  bool known = true;
+  SetKeyboardLocksReader([&]() -> std::optional<KeyboardLocks> {
+    if (!known) return std::nullopt;
+    return locks;
+  });
+  FrmMain w;
+  w.start();
+  w.show();
+  QLabel* caps = w.statusPanel(4);
+  QLabel* num = w.statusPanel(6);
+  EXPECT_TRUE(caps->isEnabled());
+  EXPECT_FALSE(num->isEnabled());
+  // The lock keys pressed: the panels follow the keyboard's state.
+  locks = {false, true};
+  QTest::keyClick(&w, Qt::Key_CapsLock);
+  EXPECT_FALSE(caps->isEnabled());
+  EXPECT_TRUE(num->isEnabled());
+  locks = {true, true};
+  QTest::keyClick(&w, Qt::Key_NumLock);
+  EXPECT_TRUE(caps->isEnabled());
+  // Where the display does not tell, the normal text shows.
+  known = false;
+  QTest::keyClick(&w, Qt::Key_CapsLock);
+  EXPECT_TRUE(caps->isEnabled());
+  EXPECT_TRUE(num->isEnabled());
+  EXPECT_EQ(caps->text(), "CAPS");
+  EXPECT_EQ(num->text(), "NUM");
+  SetKeyboardLocksReader({});
 }
 
 TEST_F(FrmMainTest, AboutBoxTitleStaysBlank) {

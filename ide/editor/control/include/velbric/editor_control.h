@@ -157,6 +157,8 @@ class EditorControl : public QsciScintilla {
   // Handlers set *close to true to close the open tip.
   void TipUpdate(bool* close);
   void FocusGained();
+  // The Insert key switched between inserting and overwriting.
+  void InsertModeChanged(bool inserting);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
