@@ -4,6 +4,10 @@
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciprinter.h>
 
+#include <dlfcn.h>
+
+#include <cstdlib>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -23,6 +27,31 @@
 #include "velbric/editor_globals.h"
 #include "velbric/messages.h"
 #include "velbric/savefile.h"
+
+// QScintilla tells its accessibility layer about every insertion and caret move as a character
+// offset from the start of the document, which it counts with SCI_COUNTCHARACTERS(0, pos): a
+// walk over all the text before the caret on every key, milliseconds deep in a long program.
+// Its calls go through QsciScintillaBase::SendScintilla, which this definition takes over (the
+// program's own definition comes first for the dynamic linker; see the link option in
+// CMakeLists.txt). A count from the start of the document is answered from Scintilla's line
+// character index (kept by Scintilla, allocated by every EditorControl) and a count within the
+// caret's line; every other message goes on unchanged to the library.
+long QsciScintillaBase::SendScintilla(unsigned int msg, unsigned long wParam, long lParam) const {
+  using Send = long (*)(const QsciScintillaBase*, unsigned int, unsigned long, long);
+  static const Send library = [] {
+    void* next = dlsym(RTLD_NEXT, "_ZNK17QsciScintillaBase13SendScintillaEjml");
+    if (!next) std::abort();  // QScintilla itself is missing: nothing could work
+    return reinterpret_cast<Send>(next);
+  }();
+  if (msg == SCI_COUNTCHARACTERS && wParam == 0 && lParam > 0 &&
+      (library(this, SCI_GETLINECHARACTERINDEX, 0, 0) & SC_LINECHARACTERINDEX_UTF32)) {
+    const long line = library(this, SCI_LINEFROMPOSITION, static_cast<unsigned long>(lParam), 0);
+    const long lineStart = library(this, SCI_POSITIONFROMLINE, static_cast<unsigned long>(line), 0);
+    return library(this, SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), SC_LINECHARACTERINDEX_UTF32) +
+           library(this, SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStart), lParam);
+  }
+  return library(this, msg, wParam, lParam);
+}
 
 namespace velbric {
 namespace {
@@ -84,6 +113,10 @@ QString ToCrLf(const QString& text) {
 EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   setUtf8(true);
   setEolMode(EolWindows);
+  SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF32);
+  // The laid-out lines of the page are kept between paints, so a key repaints without shaping
+  // every visible line's text again.
+  SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
   SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
   colours_.fill(-1);
   setMarginType(0, NumberMargin);
@@ -265,16 +298,24 @@ QString EditorControl::SelectionText() const { return ToCrLf(selectedText()); }
 void EditorControl::setSelectionText(const QString& text) { replaceSelectedText(ToCrLf(text)); }
 
 void EditorControl::setLineHighlight(int line) {
-  markerDeleteAll(highlightMarker_);
+  // Only the line that carries a mark loses it: clearing the marker from every line would cost
+  // a pass over the whole text on each caret move.
+  if (line == highlightLine_ && (line < 0 || (markersAtLine(line) & (1u << highlightMarker_)))) return;
+  if (highlightLine_ >= 0) {
+    const int handle = highlightHandle_;
+    if (handle >= 0) markerDeleteHandle(handle);
+  }
+  highlightHandle_ = -1;
   highlightLine_ = line;
-  if (line >= 0 && line < lines()) markerAdd(line, highlightMarker_);
+  if (line >= 0 && line < lines()) highlightHandle_ = markerAdd(line, highlightMarker_);
 }
 
 void EditorControl::MarkLine(int line) {
   if (line < 0 && markedLine_ < 0) return;
-  markerDeleteAll(markedMarker_);
+  if (markedHandle_ >= 0) markerDeleteHandle(markedHandle_);
+  markedHandle_ = -1;
   markedLine_ = line >= 0 && line < lines() ? line : -1;
-  if (markedLine_ >= 0) markerAdd(markedLine_, markedMarker_);
+  if (markedLine_ >= 0) markedHandle_ = markerAdd(markedLine_, markedMarker_);
 }
 
 bool EditorControl::LineMarked(int line) const {

@@ -277,3 +277,19 @@ TEST(EditorControl, TheNumberMarginFitsTheLineCountWhileTyping) {
   QTest::keyClick(&ed, Qt::Key_Return);
   EXPECT_GT(ed.marginWidth(0), width(QString::number(ed.lines() + 994)));
 }
+
+TEST(EditorControl, CharacterCountsFromTheStartAreExact) {
+  // The counts QScintilla asks for on every key are answered from the line index: they must
+  // equal a walk over the text, Hangul and a letter beyond 16 bits included.
+  EditorControl ed;
+  ed.setText(QString::fromUtf8("' \xED\x95\x9C\xEA\xB8\x80\r\nMOVE 1\r\n\xF0\x9F\x98\x80 x\r\n\r\nEND"));
+  const QByteArray bytes = ed.rawBytes();
+  for (int pos = 0; pos <= bytes.size(); ++pos) {
+    if (pos < bytes.size() && (static_cast<unsigned char>(bytes[pos]) & 0xC0) == 0x80) continue;  // inside a letter
+    const long expected = static_cast<long>(QString::fromUtf8(bytes.left(pos)).toUcs4().size());
+    EXPECT_EQ(ed.SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0UL, static_cast<long>(pos)), expected) << pos;
+  }
+  QTest::keyClick(&ed, 'A');
+  EXPECT_EQ(ed.SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0UL, static_cast<long>(ed.rawBytes().size())),
+            static_cast<long>(QString::fromUtf8(ed.rawBytes()).toUcs4().size()));
+}

@@ -185,6 +185,7 @@ class EditorControl : public QsciScintilla {
   int markedLine_ = -1;
   int numberedLines_ = 0;  // the line count the number margin was last fitted to
   int markedMarker_ = -1;
+  int highlightHandle_ = -1, markedHandle_ = -1;  // the markers' handles, that move with their lines
   int bookmarkMarker_ = -1, highlightMarker_ = -1;
   Encoding encoding_ = Encoding::Utf8;
   LineEnds lineEnds_ = LineEnds::CrLf;
