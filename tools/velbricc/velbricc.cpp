@@ -190,7 +190,9 @@ int Main(int argc, char** argv) {
     return kExitUsage;
   }
 
-  VELBRICv2 basic;
+  // The process ends right after the compile: the control is left for the system to take
+  // back with the process instead of being taken apart table by table.
+  VELBRICv2& basic = *new VELBRICv2;
   basic.cmdLang = o.lang;
   if (o.conType) basic.Con_Type = *o.conType;
   if (o.conId) basic.Con_ID = *o.conId;
@@ -199,7 +201,12 @@ int Main(int argc, char** argv) {
     const CompileClock clock = *o.date;
     basic.SetClock([clock] { return clock; });
   }
-  std::u16string text = velbric::Utf8ToUtf16(velbric::DecodeProgramBytes(bytes));
+  // Valid UTF-8 (the usual case) goes to UTF-16 straight from the bytes read, without the
+  // copy the general decoder makes.
+  std::string_view body(bytes);
+  if (body.starts_with(velbric::kUtf8Bom)) body.remove_prefix(velbric::kUtf8Bom.size());
+  std::u16string text =
+      velbric::IsValidUtf8(body) ? velbric::Utf8ToUtf16(body) : velbric::Utf8ToUtf16(velbric::DecodeProgramBytes(bytes));
   std::string().swap(bytes);
   if (!HasOnlyCrLf(text)) text = WithCrLf(text);
   // The control keeps its own copy of the text in SourceText: hand it over instead of copying.
@@ -216,7 +223,9 @@ int Main(int argc, char** argv) {
   if (o.image) {
     const std::string_view image(reinterpret_cast<const char*>(basic.ObjCode.data()) + 1,
                                  static_cast<size_t>(basic.TotalBytes));
-    if (!velbric::WriteFileAtomic(*o.image, image, &error)) {
+    // Whole and atomic, but without waiting for the disk: like any compiler's output, an
+    // image can be made again.
+    if (!velbric::WriteFileAtomic(*o.image, image, &error, /*durable=*/false)) {
       std::fprintf(stderr, "velbricc: cannot write %s%s%s\n", o.image->c_str(), error.empty() ? "" : ": ",
                    error.c_str());
       return kExitUsage;

@@ -84,7 +84,7 @@ bool WriteInPlace(const std::string& path, const struct stat& st, std::string_vi
 
 }  // namespace
 
-bool WriteFileAtomic(const std::string& givenPath, std::string_view bytes, std::string* error) {
+bool WriteFileAtomic(const std::string& givenPath, std::string_view bytes, std::string* error, bool durable) {
   std::string path;
   if (!FollowLinks(givenPath, path)) {
     SetError(error, errno);
@@ -115,7 +115,7 @@ bool WriteFileAtomic(const std::string& givenPath, std::string_view bytes, std::
     ::unlink(name.data());
     return false;
   }
-  if (::fsync(fd) != 0 && errno != EINVAL) {
+  if (durable && ::fsync(fd) != 0 && errno != EINVAL) {
     SetError(error, errno);
     ::close(fd);
     ::unlink(name.data());

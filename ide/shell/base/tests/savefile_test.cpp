@@ -25,7 +25,7 @@ TEST(ReadFileBytes, KeepsEveryByteAndRefusesWhatIsNoRegularFile) {
 
   // A FIFO with no writer would wait for ever; /dev/zero would never end.
   ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
-  for (const std::string path : {dir + "/fifo", std::string("/dev/zero"), dir}) {
+  for (const std::string& path : {dir + "/fifo", std::string("/dev/zero"), dir}) {
     std::string got = "x", error;
     EXPECT_FALSE(ReadFileBytes(path, got, &error)) << path;
     EXPECT_TRUE(got.empty()) << path;

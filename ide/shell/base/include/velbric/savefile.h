@@ -17,7 +17,10 @@ namespace velbric {
 
 inline constexpr std::size_t kNoReadLimit = std::numeric_limits<std::size_t>::max();
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// `durable`: the bytes reach the disk (fsync) before the rename. Outputs that can simply be
+// made again (a compiler's image) may skip that wait; the write stays atomic either way.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                     bool durable = true);
 // Reads a whole regular file; false when it cannot be opened or read, is no regular file, or
 // holds more than `maxBytes` bytes (then nothing more than the limit is read).
 bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* error = nullptr,
