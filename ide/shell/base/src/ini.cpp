@@ -1,5 +1,6 @@
 #include "velbric/ini.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -100,19 +101,29 @@ std::string Folded(std::string_view name) {
 
 std::size_t IniFileReads() { return g_iniReads.load(); }
 
-IniSnapshot::IniSnapshot(const std::string& file) {
+IniSnapshot::IniSnapshot(const std::string& file, const std::vector<std::string>& sections) {
   std::string bytes;
   if (!ReadIniFile(file, bytes)) return;
+  std::vector<std::string> wanted;
+  for (const std::string& name : sections) wanted.push_back(Folded(name));
   std::string section;
-  bool inSection = false;
-  for (std::string_view line : SplitLines(bytes)) {
+  bool keep = false;
+  // Line by line in place: no table of every line of a large file.
+  const std::string_view text(bytes);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t nl = text.find('\n', start);
+    if (nl == std::string_view::npos) nl = text.size();
+    std::string_view line = text.substr(start, nl - start);
+    start = nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (auto name = SectionName(line)) {
       section = Folded(*name);
+      keep = wanted.empty() || std::find(wanted.begin(), wanted.end(), section) != wanted.end();
       section += '\n';
-      inSection = true;
       continue;
     }
-    if (!inSection) continue;
+    if (!keep) continue;
     if (auto k = KeyName(line)) values_.try_emplace(section + Folded(*k), ValueOf(line));
   }
 }

@@ -82,7 +82,8 @@ std::string SettingsFilePath() { return AddBackslash(ProgramFolder()) + "kvx2.in
 // Application settings
 
 void LoadAppSettings(AppSettings& s, const std::string& file) {
-  const IniSnapshot f(file);
+  const IniSnapshot f(file, {"Window", "Path", "Port", "Controller", "View", "AImotor", "FrmNav", "Frm32",
+                             "MotorWindow", "Function", "Gantrel"});
   LoadFloat(s.Left, "Window", "left", "1980", f);
   LoadFloat(s.Top, "Window", "top", "1980", f);
   LoadFloat(s.Width, "Window", "width", "10080", f);
@@ -199,7 +200,7 @@ bool ChangeToJobDir(const std::string& jobDir) {
 // View options
 
 void LoadViewOptions(ViewOptions& v, const std::string& file) {
-  const IniSnapshot f(file);
+  const IniSnapshot f(file, {"Options"});
   v.ShowWhiteSpace = ReadFlag("Options", "whitespace", "0", f);
   v.HighlightLine = ReadFlag("Options", "hlline", "0", f);
 }
@@ -246,7 +247,7 @@ EditorAppearance DefaultEditorAppearance(const std::string& fontName) {
 }
 
 bool LoadEditorSettings(EditorAppearance& a, const std::string& file) {
-  const IniSnapshot f(file);
+  const IniSnapshot f(file, {"Colors", "Options", "Data", "Font"});
   for (const auto& k : kEditorColourKeys) {
     auto v = ReadInt<int32_t>("Colors", k.key, std::to_string(k.defaultValue).c_str(), f);
     if (!v) return false;

@@ -390,4 +390,8 @@ TEST(AppSettings, EachLoadReadsTheFileOnce) {
   for (const auto& [section, key] : std::vector<std::pair<std::string, std::string>>{
            {"Window", "left"}, {" WINDOW ", "Top"}, {"Window", "missing"}, {"Other5", "KEY"}, {"nosuch", "key"}})
     EXPECT_EQ(snapshot.Read(section, key, "dflt"), ReadIni(section, key, "dflt", f)) << section << key;
+  // A snapshot of some sections keeps theirs and nothing else.
+  const IniSnapshot some(f, {" window "});
+  EXPECT_EQ(some.Read("WINDOW", "top", "dflt"), "20");
+  EXPECT_EQ(some.Read("Other5", "key", "dflt"), "dflt");
 }

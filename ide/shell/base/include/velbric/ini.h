@@ -10,6 +10,7 @@
 // The file is written whole to a temporary file and renamed over the old one.
 #include <optional>
 #include <unordered_map>
+#include <vector>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ std::string ReadIni(const std::string& section, const std::string& key, const st
 // read once, not once per key.
 class IniSnapshot {
  public:
-  explicit IniSnapshot(const std::string& file);
+  // `sections`: when given, only the keys of these sections are kept (a large file of other
+  // programs' sections then costs one pass and no more); others read as missing.
+  explicit IniSnapshot(const std::string& file, const std::vector<std::string>& sections = {});
   std::string Read(const std::string& section, const std::string& key, const std::string& defaultValue) const;
 
  private:
