@@ -212,6 +212,21 @@ void BM_CompileLibrary(benchmark::State& state) {
 BENCHMARK(BM_CompileLibrary)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 #ifdef VELBRICC_PATH
+// Runs velbricc with `args` once; its exit code, or -1 when it could not start or did not end
+// normally. `usage` receives the child's resource use.
+int RunVelbricc(std::vector<std::string> args, rusage& usage) {
+  args.insert(args.begin(), VELBRICC_PATH);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  usage = rusage{};
+  wait4(pid, &status, 0, &usage);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 void BM_VelbriccProcess(benchmark::State& state) {
   const int family = static_cast<int>(state.range(0));
   char dir[] = "/tmp/bench_compile_XXXXXX";
@@ -221,27 +236,18 @@ void BM_VelbriccProcess(benchmark::State& state) {
   }
   const std::string src = std::string(dir) + "/bench.bas", obj = std::string(dir) + "/bench.obj";
   velbric::WriteFileAtomic(src, ProgramBytes(family));
-  std::vector<std::string> args = {VELBRICC_PATH, "--con-id", std::to_string(family),
-                                   "--con-type", std::to_string(ConType(family)), "--image", obj, src};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  const std::vector<std::string> args = {"--con-id", std::to_string(family), "--con-type",
+                                         std::to_string(ConType(family)), "--image", obj, src};
   long childPeak = 0, minorFaults = 0;
   double userMs = 0, systemMs = 0;
   for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("cannot start velbricc");
-      break;
-    }
-    int status = 0;
     rusage u{};
-    wait4(pid, &status, 0, &u);
+    const int code = RunVelbricc(args, u);
     childPeak = std::max(childPeak, u.ru_maxrss);
     minorFaults += u.ru_minflt;
     userMs += Ms(u.ru_utime);
     systemMs += Ms(u.ru_stime);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (code != 0) {
       state.SkipWithError("velbricc failed on the benchmark program");
       break;
     }
@@ -295,22 +301,12 @@ void BM_VelbriccLargeText(benchmark::State& state) {
     textBytes = text.size();
     velbric::WriteFileAtomic(src, text, nullptr, /*durable=*/false);
   }  // freed before velbricc starts, so its peak is its own
-  std::vector<std::string> args = {VELBRICC_PATH, src};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
   long childPeak = 0;
   for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("cannot start velbricc");
-      break;
-    }
-    int status = 0;
     rusage u{};
-    wait4(pid, &status, 0, &u);
+    const int code = RunVelbricc({src}, u);
     childPeak = std::max(childPeak, u.ru_maxrss);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {  // 1: the image limit, as expected for statements
+    if (code < 0 || code > 1) {  // 1: the image limit, as expected for statements
       state.SkipWithError("velbricc failed on the large text");
       break;
     }

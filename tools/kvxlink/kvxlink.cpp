@@ -19,6 +19,7 @@
 #include "velbric/link/qxio.h"
 #include "velbric/messages.h"
 #include "velbric/savefile.h"
+#include "velbric/tool_main.h"
 #include "velbric/text.h"
 #ifdef KVXLINK_HAS_COMPILER
 #include "velbric/compiler/VELBRICv2.h"
@@ -230,13 +231,4 @@ int Main(int argc, char** argv) {
   return Usage("unknown command");
 }
 
-int main(int argc, char** argv) {
-  try {
-    return Main(argc, argv);
-  } catch (const std::bad_alloc&) {
-    std::fputs("kvxlink: out of memory\n", stderr);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "kvxlink: %s\n", e.what());
-  }
-  return kExitNoMemory;
-}
+int main(int argc, char** argv) { return velbric::RunTool("kvxlink", Main, argc, argv, kExitNoMemory); }

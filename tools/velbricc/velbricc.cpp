@@ -20,6 +20,7 @@
 #include "velbric/codepage.h"
 #include "velbric/compiler/VELBRICv2.h"
 #include "velbric/savefile.h"
+#include "velbric/tool_main.h"
 
 namespace {
 
@@ -234,13 +235,4 @@ int Main(int argc, char** argv) {
   return 0;
 }
 
-int main(int argc, char** argv) {
-  try {
-    return Main(argc, argv);
-  } catch (const std::bad_alloc&) {
-    std::fputs("velbricc: out of memory\n", stderr);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "velbricc: %s\n", e.what());
-  }
-  return kExitNoMemory;
-}
+int main(int argc, char** argv) { return velbric::RunTool("velbricc", Main, argc, argv, kExitNoMemory); }
