@@ -192,8 +192,10 @@ int Main(int argc, char** argv) {
   }
 
   // The process ends right after the compile: the control is left for the system to take
-  // back with the process instead of being taken apart table by table.
-  VELBRICv2& basic = *new VELBRICv2;
+  // back with the process instead of being taken apart table by table (held by a static, so
+  // it stays reachable to the end).
+  static VELBRICv2* const control = new VELBRICv2;
+  VELBRICv2& basic = *control;
   basic.cmdLang = o.lang;
   if (o.conType) basic.Con_Type = *o.conType;
   if (o.conId) basic.Con_ID = *o.conId;

@@ -142,7 +142,18 @@ TEST_F(VelbriccTest, ReadsOnlyRegularFilesAndWritesDevicesInPlace) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VELBRICC_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELBRICC_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 TEST_F(VelbriccTest, RunningOutOfMemoryIsAClearErrorAndExitCode) {
+#ifdef VELBRICC_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer cannot start under an address-space limit";
+#endif
   // 16 MB of program text under a 160 MB address-space limit.
   std::string text;
   for (int i = 0; i < 800000; ++i) text += "A = A + 1 ' xx\r\n";
