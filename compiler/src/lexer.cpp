@@ -1,5 +1,6 @@
 #include "lexer.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <limits>
@@ -628,7 +629,11 @@ LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const Progres
   out.Clear();
   const std::int32_t total = lines.Total();
   out.ranges.resize(static_cast<std::size_t>(total) + 1);
-  out.tokens.Reserve(static_cast<std::size_t>(total) * 4);
+  // Room for the tokens up front, so that the list never grows by copying itself into a buffer
+  // twice its size (which would hold both at once): four a line, or one for every four
+  // characters of the text when that is more. Pages not filled cost nothing.
+  const std::size_t characters = lines.base.size();
+  out.tokens.Reserve(std::max(static_cast<std::size_t>(total) * 4, characters / 4));
   for (std::int32_t i = 1; i <= total; ++i) {
     if (progress) progress(static_cast<int>(static_cast<std::int64_t>(i) * 50 / total) + 10);
     LineTokenRange& range = out.ranges[static_cast<std::size_t>(i)];
