@@ -6,7 +6,8 @@
 // families).
 //
 // Goals: at least 2,000,000 source lines per second for the library on one core, peak memory
-// under 64 MB, and the velbricc process compiling the same 20,000-line file in under 50 ms.
+// under 64 MB, the velbricc process compiling the same 20,000-line file in at most 16 ms, and
+// velbricc's peak memory on 50 MB of text at most 8 times the text's size.
 // The benchmark reports against the goals; it does not fail on them.
 //
 // Reported counters: lines/s, the image size and the peak resident memory of the process
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,6 +178,8 @@ const std::string& ProgramBytes(int family) {
   return family == 1 ? small : large;
 }
 
+double Ms(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; }
+
 long PeakRssKib() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -208,6 +212,21 @@ void BM_CompileLibrary(benchmark::State& state) {
 BENCHMARK(BM_CompileLibrary)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 #ifdef VELBRICC_PATH
+// Runs velbricc with `args` once; its exit code, or -1 when it could not start or did not end
+// normally. `usage` receives the child's resource use.
+int RunVelbricc(std::vector<std::string> args, rusage& usage) {
+  args.insert(args.begin(), VELBRICC_PATH);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  usage = rusage{};
+  wait4(pid, &status, 0, &usage);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 void BM_VelbriccProcess(benchmark::State& state) {
   const int family = static_cast<int>(state.range(0));
   char dir[] = "/tmp/bench_compile_XXXXXX";
@@ -217,36 +236,88 @@ void BM_VelbriccProcess(benchmark::State& state) {
   }
   const std::string src = std::string(dir) + "/bench.bas", obj = std::string(dir) + "/bench.obj";
   velbric::WriteFileAtomic(src, ProgramBytes(family));
-  std::vector<std::string> args = {VELBRICC_PATH, "--con-id", std::to_string(family),
-                                   "--con-type", std::to_string(ConType(family)), "--image", obj, src};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  const std::vector<std::string> args = {"--con-id", std::to_string(family), "--con-type",
+                                         std::to_string(ConType(family)), "--image", obj, src};
   long childPeak = 0, minorFaults = 0;
+  double userMs = 0, systemMs = 0;
   for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("cannot start velbricc");
-      break;
-    }
-    int status = 0;
     rusage u{};
-    wait4(pid, &status, 0, &u);
+    const int code = RunVelbricc(args, u);
     childPeak = std::max(childPeak, u.ru_maxrss);
     minorFaults += u.ru_minflt;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    userMs += Ms(u.ru_utime);
+    systemMs += Ms(u.ru_stime);
+    if (code != 0) {
       state.SkipWithError("velbricc failed on the benchmark program");
       break;
     }
   }
+  const double runs = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
   state.counters["velbricc_peak_rss_kib"] = static_cast<double>(childPeak);
-  state.counters["minor_faults"] =
-      state.iterations() > 0 ? static_cast<double>(minorFaults) / static_cast<double>(state.iterations()) : 0.0;
+  state.counters["minor_faults"] = static_cast<double>(minorFaults) / runs;
+  // Where the whole-process time goes: the processor time in the program and in the system
+  // (process start, page faults, files); the rest of the wall-clock time is waiting.
+  state.counters["user_ms"] = userMs / runs;
+  state.counters["system_ms"] = systemMs / runs;
   std::remove(src.c_str());
   std::remove(obj.c_str());
   rmdir(dir);
 }
 BENCHMARK(BM_VelbriccProcess)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 50 MB of program text, of three kinds: long comment lines, blank lines (the most lines per
+// byte), and statements (the most tokens per byte; the compile ends at the image limit after
+// reading every line). Reports velbricc's peak resident memory as a multiple of the text's
+// size. Goal: at most 8 times.
+std::string LargeText(int kind) {
+  constexpr std::size_t kSize = 50u << 20;
+  std::string text = "DIM A AS BYTE, W AS INTEGER\r\nCONST K = 5\r\n";
+  text.reserve(kSize + 4096);
+  for (int n = 0; text.size() < kSize; ++n) {
+    if (kind == 0) {
+      text += "    ' a comment line of the kind a long program has many of\r\n";
+    } else if (kind == 1) {
+      text += "\r\n";
+    } else {
+      const std::string label = "L" + std::to_string(n);
+      text += label + ":\r\n    A = W + K\r\n    IF A > 100 THEN GOTO " + label +
+              "\r\n    MOVE G6A, 100, 110, 120, 130, 140, 150\r\n\r\n    ' comment\r\n    DELAY 100\r\n";
+    }
+  }
+  return text + "END\r\n";
+}
+
+void BM_VelbriccLargeText(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  char dir[] = "/tmp/bench_compile_XXXXXX";
+  if (!mkdtemp(dir)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string src = std::string(dir) + "/large.bas";
+  std::size_t textBytes = 0;
+  {
+    const std::string text = LargeText(kind);
+    textBytes = text.size();
+    velbric::WriteFileAtomic(src, text, nullptr, /*durable=*/false);
+  }  // freed before velbricc starts, so its peak is its own
+  long childPeak = 0;
+  for (auto _ : state) {
+    rusage u{};
+    const int code = RunVelbricc({src}, u);
+    childPeak = std::max(childPeak, u.ru_maxrss);
+    if (code < 0 || code > 1) {  // 1: the image limit, as expected for statements
+      state.SkipWithError("velbricc failed on the large text");
+      break;
+    }
+  }
+  state.counters["text_mib"] = static_cast<double>(textBytes) / (1 << 20);
+  state.counters["velbricc_peak_rss_mib"] = static_cast<double>(childPeak) / 1024.0;
+  state.counters["peak_per_text_byte"] = static_cast<double>(childPeak) * 1024.0 / static_cast<double>(textBytes);
+  std::remove(src.c_str());
+  rmdir(dir);
+}
+BENCHMARK(BM_VelbriccLargeText)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Opens a generated 50,000-line program in a document window of the IDE (offscreen) and
 // measures the time to the editor's first paint, then the time per typed key with the
 // dialect's colouring on, and the aligner on the whole program.
-// Goals: first paint under 300 ms; under 16 ms per key. Prints the results (not judged).
+// Goals: first paint under 300 ms; under 2 ms per key at line 25,000 of 50,000. Prints the
+// results (not judged).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "velbric/docs/documents.h"
@@ -53,6 +55,13 @@ QByteArray Program(int lines) {
   return text;
 }
 
+// Processor time of the calling thread, in milliseconds.
+double ThreadMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,12 +70,14 @@ int main(int argc, char** argv) {
   setenv("VELBRIC_HOME", home.path().toUtf8().constData(), 1);
   QApplication app(argc, argv);
   velbric::ScriptedMessages messages;
+  // The program's length may be given (to compare with a short one); 50,000 lines by default.
+  const int lines = argc > 1 ? std::max(100, std::atoi(argv[1])) : 50000;
 
   const QString path = home.path() + "/big.bas";
   {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return 1;
-    f.write(Program(50000));
+    f.write(Program(lines));
   }
 
   velbric::FrmMain main;
@@ -83,7 +94,7 @@ int main(int argc, char** argv) {
   clock.start();
   docs.openDocument(path);
   velbric::FrmDoc* doc = docs.activeDoc();
-  if (!doc || doc->rt->LineTotal() < 50000) return 1;
+  if (!doc || doc->rt->LineTotal() < lines) return 1;
   doc->rt->viewport()->installEventFilter(&watch);
   doc->rt->viewport()->update();
   while (!watch.painted && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -93,26 +104,43 @@ int main(int argc, char** argv) {
 
   // Typing in the middle of the program.
   velbric::EditorControl* rt = doc->rt;
-  rt->PlaceCaret(25000, 0);
-  rt->ensureLineVisible(25000);
+  rt->PlaceCaret(lines / 2, 0);
+  rt->ensureLineVisible(lines / 2);
   QApplication::processEvents();
-  std::vector<double> perKey;
+  // Each key is timed whole (the key's handling and the repaint of the editor) and in its two
+  // parts, so a slow key shows where its time goes.
+  // The processor time of the user-interface thread is what a key costs; the wall-clock time
+  // is shown beside it (on a busy machine it also holds the time other programs ran).
+  std::vector<double> perKey, handling, painting, wall;
   const char* keys = "PRINT I + 1 ' typed with colouring on ";
   for (int round = 0; round < 5; ++round) {
     for (const char* k = keys; *k; ++k) {
       QElapsedTimer t;
       t.start();
+      const double start = ThreadMs();
       QTest::keyClick(rt, *k);
+      const double handled = ThreadMs();
       rt->viewport()->repaint();
-      perKey.push_back(t.nsecsElapsed() / 1e6);
+      const double done = ThreadMs();
+      wall.push_back(t.nsecsElapsed() / 1e6);
+      perKey.push_back(done - start);
+      handling.push_back(handled - start);
+      painting.push_back(done - handled);
     }
     QTest::keyClick(rt, Qt::Key_Return);
   }
-  std::sort(perKey.begin(), perKey.end());
-  double sum = 0;
-  for (double v : perKey) sum += v;
-  std::printf("bench_editor: typing, %zu keys: mean %.2f ms, median %.2f ms, max %.2f ms per key (goal 16 ms)\n",
-              perKey.size(), sum / double(perKey.size()), perKey[perKey.size() / 2], perKey.back());
+  const auto report = [](const char* what, std::vector<double> v, const char* goal) {
+    std::sort(v.begin(), v.end());
+    double sum = 0;
+    for (double x : v) sum += x;
+    std::printf("bench_editor: typing at line 25,000 of 50,000, %s, %zu keys: mean %.2f ms, median %.2f ms, "
+                "max %.2f ms per key%s\n",
+                what, v.size(), sum / double(v.size()), v[v.size() / 2], v.back(), goal);
+  };
+  report("whole key, processor time", perKey, " (goal 2 ms)");
+  report("whole key, wall-clock time", wall, "");
+  report("key handling", handling, "");
+  report("repaint", painting, "");
 
   // The aligner on the whole program.
   clock.restart();

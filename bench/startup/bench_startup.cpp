@@ -1,5 +1,6 @@
 // Start-up of the IDE's main window to shown, offscreen, with a full kvx2.ini.
-// Goal: under 300 ms and under 80 MB resident for the whole process. Prints both.
+// Goal: under 300 ms and under 80 MB resident for the whole process. Prints both. An argument
+// N adds N MB of foreign sections to the settings file.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,6 +41,14 @@ int main(int argc, char** argv) {
   QFile ini(home.path() + "/kvx2.ini");
   if (!ini.open(QIODevice::WriteOnly)) return 1;
   ini.write(kFullIni);
+  // Optionally a large settings file: "bench_startup 18" adds 18 MB of other programs' sections
+  // (each load reads the file once, not once per key).
+  const int extraMb = argc > 1 ? std::atoi(argv[1]) : 0;
+  for (long written = 0, n = 0; written < extraMb * (1L << 20); ++n) {
+    const QByteArray section = "[Other" + QByteArray::number(n) + "]\r\nkey=some value of another program\r\n";
+    ini.write(section);
+    written += section.size();
+  }
   ini.close();
 
   QApplication app(argc, argv);

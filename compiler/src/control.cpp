@@ -162,11 +162,14 @@ int16_t VELBRICv2::Compile(const std::u16string& Editor_Text) {
       SplitLinesInPlace(SourceText, e.source);
     }
     TotalLines = e.source.Total();
-    if (TotalLines > 0) {
-      LineStartPos = e.source.startPos;
-      LineLength = e.source.length;
-    }
     const LexError lexError = TokenizeLines(e.source, e.lex, progress);
+    // The tokens hold what the passes need of the lines: the line table moves to the hosts'
+    // members instead of being copied beside it.
+    if (TotalLines > 0) {
+      LineStartPos = std::move(e.source.startPos);
+      LineLength = std::move(e.source.length);
+      e.source.Clear();
+    }
     if (e.lex.lastCommand >= 0) {
       CommandStrings words;
       compiler::GetCommandString(e.lex.lastCommand, words);

@@ -1,5 +1,6 @@
 #include "lexer.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <limits>
@@ -566,7 +567,7 @@ void LabelTable::Clear() {
 
 void SourceLines::Clear() {
   whole.clear();
-  text.assign(1, std::u16string_view());
+  base = {};
   startPos.assign(1, 0);
   length.assign(1, 0);
 }
@@ -585,7 +586,7 @@ void SplitLines(std::u16string_view text, SourceLines& out, const ProgressFn& pr
 }
 
 void SplitLinesInPlace(std::u16string_view text, SourceLines& out, const ProgressFn& progress) {
-  out.text.assign(1, std::u16string_view());
+  out.base = text;
   out.startPos.assign(1, 0);
   out.length.assign(1, 0);
   const std::size_t total = text.size();
@@ -597,7 +598,6 @@ void SplitLinesInPlace(std::u16string_view text, SourceLines& out, const Progres
   // One entry per line end, counted first so the tables are allocated once.
   std::size_t lineEnds = 1;
   for (char16_t c : text) lineEnds += c == u'\r' ? 1 : 0;
-  out.text.reserve(lineEnds + 1);
   out.startPos.reserve(lineEnds + 1);
   out.length.reserve(lineEnds + 1);
   std::size_t pos = 0;
@@ -614,7 +614,6 @@ void SplitLinesInPlace(std::u16string_view text, SourceLines& out, const Progres
       // CR LF is one line end; a lone CR ends the line as well and the next character stays.
       next = (cr + 1 < total && text[cr + 1] == u'\n') ? cr + 2 : cr + 1;
     }
-    out.text.push_back(text.substr(pos, end - pos));
     out.length.push_back(clamp32(end - pos));
     out.startPos.push_back(clamp32(pos + 1));
     pos = next;
@@ -630,13 +629,17 @@ LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const Progres
   out.Clear();
   const std::int32_t total = lines.Total();
   out.ranges.resize(static_cast<std::size_t>(total) + 1);
-  out.tokens.Reserve(static_cast<std::size_t>(total) * 4);
+  // Room for the tokens up front, so that the list never grows by copying itself into a buffer
+  // twice its size (which would hold both at once): four a line, or one for every four
+  // characters of the text when that is more. Pages not filled cost nothing.
+  const std::size_t characters = lines.base.size();
+  out.tokens.Reserve(std::max(static_cast<std::size_t>(total) * 4, characters / 4));
   for (std::int32_t i = 1; i <= total; ++i) {
     if (progress) progress(static_cast<int>(static_cast<std::int64_t>(i) * 50 / total) + 10);
     LineTokenRange& range = out.ranges[static_cast<std::size_t>(i)];
     range.first = out.tokens.Count() + 1;
     range.last = range.first - 1;
-    LexError error = TokenizeLine(lines.text[static_cast<std::size_t>(i)], out);
+    LexError error = TokenizeLine(lines.Text(i), out);
     if (error) {
       error.line = i;
       return error;

@@ -6,6 +6,7 @@
 // end) reads as an empty token of kind None, so generators that look ahead never read out of
 // bounds.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,7 @@ class TokenList {
   const Token& Last() const { return (*this)[Count()]; }  // None when empty
 
  private:
+  // In blocks: a long program's list grows without copying itself into a buffer twice its size.
   std::vector<Token> items_;
 };
 
@@ -127,10 +129,17 @@ struct SourceLines {
   SourceLines(const SourceLines&) = delete;
   SourceLines& operator=(const SourceLines&) = delete;
   std::u16string whole;                 // the program text the lines view
-  std::vector<std::u16string_view> text;
+  std::u16string_view base;             // the text the positions count in (whole, or the caller's)
   std::vector<std::int32_t> startPos;  // 1-based character position in the source text
   std::vector<std::int32_t> length;    // in UTF-16 units, without the line end
-  std::int32_t Total() const { return text.empty() ? 0 : static_cast<std::int32_t>(text.size()) - 1; }
+  std::int32_t Total() const { return startPos.empty() ? 0 : static_cast<std::int32_t>(startPos.size()) - 1; }
+  // Line i (1..Total()) without its line end; the lines take no table of their own, so a
+  // program of many short lines costs eight bytes a line here.
+  std::u16string_view Text(std::int32_t i) const {
+    if (i < 1 || i > Total()) return {};
+    return base.substr(static_cast<std::size_t>(startPos[static_cast<std::size_t>(i)]) - 1,
+                       static_cast<std::size_t>(length[static_cast<std::size_t>(i)]));
+  }
   void Clear();
 };
 

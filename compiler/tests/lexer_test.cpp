@@ -233,7 +233,7 @@ TEST(LexerTest, SplitLinesAtEveryCarriageReturn) {
     EXPECT_EQ(lines.startPos[0], 0);
     EXPECT_EQ(lines.length[0], 0);
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
-      EXPECT_EQ(U8(lines.text[i + 1]), c.lines[i]) << c.text << " line " << i + 1;
+      EXPECT_EQ(U8(lines.Text(static_cast<std::int32_t>(i + 1))), c.lines[i]) << c.text << " line " << i + 1;
       EXPECT_EQ(lines.startPos[i + 1], c.starts[i]) << c.text << " line " << i + 1;
       EXPECT_EQ(lines.length[i + 1], static_cast<int>(U16(c.lines[i]).size())) << c.text;
     }

@@ -22,6 +22,7 @@
 #include "velbric/link/port_library.h"
 #include "velbric/link/qxio.h"
 #include "velbric/linkui/link_windows.h"
+#include "velbric/icons.h"
 #include "velbric/mainwindow/frmMain.h"
 
 namespace {
@@ -66,6 +67,7 @@ class LinkWindows : public velbric::LinkHost {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("kvx2"));
+  app.setWindowIcon(velbric::ProjectIcon(QStringLiteral("kvx2")));
   app.setQuitOnLastWindowClosed(true);
 
   QStringList arguments = app.arguments();

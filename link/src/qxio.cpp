@@ -399,13 +399,17 @@ bool QxIO::FetchControllerInfo(ControllerReport& report) {
 }
 
 std::array<QString, 10> QxIO::InfoLabelTexts(const ControllerReport& r, const QString& bytesWord) {
+  // The name field of a program stored without a name holds NULs: they show as blanks.
+  QString name = r.ProgramName;
+  for (QChar& c : name)
+    if (c.unicode() < 0x20) c = QLatin1Char(' ');
   return {QString::number(r.Info.ControllerID),
           QString::number(r.Info.FirmwareMajor) + QLatin1Char('.') + QString::number(r.Info.FirmwareMinor),
           QString::number(r.Info.MemoryK) + QStringLiteral(" K") + bytesWord,
           QString::number(r.Info.VarCapacity) + QLatin1Char(' ') + bytesWord,
           QString::number(r.Info.TotalStacks),
           QStringLiteral("%1").arg(r.Checksum, 4, 16, QLatin1Char('0')).toUpper(),
-          r.ProgramName,
+          name,
           r.ProgramDate,
           r.ProgramTime,
           QString::number(r.ProgramSize) + QLatin1Char(' ') + bytesWord};

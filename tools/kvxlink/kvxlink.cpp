@@ -4,15 +4,22 @@
 //   run | stop | reset                    controller commands
 //   clear                                 Clear Memory (compiles and downloads the endless loop)
 //   peek ADDR | poke ADDR VALUE           controller RAM
-// Exits 0 on success; otherwise prints the link error as the error box shows it and exits 1.
+// Exits 0 on success; otherwise prints the link error as the error box shows it and exits 1;
+// a wrong command line or an unreadable image exits 2, running out of memory exits 3.
 #include <QCoreApplication>
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 #include <optional>
 #include <string>
 
 #include "velbric/link/qxio.h"
 #include "velbric/messages.h"
+#include "velbric/savefile.h"
+#include "velbric/tool_main.h"
 #include "velbric/text.h"
 #ifdef KVXLINK_HAS_COMPILER
 #include "velbric/compiler/VELBRICv2.h"
@@ -21,6 +28,9 @@
 using namespace velbric::link;
 
 namespace {
+
+constexpr int kExitNoMemory = 3;
+constexpr std::size_t kImageMaxBytes = 65535;
 
 const char kUsage[] =
     "usage: kvxlink --device PATH --con-type N [--timeout MS] COMMAND\n"
@@ -77,7 +87,7 @@ class Compiler : public SharedCompiler {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments();
   args.removeFirst();
@@ -154,13 +164,15 @@ int main(int argc, char** argv) {
   }
   if (command == "download") {
     if (!expectArgs(1)) return Usage("download needs IMAGE");
-    QFile f(rest[0]);
-    if (!f.open(QIODevice::ReadOnly)) {
-      std::fprintf(stderr, "kvxlink: cannot read %s\n", qPrintable(rest[0]));
+    // A regular file of at most 65535 bytes: no image can be longer.
+    std::string bytes, why;
+    if (!velbric::ReadFileBytes(QFile::encodeName(rest[0]).toStdString(), bytes, &why, kImageMaxBytes)) {
+      std::fprintf(stderr, "kvxlink: cannot read %s: %s\n", qPrintable(rest[0]),
+                   why == std::strerror(EFBIG) ? "an image holds at most 65535 bytes" : why.c_str());
       return 2;
     }
     DownloadImage image;
-    image.ObjCode = f.readAll();
+    image.ObjCode = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     image.TotalBytes = image.ObjCode.size();
     image.TotalVars = static_cast<int>(*vars);
     image.Filename = name.isEmpty() ? rest[0] : name;
@@ -218,3 +230,5 @@ int main(int argc, char** argv) {
   }
   return Usage("unknown command");
 }
+
+int main(int argc, char** argv) { return velbric::RunTool("kvxlink", Main, argc, argv, kExitNoMemory); }

@@ -5,6 +5,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include "velbric/savefile.h"
 #include "velbric/test_home.h"
 
 namespace {
@@ -130,6 +133,25 @@ TEST(KvxlinkTest, ClearMemory) {
   EXPECT_EQ(r.out, "Clear memory is OK !\n");
   const std::string t = c.Stop();
   EXPECT_TRUE(t.ends_with(">FB <FB")) << t;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KvxlinkTest, ImagesAreRegularFilesOfAtMost65535Bytes) {
+  Controller c({"--con-type", "3"});
+  const std::string dir = velbric::test::MakeTempDir("img");
+  const std::string fifo = dir + "/fifo.obj";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = dir + "/big.obj";
+  ASSERT_TRUE(velbric::WriteFileAtomic(big, std::string(65536, 'x')));
+  for (const std::string& image : {fifo, std::string("/dev/zero"), big}) {
+    const Outcome r = Link(c, 3, {"download", QString::fromStdString(image)});
+    EXPECT_EQ(r.code, 2) << image;
+    EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(c.Stop(), "");
 }
 
 }  // namespace

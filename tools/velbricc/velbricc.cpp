@@ -4,12 +4,15 @@
 // Compiles FILE (UTF-8 or CP949, any line ends) with the compiler control. On success writes
 // the object image (ObjCode bytes 1..TotalBytes) to OUT and exits 0; on a compile error prints
 // the error line directly followed by the message to stderr and exits 1; a file that cannot be
-// read, or a wrong command line, exits 2.
+// read, or a wrong command line, exits 2; running out of memory exits 3. FILE must be a regular
+// file; a leading UTF-8 byte-order mark is skipped. OUT may be a device (/dev/stdout).
 #include <malloc.h>
 
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +20,7 @@
 #include "velbric/codepage.h"
 #include "velbric/compiler/VELBRICv2.h"
 #include "velbric/savefile.h"
+#include "velbric/tool_main.h"
 
 namespace {
 
@@ -25,6 +29,7 @@ using velbric::compiler::VELBRICv2;
 
 constexpr int kExitCompileError = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitNoMemory = 3;
 
 const char kUsage[] =
     "usage: velbricc [--con-type N] [--con-id N] [--lang en|ko] [--filename NAME]\n"
@@ -157,13 +162,24 @@ void PrintTables(const VELBRICv2& basic) {
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
+// Set when an allocation failed: the compiler reports any failure inside it as its fault
+// error, and this tells that it was the memory.
+bool g_outOfMemory = false;
+
+void OnOutOfMemory() {
+  g_outOfMemory = true;
+  std::set_new_handler(nullptr);  // the next failure throws on its own
+  throw std::bad_alloc();
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   // One short compile: keep freed memory in the heap for reuse instead of returning it to the
   // system and faulting fresh pages in for every grown table.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+  std::set_new_handler(OnOutOfMemory);
   Options o;
   if (!ParseArgs(argc, argv, o)) {
     std::fputs(kUsage, stderr);
@@ -175,7 +191,11 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
-  VELBRICv2 basic;
+  // The process ends right after the compile: the control is left for the system to take
+  // back with the process instead of being taken apart table by table (held by a static, so
+  // it stays reachable to the end).
+  static VELBRICv2* const control = new VELBRICv2;
+  VELBRICv2& basic = *control;
   basic.cmdLang = o.lang;
   if (o.conType) basic.Con_Type = *o.conType;
   if (o.conId) basic.Con_ID = *o.conId;
@@ -184,13 +204,19 @@ int main(int argc, char** argv) {
     const CompileClock clock = *o.date;
     basic.SetClock([clock] { return clock; });
   }
-  std::u16string text = velbric::Utf8ToUtf16(velbric::DecodeProgramBytes(bytes));
+  // Valid UTF-8 (the usual case) goes to UTF-16 straight from the bytes read, without the
+  // copy the general decoder makes.
+  std::string_view body(bytes);
+  if (body.starts_with(velbric::kUtf8Bom)) body.remove_prefix(velbric::kUtf8Bom.size());
+  std::u16string text =
+      velbric::IsValidUtf8(body) ? velbric::Utf8ToUtf16(body) : velbric::Utf8ToUtf16(velbric::DecodeProgramBytes(bytes));
   std::string().swap(bytes);
   if (!HasOnlyCrLf(text)) text = WithCrLf(text);
   // The control keeps its own copy of the text in SourceText: hand it over instead of copying.
   basic.SourceText = std::move(text);
   basic.Compile(basic.SourceText);
 
+  if (g_outOfMemory) throw std::bad_alloc();
   if (o.tables) PrintTables(basic);
   if (basic.Bas_Error != 0) {
     const std::string msg = std::to_string(basic.Bas_Error_Line) + velbric::Utf16ToUtf8(basic.Bas_Error_Msg) + "\n";
@@ -200,7 +226,9 @@ int main(int argc, char** argv) {
   if (o.image) {
     const std::string_view image(reinterpret_cast<const char*>(basic.ObjCode.data()) + 1,
                                  static_cast<size_t>(basic.TotalBytes));
-    if (!velbric::WriteFileAtomic(*o.image, image, &error)) {
+    // Whole and atomic, but without waiting for the disk: like any compiler's output, an
+    // image can be made again.
+    if (!velbric::WriteFileAtomic(*o.image, image, &error, /*durable=*/false)) {
       std::fprintf(stderr, "velbricc: cannot write %s%s%s\n", o.image->c_str(), error.empty() ? "" : ": ",
                    error.c_str());
       return kExitUsage;
@@ -208,3 +236,5 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+int main(int argc, char** argv) { return velbric::RunTool("velbricc", Main, argc, argv, kExitNoMemory); }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,61 @@ TEST_F(VelbriccTest, UnreadableFileAndWrongArgumentsExit2) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
   }
+}
+
+TEST_F(VelbriccTest, AcceptsAUtf8ByteOrderMark) {
+  const std::string plain = Write("plain.bas", "10 GOTO 10\r\nEND\r\n");
+  const std::string marked = Write("marked.bas", "\xEF\xBB\xBF" "10 GOTO 10\r\nEND\r\n");
+  Outcome r = Velbricc({"--filename", "p", "--date", "2008-03-05 14:07:09", "--image", Path("plain.obj"), plain});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  r = Velbricc({"--filename", "p", "--date", "2008-03-05 14:07:09", "--image", Path("marked.obj"), marked});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadBytes(Path("marked.obj")), ReadBytes(Path("plain.obj")));
+}
+
+TEST_F(VelbriccTest, ReadsOnlyRegularFilesAndWritesDevicesInPlace) {
+  // A FIFO would wait for a writer for ever, /dev/zero would fill the memory.
+  ASSERT_EQ(::mkfifo(Path("fifo.bas").c_str(), 0600), 0);
+  for (const std::string& input : {Path("fifo.bas"), std::string("/dev/zero")}) {
+    const Outcome r = Velbricc({input});
+    EXPECT_EQ(r.exitCode, 2) << input;
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+  }
+  // The image may go to standard output; a link to a device leaves the device in place.
+  const std::string src = Write("prog.bas", "END\r\n");
+  Outcome r = Velbricc({"--filename", "p", "--date", "2008-03-05 14:07:09", "--image", "/dev/stdout", src});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, std::string("p       \x08\x03\x05\x0E\x07\x09\x16\x00\xC4\x10\x00\xC4\x13\x00", 22));
+  ASSERT_EQ(::symlink("/dev/null", Path("null.obj").c_str()), 0);
+  r = Velbricc({"--image", Path("null.obj"), src});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  struct stat st {};
+  ASSERT_EQ(::lstat(Path("null.obj").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELBRICC_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELBRICC_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST_F(VelbriccTest, RunningOutOfMemoryIsAClearErrorAndExitCode) {
+#ifdef VELBRICC_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer cannot start under an address-space limit";
+#endif
+  // 16 MB of program text under a 160 MB address-space limit.
+  std::string text;
+  for (int i = 0; i < 800000; ++i) text += "A = A + 1 ' xx\r\n";
+  const std::string src = Write("big.bas", text);
+  const std::string command = "ulimit -v 160000; " + Quote(VELBRICC_PATH) + " " + Quote(src) + " 2>" +
+                              Quote(Path("err.txt"));
+  const int status = std::system(("sh -c " + Quote(command)).c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(ReadBytes(Path("err.txt")), "velbricc: out of memory\n");
 }
 
 }  // namespace

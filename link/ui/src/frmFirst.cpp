@@ -1,6 +1,7 @@
 // The first-run wizard frmFirst and the default settings file.
 #include "velbric/linkui/frmFirst.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QGridLayout>
@@ -155,6 +156,7 @@ frmFirst::frmFirst(const QString& iniPath, QWidget* parent) : QDialog(parent), i
   setObjectName(QStringLiteral("frmFirst"));
   SetTag(this, 4550);
   setWindowTitle(QStringLiteral("Welcome to Velbric"));
+  // No title-bar buttons: End is the only way out.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
 
@@ -313,6 +315,7 @@ void frmFirst::cmdNext_Click(int index) {
     case 5:
       result_ = CreateSettingsFile(iniPath_, DefaultSettingsFile(chosenType_, cmbCOMM_->currentIndex() + 1));
       written_ = result_ == SettingsWrite::Written;
+      ended_ = true;
       accept();
       break;
     default: break;
@@ -326,6 +329,19 @@ void frmFirst::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QDialog::keyPressEvent(e);
+}
+
+void frmFirst::closeEvent(QCloseEvent* e) {
+  // The window manager's close request (its close button, Alt+F4) is ignored until End.
+  if (!ended_) {
+    e->ignore();
+    return;
+  }
+  QDialog::closeEvent(e);
+}
+
+void frmFirst::reject() {
+  if (ended_) QDialog::reject();
 }
 
 bool RunFirstRunWizard(QWidget* parent, const QString& iniPath) {

@@ -13,9 +13,11 @@
 
 #include "tag.h"
 #include "velbric/link/link_errors.h"
+#include "velbric/link/protocol.h"
 #include "velbric/localise.h"
 #include "velbric/messages.h"
 #include "velbric/paths.h"
+#include "velbric/savefile.h"
 #include "velbric/text.h"
 #include "velbric/window_helpers.h"
 
@@ -59,10 +61,15 @@ QFrame* MakeDownloadBar(QWidget* owner, const char* backName, const char* barNam
   return back;
 }
 
+// The largest image the loader can take; a bigger file is no firmware image.
+constexpr std::size_t kFirmwareImageMaxBytes = static_cast<std::size_t>(link::kFirmwareMaxImage);
+
 QByteArray LoadFirmwareImage() {
-  QFile f(QString::fromStdString(AddBackslash(ResourceFolder())) + QStringLiteral("firmware/101.bin"));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
+  // A regular file no larger than the controller's program memory, else no image.
+  std::string bytes;
+  if (!ReadFileBytes(AddBackslash(ResourceFolder()) + "firmware/101.bin", bytes, nullptr, kFirmwareImageMaxBytes))
+    return {};
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 frmRun::frmRun(link::QxIO& io, DownloadRequest request, QWidget* parent)
@@ -212,6 +219,15 @@ void frmRun::downloadMode() {
 }
 
 void frmRun::firmwareUpdateMode() {
+  // Without an image there is nothing to send: say so before the controller is touched.
+  if (firmwareImage_.isEmpty()) {
+    Messages().message(this,
+                       QStringLiteral("No firmware image was found (%1).\nNothing was sent to the controller.")
+                           .arg(QString::fromStdString(AddBackslash(ResourceFolder())) +
+                                QStringLiteral("firmware/101.bin")),
+                       MessageService::Buttons::Ok, MessageService::Icon::Warning, LoadText(5007));
+    return;
+  }
   lblCompileMsg_->setText(QString::fromUtf16(kPowerCycleText));
   link::LinkOperation op(io_);
   if (!op) return;

@@ -1,4 +1,5 @@
 // The first-run wizard: the pages, the choices and the default settings file it writes.
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -172,3 +173,26 @@ TEST_F(FirstRunTest, KoreanTableLocalisesTheWizard) {
 }
 
 }  // namespace
+
+TEST_F(FirstRunTest, TheWindowManagersCloseRequestIsIgnoredUntilEnd) {
+  // The close button or Alt+F4 would otherwise end the wizard with nothing chosen.
+  QTimer::singleShot(0, [this] {
+    auto* w = qobject_cast<frmFirst*>(QApplication::activeModalWidget());
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(w->close());
+    QCloseEvent close;
+    QApplication::sendEvent(w, &close);
+    EXPECT_FALSE(close.isAccepted());
+    w->reject();
+    QTest::keyClick(w, Qt::Key_F4, Qt::AltModifier);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ReadAll(ini), "<missing>");
+    Click(w->cmdNext(0));
+    Click(w->cmdNext(1));
+    Click(w->cmdNext(5));
+  });
+  EXPECT_TRUE(RunFirstRunWizard(nullptr, ini));
+  EXPECT_EQ(ReadAll(ini), Expected(3, 1));
+}

@@ -46,6 +46,20 @@ TEST_F(InfoTest, ShowsTheControllerAndItsProgram) {
   EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
+TEST_F(InfoTest, TheNulsOfAnEmptyNameShowAsBlanks) {
+  vc::ControllerOptions o;
+  o.Info = {2, 3, 0, 64, 200, 16};
+  Start(o);
+  StoreHeader(QByteArray("AB\0\0\0\0\0\0", 8));
+  ScriptedMessages box;
+  frmInfo w(*io);
+  w.show();
+  QTRY_VERIFY_WITH_TIMEOUT(w.read(), 5000);
+  EXPECT_FALSE(w.lbl(6)->text().contains(QChar(0)));
+  EXPECT_EQ(w.lbl(6)->text().trimmed(), "AB");
+  EXPECT_TRUE(w.lbl(6)->text().startsWith("AB "));
+}
+
 TEST_F(InfoTest, LongNameContinuesInEeprom) {
   vc::ControllerOptions o;
   Start(o);

@@ -357,3 +357,22 @@ TEST_F(FirmwareModeTest, FailedInformationReadShowsTheErrorAndCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FirmwareModeTest, NoImageSaysSoAndSendsNothing) {
+  vc::ControllerOptions o;
+  Start(o);
+  firmware.clear();
+  ScriptedMessages box;
+  EXPECT_FALSE(RunUpdate());
+  ASSERT_EQ(box.shown.size(), 1u);
+  EXPECT_TRUE(box.shown[0].text.startsWith("No firmware image was found")) << box.shown[0].text.toStdString();
+  EXPECT_TRUE(box.shown[0].text.contains("Nothing was sent"));
+  EXPECT_EQ(box.shown[0].title, "Firmware Update");
+  EXPECT_EQ(Transcript(), "");
+  EXPECT_FALSE(comm->PortOpen());
+  EXPECT_FALSE(io->FirmwareUpdateMode);
+}
+
+}  // namespace

@@ -119,12 +119,14 @@ std::vector<std::string> BuildCommands::documentLines(const ActiveDocument& doc)
   return lines;
 }
 
-// The line becomes the highlighted line and the caret goes to its start. (A document window
-// follows caret moves with its own caret-line highlight, by its view option.)
+// The line becomes the highlighted line and the caret goes to its start. A document window
+// follows caret moves with its own caret-line highlight, by its view option, so the line is
+// also marked on its own until the user edits or moves on.
 void BuildCommands::markLine(EditorControl* editor, int line) {
   editor->PlaceCaret(line, 0);
   editor->setFocus();
   editor->setLineHighlight(line);
+  editor->MarkLine(line);
 }
 
 // ---------------------------------------------------------------- model selection

@@ -177,6 +177,26 @@ TEST_F(RunAll, CompileErrorLeavesTheControllerUntouched) {
   EXPECT_EQ(status(1), "Code Error - walk.bas");
 }
 
+TEST_F(RunAll, TheErrorLineStaysMarkedUntilTheUserMovesOn) {
+  Open(QByteArray(kMain).replace("NEXT I", "NEXT I I"));
+  main->menuItem("mnuMake")->trigger();
+  ASSERT_FALSE(build->ProgramCompiled);
+  // The document's caret handling runs after the compile (as the window repaints).
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_EQ(ed()->GetSelectionRange().EndLineNo, 5);
+  EXPECT_EQ(ed()->MarkedLine(), 5);
+  EXPECT_NE(ed()->markersAtLine(5), 0u);
+  QTest::keyClick(ed(), Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(ed()->MarkedLine(), -1);
+  // An edit ends the mark as well.
+  main->menuItem("mnuMake")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(ed()->MarkedLine(), 5);
+  ed()->insert(QStringLiteral(" "));
+  EXPECT_EQ(ed()->MarkedLine(), -1);
+}
+
 TEST_F(RunAll, IncludeErrorAfterAGoodCompileRefusesTheOldImage) {
   Open(kMain);
   main->menuItem("mnuMake")->trigger();

@@ -4,6 +4,9 @@
 
 #include <QSet>
 
+#include <cctype>
+#include <cstring>
+
 namespace velbric {
 namespace {
 
@@ -50,7 +53,16 @@ QList<int> BasicLexer::styleLine(const QByteArray& s, bool inBlock, bool* endsIn
   auto fill = [&](int from, int to, int style) {
     for (int k = from; k < to && k < n; ++k) styles[k] = style;
   };
-  auto at = [&](int pos, const QByteArray& what) { return !what.isEmpty() && s.mid(pos, what.size()) == what; };
+  // Compared in place: a copy per position and candidate would cost more than the lexing.
+  auto at = [&](int pos, const QByteArray& what) {
+    return !what.isEmpty() && pos + what.size() <= n && std::memcmp(s.constData() + pos, what.constData(), what.size()) == 0;
+  };
+  auto atNoCase = [&](int pos, const QByteArray& upper) {
+    if (pos + upper.size() > n) return false;
+    for (qsizetype k = 0; k < upper.size(); ++k)
+      if (std::toupper(static_cast<unsigned char>(s[pos + k])) != static_cast<unsigned char>(upper[k])) return false;
+    return true;
+  };
   while (i < n) {
     if (inBlock) {
       int e = blockEnd_.isEmpty() ? -1 : static_cast<int>(s.indexOf(blockEnd_, i));
@@ -71,7 +83,7 @@ QList<int> BasicLexer::styleLine(const QByteArray& s, bool inBlock, bool* endsIn
     for (const QByteArray& w : lineWords_) {
       if (w.isEmpty()) continue;
       const bool wordLike = IsWordByte(static_cast<unsigned char>(w[0]));
-      if (s.mid(i, w.size()).toUpper() != w) continue;
+      if (!atNoCase(i, w)) continue;
       if (wordLike && ((i > 0 && IsWordByte(static_cast<unsigned char>(s[i - 1]))) ||
                        (i + w.size() < n && IsWordByte(static_cast<unsigned char>(s[i + w.size()])))))
         continue;

@@ -4,8 +4,13 @@
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciprinter.h>
 
+#include <dlfcn.h>
+
+#include <cstdlib>
+
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +28,31 @@
 #include "velbric/keycodes.h"
 #include "velbric/messages.h"
 #include "velbric/savefile.h"
+
+// QScintilla tells its accessibility layer about every insertion and caret move as a character
+// offset from the start of the document, which it counts with SCI_COUNTCHARACTERS(0, pos): a
+// walk over all the text before the caret on every key, milliseconds deep in a long program.
+// Its calls go through QsciScintillaBase::SendScintilla, which this definition takes over (the
+// program's own definition comes first for the dynamic linker; see the link option in
+// CMakeLists.txt). A count from the start of the document is answered from Scintilla's line
+// character index (kept by Scintilla, allocated by every EditorControl) and a count within the
+// caret's line; every other message goes on unchanged to the library.
+long QsciScintillaBase::SendScintilla(unsigned int msg, unsigned long wParam, long lParam) const {
+  using Send = long (*)(const QsciScintillaBase*, unsigned int, unsigned long, long);
+  static const Send library = [] {
+    void* next = dlsym(RTLD_NEXT, "_ZNK17QsciScintillaBase13SendScintillaEjml");
+    if (!next) std::abort();  // QScintilla itself is missing: nothing could work
+    return reinterpret_cast<Send>(next);
+  }();
+  if (msg == SCI_COUNTCHARACTERS && wParam == 0 && lParam > 0 &&
+      (library(this, SCI_GETLINECHARACTERINDEX, 0, 0) & SC_LINECHARACTERINDEX_UTF32)) {
+    const long line = library(this, SCI_LINEFROMPOSITION, static_cast<unsigned long>(lParam), 0);
+    const long lineStart = library(this, SCI_POSITIONFROMLINE, static_cast<unsigned long>(line), 0);
+    return library(this, SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), SC_LINECHARACTERINDEX_UTF32) +
+           library(this, SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStart), lParam);
+  }
+  return library(this, msg, wParam, lParam);
+}
 
 namespace velbric {
 namespace {
@@ -54,6 +84,10 @@ QString ToCrLf(const QString& text) {
 EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   setUtf8(true);
   setEolMode(EolWindows);
+  SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF32);
+  // The laid-out lines of the page are kept between paints, so a key repaints without shaping
+  // every visible line's text again.
+  SendScintilla(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
   SendScintilla(SCI_SETPASTECONVERTENDINGS, 1);
   colours_.fill(-1);
   setMarginType(0, NumberMargin);
@@ -61,6 +95,7 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   setMarginWidth(1, 0);
   bookmarkMarker_ = markerDefine(QsciScintilla::Circle, 1);
   highlightMarker_ = markerDefine(QsciScintilla::Background, 2);
+  markedMarker_ = markerDefine(QsciScintilla::Background, 3);
   setMarginMarkerMask(0, 0);
   setMarginMarkerMask(1, 1 << bookmarkMarker_);
   setFolding(NoFoldStyle);
@@ -72,12 +107,16 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   setEditorFont(f);
   updateNumbering();
   applyColours();
-  connect(this, &QsciScintilla::textChanged, this, [this] { emit TextChanged(); });
+  connect(this, &QsciScintilla::textChanged, this, [this] {
+    MarkLine(-1);
+    emit TextChanged();
+  });
   connect(this, &QsciScintilla::cursorPositionChanged, this, [this] {
     checkTip();
     emit SelectionChanged();
   });
   connect(this, &QsciScintilla::selectionChanged, this, [this] { emit SelectionChanged(); });
+  connect(this, &QsciScintilla::linesChanged, this, &EditorControl::onLinesChanged);
 }
 
 EditorControl::~EditorControl() { setLexer(nullptr); }
@@ -108,6 +147,16 @@ void EditorControl::updateNumbering() {
     for (int l = 0; l < lines(); ++l) setMarginText(l, QString::number(l + numberingFirst_), 0);
   }
   setMarginWidth(0, QStringLiteral("0%1").arg(lines() + numberingFirst_));
+  numberedLines_ = lines();
+}
+
+void EditorControl::onLinesChanged() {
+  // The number margin fits the line count while the user types: its width follows each
+  // change of the number of digits (a margin of other first numbers shows every number).
+  if (!numbering_) return;
+  const auto digits = [this](int count) { return QString::number(count + numberingFirst_).size(); };
+  if (numberingFirst_ != 1 || digits(lines()) != digits(numberedLines_)) updateNumbering();
+  numberedLines_ = lines();
 }
 
 void EditorControl::setMarginVisible(bool on) {
@@ -131,11 +180,11 @@ void EditorControl::setLanguageName(const QString& name) {
 
 int EditorControl::LineTotal() const { return lines(); }
 
-QString EditorControl::Text() const { return ToCrLf(text()); }
+QString EditorControl::Text() const { return ToCrLf(QString::fromUtf8(rawBytes())); }
 
 void EditorControl::setText(const QString& text) {
-  QsciScintilla::setText(ToCrLf(text));
-  updateNumbering();
+  setEolMode(EolWindows);
+  setRawBytes(ToCrLf(text).toUtf8());
 }
 
 QString EditorControl::LineText(int line) const {
@@ -220,9 +269,24 @@ QString EditorControl::SelectionText() const { return ToCrLf(selectedText()); }
 void EditorControl::setSelectionText(const QString& text) { replaceSelectedText(ToCrLf(text)); }
 
 void EditorControl::setLineHighlight(int line) {
-  markerDeleteAll(highlightMarker_);
+  // Only the line that carries a mark loses it: clearing the marker from every line would cost
+  // a pass over the whole text on each caret move.
+  if (line == highlightLine_ && (line < 0 || (markersAtLine(line) & (1u << highlightMarker_)))) return;
+  if (highlightLine_ >= 0) {
+    const int handle = highlightHandle_;
+    if (handle >= 0) markerDeleteHandle(handle);
+  }
+  highlightHandle_ = -1;
   highlightLine_ = line;
-  if (line >= 0 && line < lines()) markerAdd(line, highlightMarker_);
+  if (line >= 0 && line < lines()) highlightHandle_ = markerAdd(line, highlightMarker_);
+}
+
+void EditorControl::MarkLine(int line) {
+  if (line < 0 && markedLine_ < 0) return;
+  if (markedHandle_ >= 0) markerDeleteHandle(markedHandle_);
+  markedHandle_ = -1;
+  markedLine_ = line >= 0 && line < lines() ? line : -1;
+  if (markedLine_ >= 0) markedHandle_ = markerAdd(markedLine_, markedMarker_);
 }
 
 bool EditorControl::LineMarked(int line) const {
@@ -267,6 +331,7 @@ void EditorControl::applyColours() {
   setMarkerForegroundColor(c(kBookmark, QColor(0, 255, 0)), bookmarkMarker_);
   setMarkerBackgroundColor(c(kBookmark, QColor(0, 255, 0)), bookmarkMarker_);
   setMarkerBackgroundColor(c(kHighlight, QColor(255, 255, 0)), highlightMarker_);
+  setMarkerBackgroundColor(c(kHighlight, QColor(255, 255, 0)), markedMarker_);
 }
 
 QFont EditorControl::Font() const { return font(); }
@@ -466,6 +531,7 @@ void EditorControl::checkTip() {
 }
 
 void EditorControl::keyPressEvent(QKeyEvent* e) {
+  MarkLine(-1);  // the user moves on from the marked line
   const int key = WindowsKeyCode(e->key());
   const int shift = ShiftMask(e->modifiers());
   // Keys bound in the program-wide table run their numbered command.
@@ -479,7 +545,9 @@ void EditorControl::keyPressEvent(QKeyEvent* e) {
       return;
     }
   }
+  const bool overwriting = overwriteMode();
   QsciScintilla::keyPressEvent(e);
+  if (overwriteMode() != overwriting) emit InsertModeChanged(!overwriteMode());
   emit KeyPressed(key, shift);
 }
 
@@ -490,6 +558,7 @@ void EditorControl::keyReleaseEvent(QKeyEvent* e) {
 
 void EditorControl::mousePressEvent(QMouseEvent* e) {
   int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4;
+  MarkLine(-1);
   emit EditorMouseDown(button, ShiftMask(e->modifiers()), static_cast<int>(e->position().x()),
                        static_cast<int>(e->position().y()));
   if (e->button() == Qt::RightButton) {
@@ -499,9 +568,81 @@ void EditorControl::mousePressEvent(QMouseEvent* e) {
   QsciScintilla::mousePressEvent(e);
 }
 
+void EditorControl::contextMenuEvent(QContextMenuEvent* e) { e->accept(); }
+
 void EditorControl::focusInEvent(QFocusEvent* e) {
   QsciScintilla::focusInEvent(e);
   emit FocusGained();
+}
+
+namespace {
+
+// Every line end of `bytes` (CR LF, CR or LF) written as `eol`.
+std::string WithLineEnds(std::string_view bytes, std::string_view eol) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 32);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      out += eol;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The line ends of a file: the one kind all of them have, Mixed when they differ, CR LF when
+// there are none.
+EditorControl::LineEnds LineEndsOf(std::string_view bytes) {
+  bool crlf = false, cr = false, lf = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r') {
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+        crlf = true;
+        ++i;
+      } else {
+        cr = true;
+      }
+    } else if (bytes[i] == '\n') {
+      lf = true;
+    }
+  }
+  const int kinds = int(crlf) + int(cr) + int(lf);
+  if (kinds > 1) return EditorControl::LineEnds::Mixed;
+  if (cr) return EditorControl::LineEnds::Cr;
+  if (lf) return EditorControl::LineEnds::Lf;
+  return EditorControl::LineEnds::CrLf;
+}
+
+// The first line end of a file, for the lines the user adds.
+QsciScintilla::EolMode FirstEolMode(std::string_view bytes) {
+  const std::size_t at = bytes.find_first_of("\r\n");
+  if (at == std::string_view::npos) return QsciScintilla::EolWindows;
+  if (bytes[at] == '\n') return QsciScintilla::EolUnix;
+  return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? QsciScintilla::EolWindows : QsciScintilla::EolMac;
+}
+
+}  // namespace
+
+QByteArray EditorControl::rawBytes() const {
+  const long length = SendScintilla(SCI_GETLENGTH);
+  QByteArray bytes(length + 1, '\0');
+  SendScintilla(SCI_GETTEXT, static_cast<unsigned long>(length + 1), bytes.data());
+  bytes.resize(length);
+  return bytes;
+}
+
+void EditorControl::setRawBytes(const QByteArray& bytes) {
+  // By length, not as a C string: a NUL in the text is kept with everything after it.
+  const bool readOnly = isReadOnly();
+  setReadOnly(false);
+  SendScintilla(SCI_CLEARALL);
+  SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  setReadOnly(readOnly);
+  updateNumbering();
 }
 
 bool EditorControl::LoadFile(const QString& path, QString* error) {
@@ -510,43 +651,89 @@ bool EditorControl::LoadFile(const QString& path, QString* error) {
     if (error) *error = QString::fromStdString(err);
     return false;
   }
-  bool utf8 = true;
-  const std::string text = DecodeProgramBytes(bytes, &utf8);
+  bool utf8 = true, bom = false, lossy = false;
+  const std::string text = DecodeProgramBytes(bytes, &utf8, &bom, &lossy);
   encoding_ = utf8 ? Encoding::Utf8 : Encoding::Cp949;
-  const auto crlf = bytes.find("\r\n");
-  const auto lf = bytes.find('\n');
-  const auto cr = bytes.find('\r');
-  if (crlf != std::string::npos || lf == std::string::npos) {
-    lineEnds_ = (crlf == std::string::npos && cr != std::string::npos) ? LineEnds::Cr : LineEnds::CrLf;
-  } else {
-    lineEnds_ = LineEnds::Lf;
-  }
-  setText(QString::fromStdString(text));
+  hasBom_ = bom;
+  undecodable_ = lossy;
+  lineEnds_ = LineEndsOf(text);
+  // The text goes in with its line ends as read; new lines take the file's first kind.
+  setEolMode(FirstEolMode(text));
+  setRawBytes(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
   setModified(false);
+  fileBytes_ = std::move(bytes);
+  haveFileBytes_ = true;
   return true;
 }
 
 bool EditorControl::StoreFile(const QString& path, QString* error) {
-  QString t = Text();
-  if (lineEnds_ == LineEnds::Lf)
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  else if (lineEnds_ == LineEnds::Cr)
-    t.replace(QLatin1String("\r\n"), QLatin1String("\r"));
-  const std::string utf8 = t.toStdString();
-  std::string bytes = utf8;
-  if (encoding_ == Encoding::Cp949) {
-    bool lossy = false;
-    std::string cp = Utf8ToCp949(utf8, &lossy);
-    if (lossy)
-      encoding_ = Encoding::Utf8;  // keep every letter the user typed
-    else
-      bytes = cp;
+  storeDeclined_ = false;
+  // An unchanged document is written exactly as it was read.
+  if (haveFileBytes_ && !isModified()) {
+    std::string err;
+    if (!WriteFileAtomic(path.toStdString(), fileBytes_, &err)) {
+      if (error) *error = QString::fromStdString(err);
+      return false;
+    }
+    return true;
   }
+  const QByteArray raw = rawBytes();
+  std::string utf8(raw.constData(), static_cast<std::size_t>(raw.size()));
+  switch (lineEnds_) {
+    case LineEnds::CrLf: utf8 = WithLineEnds(utf8, "\r\n"); break;
+    case LineEnds::Lf: utf8 = WithLineEnds(utf8, "\n"); break;
+    case LineEnds::Cr: utf8 = WithLineEnds(utf8, "\r"); break;
+    case LineEnds::Mixed: break;  // each line keeps its own
+  }
+  Encoding encoding = encoding_;
+  std::string bytes;
+  if (encoding == Encoding::Cp949) {
+    bool lossy = false;
+    bytes = Utf8ToCp949(utf8, &lossy);
+    bool newLetters = lossy && !undecodable_;
+    if (lossy && undecodable_) {
+      // The replacement marks of the bad bytes aside, does the text hold letters CP949 lacks?
+      std::string marksOut;
+      marksOut.reserve(utf8.size());
+      for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8.compare(i, 3, "\xEF\xBF\xBD") == 0) {
+          i += 2;
+          continue;
+        }
+        marksOut += utf8[i];
+      }
+      Utf8ToCp949(marksOut, &newLetters);
+    }
+    if (newLetters || undecodable_) {
+      // The file cannot come back exactly as it was read: say what happens before writing.
+      QString why;
+      if (undecodable_)
+        why += QStringLiteral("It held bytes that are neither UTF-8 nor CP949 (shown as \uFFFD).\n");
+      if (newLetters)
+        why += QStringLiteral("The text holds letters that CP949 cannot hold, so the file will be saved as UTF-8.\n");
+      else
+        why += QStringLiteral("Those bytes will be saved as \"?\".\n");
+      const auto answer = Messages().message(
+          this, QStringLiteral("%1 cannot be saved exactly as it was read.\n").arg(path) + why +
+                    QStringLiteral("Save it anyway?"),
+          MessageService::Buttons::YesNo, MessageService::Icon::Warning, QStringLiteral("Save"));
+      if (answer != MessageService::Answer::Yes) {
+        storeDeclined_ = true;
+        return false;
+      }
+    }
+    if (newLetters) encoding = Encoding::Utf8;  // keep every letter the user typed
+  }
+  if (encoding == Encoding::Utf8) bytes = hasBom_ ? std::string(kUtf8Bom) + utf8 : std::move(utf8);
   std::string err;
   if (!WriteFileAtomic(path.toStdString(), bytes, &err)) {
     if (error) *error = QString::fromStdString(err);
     return false;
   }
+  encoding_ = encoding;
+  undecodable_ = false;  // the file now holds what the editor shows
+  fileBytes_ = std::move(bytes);
+  haveFileBytes_ = true;
   return true;
 }
 

@@ -177,15 +177,119 @@ TEST(EditorControl, FilesKeepTheirEncodingAndLineEnds) {
     ASSERT_TRUE(ed.StoreFile(QString::fromStdString(p)));
     EXPECT_EQ(Slurp(p), c.bytes);
   }
-  // A letter CP949 lacks turns the file into UTF-8 rather than being lost.
+  // A letter CP949 lacks turns the file into UTF-8 rather than being lost, once the user agrees.
   std::string p = dir + "/k.bas";
   ASSERT_TRUE(WriteFileAtomic(p, "'\xC7\xD1\r\n"));
   EditorControl ed;
   ASSERT_TRUE(ed.LoadFile(QString::fromStdString(p)));
   ed.append(QString::fromUtf8("\xE0\xB8\x81"));  // a Thai letter
+  ScriptedMessages box;
+  box.answers = {MessageService::Answer::No, MessageService::Answer::Yes};
+  EXPECT_FALSE(ed.StoreFile(QString::fromStdString(p)));
+  EXPECT_TRUE(ed.storeDeclined());
+  EXPECT_EQ(Slurp(p), "'\xC7\xD1\r\n");
   ASSERT_TRUE(ed.StoreFile(QString::fromStdString(p)));
+  ASSERT_EQ(box.shown.size(), 2u);
+  EXPECT_TRUE(box.shown[0].text.contains("saved as UTF-8")) << box.shown[0].text.toStdString();
   EXPECT_EQ(Slurp(p), "'\xED\x95\x9C\r\n\xE0\xB8\x81");
   QString err;
   EXPECT_FALSE(ed.StoreFile(QString::fromStdString(dir + "/none/x.bas"), &err));
   EXPECT_FALSE(err.isEmpty());
+}
+
+TEST(EditorControl, NulBytesAreLoadedAndSavedWhole) {
+  std::string dir = test::MakeTempDir();
+  const std::string bytes("A\0B\r\nEND\0\r\n", 11);
+  const std::string p = dir + "/nul.bas";
+  ASSERT_TRUE(WriteFileAtomic(p, bytes));
+  EditorControl ed;
+  ASSERT_TRUE(ed.LoadFile(QString::fromStdString(p)));
+  EXPECT_EQ(ed.Text(), QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+  EXPECT_EQ(ed.LineTotal(), 3);
+  ASSERT_TRUE(ed.StoreFile(QString::fromStdString(p)));
+  EXPECT_EQ(Slurp(p), bytes);
+  // Edited, the NULs and what follows them are still written.
+  ed.PlaceCaret(1, 0);
+  QTest::keyClick(&ed, 'X');
+  ASSERT_TRUE(ed.StoreFile(QString::fromStdString(p)));
+  EXPECT_EQ(Slurp(p), std::string("A\0B\r\nXEND\0\r\n", 12));
+}
+
+TEST(EditorControl, FilesComeBackAsTheyWereRead) {
+  std::string dir = test::MakeTempDir();
+  const std::string p = dir + "/p.bas";
+  struct Case {
+    const char* what;
+    std::string bytes;    // the file as read
+    std::string edited;   // the file after typing "X" at the start of line 2
+  } cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBF' \xEA\xB0\x80\r\nEND\r\n", "\xEF\xBB\xBF' \xEA\xB0\x80\r\nXEND\r\n"},
+      {"mixed line ends", "A\r\nB\nC\rD", "A\r\nXB\nC\rD"},
+      {"CP949 beside one bad pair", "'\xC7\xD1\r\n'\xC7\xFF\r\n", "'\xC7\xD1\r\nX'?\xFF\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFileAtomic(p, c.bytes));
+    EditorControl ed;
+    ASSERT_TRUE(ed.LoadFile(QString::fromStdString(p)));
+    EXPECT_FALSE(ed.Text().startsWith(QChar(0xFEFF)));
+    ScriptedMessages box;
+    // Unchanged, also after an edit that was undone: byte for byte, without a question.
+    ASSERT_TRUE(ed.StoreFile(QString::fromStdString(p)));
+    EXPECT_EQ(Slurp(p), c.bytes);
+    ed.PlaceCaret(1, 0);
+    QTest::keyClick(&ed, 'X');
+    ed.Undo();
+    ASSERT_TRUE(ed.StoreFile(QString::fromStdString(p)));
+    EXPECT_EQ(Slurp(p), c.bytes);
+    EXPECT_TRUE(box.shown.empty());
+    QTest::keyClick(&ed, 'X');
+    ASSERT_TRUE(ed.StoreFile(QString::fromStdString(p)));
+    if (std::string(c.what).starts_with("CP949")) {
+      // The bad pair cannot come back: the user was asked first, and the file stays CP949.
+      ASSERT_EQ(box.shown.size(), 1u);
+      EXPECT_TRUE(box.shown[0].text.contains("neither UTF-8 nor CP949")) << box.shown[0].text.toStdString();
+      EXPECT_EQ(ed.fileEncoding(), EditorControl::Encoding::Cp949);
+      std::string got = Slurp(p);
+      EXPECT_EQ(got.substr(0, 7), "'\xC7\xD1\r\nX'");
+      EXPECT_EQ(got.find("\xEF\xBF\xBD"), std::string::npos);
+    } else {
+      EXPECT_TRUE(box.shown.empty());
+      EXPECT_EQ(Slurp(p), c.edited);
+    }
+  }
+}
+
+TEST(EditorControl, TheNumberMarginFitsTheLineCountWhileTyping) {
+  EditorControl ed;
+  ed.resize(400, 300);
+  ed.show();
+  const auto width = [&](const QString& text) {
+    const QByteArray b = text.toUtf8();
+    return int(ed.SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER, b.constData()));
+  };
+  for (int i = 1; i < 120; ++i) {
+    QTest::keyClick(&ed, Qt::Key_Return);
+    // Wider than the largest number, so its last digit is never clipped.
+    ASSERT_GT(ed.marginWidth(0), width(QString::number(ed.lines()))) << ed.lines() << " lines";
+  }
+  ed.setNumberingFirst(995);
+  QTest::keyClick(&ed, Qt::Key_Return);
+  EXPECT_GT(ed.marginWidth(0), width(QString::number(ed.lines() + 994)));
+}
+
+TEST(EditorControl, CharacterCountsFromTheStartAreExact) {
+  // The counts QScintilla asks for on every key are answered from the line index: they must
+  // equal a walk over the text, Hangul and a letter beyond 16 bits included.
+  EditorControl ed;
+  ed.setText(QString::fromUtf8("' \xED\x95\x9C\xEA\xB8\x80\r\nMOVE 1\r\n\xF0\x9F\x98\x80 x\r\n\r\nEND"));
+  const QByteArray bytes = ed.rawBytes();
+  for (int pos = 0; pos <= bytes.size(); ++pos) {
+    if (pos < bytes.size() && (static_cast<unsigned char>(bytes[pos]) & 0xC0) == 0x80) continue;  // inside a letter
+    const long expected = static_cast<long>(QString::fromUtf8(bytes.left(pos)).toUcs4().size());
+    EXPECT_EQ(ed.SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0UL, static_cast<long>(pos)), expected) << pos;
+  }
+  QTest::keyClick(&ed, 'A');
+  EXPECT_EQ(ed.SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0UL, static_cast<long>(ed.rawBytes().size())),
+            static_cast<long>(QString::fromUtf8(ed.rawBytes()).toUcs4().size()));
 }

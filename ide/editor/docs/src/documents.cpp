@@ -19,8 +19,10 @@
 #include "velbric/docs/frmNav.h"
 #include "velbric/editor_control.h"
 #include "velbric/editor_globals.h"
+#include "velbric/icons.h"
 #include "velbric/messages.h"
 #include "velbric/paths.h"
+#include "velbric/savefile.h"
 #include "velbric/text.h"
 
 namespace velbric {
@@ -156,6 +158,7 @@ FrmDoc* Documents::createWindow(int slot) {
   docs_[std::size_t(slot)] = d;
   auto* sub = new QMdiSubWindow;
   sub->setWidget(d);
+  sub->setWindowIcon(ProjectIcon(QStringLiteral("document")));
   sub->setAttribute(Qt::WA_DeleteOnClose);
   main_.documentArea()->addSubWindow(sub);
   // A document shown maximised keeps the next activated one maximised too.
@@ -226,10 +229,14 @@ void Documents::openDocument(const QString& path) {
   bool loaded = !exists;
   const bool script = IsScriptFile(path);
   if (exists) {
+    // Only a regular file is opened: a FIFO would wait for a writer for ever and a device
+    // such as /dev/zero would never end.
     QFile probe(path);
     if (info.isDir()) {
       error = QStringLiteral("%1 is a folder.").arg(path);
-    } else if (!probe.open(QIODevice::ReadOnly)) {
+    } else if (!IsRegularFile(Std(path))) {
+      error = QStringLiteral("%1 is not a regular file.").arg(path);
+    } else if (!probe.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
       error = QStringLiteral("%1: %2").arg(path, probe.errorString());
     } else if (script) {
       if (std::optional<std::string> t = formats::ReadScriptFile(Std(path))) {
@@ -313,6 +320,7 @@ bool Documents::writeDocument(FrmDoc* d, const QString& path) {
   }
   QString error;
   if (!d->rt->StoreFile(path, &error)) {
+    if (d->rt->storeDeclined()) return false;  // the user chose to keep the file as it is
     showFileError(kFileAccessError, error.isEmpty() ? QStringLiteral("%1 cannot be written.").arg(path)
                                                     : QStringLiteral("%1: %2").arg(path, error));
     return false;

@@ -103,6 +103,9 @@ FrmDoc::FrmDoc(Documents& docs, int slot) : docs_(docs), slot_(slot) {
   });
   connect(rt, &EditorControl::FocusGained, this, [this] { docs_.main().selectDocumentTab(slot_); });
   connect(rt, &EditorControl::SelectionChanged, this, [this] { onSelectionChanged(); });
+  connect(rt, &EditorControl::InsertModeChanged, this, [this](bool inserting) {
+    if (docs_.ActiveDoc == slot_) docs_.main().setInsertMode(inserting);
+  });
   connect(rt, &EditorControl::KeyPressed, this, [this](int key, int shift) { onKeyPressed(key, shift); });
   connect(rt, &EditorControl::KeyReleased, this, [this](int key, int shift) {
     if (!(key == 115 && shift == 0)) emit docs_.captureDisarmed();
@@ -150,6 +153,7 @@ void FrmDoc::Form_Activate() {
   UpdateTab(main, slot_, FileNameOf(fileName), fileName, Changed);
   main.setDocumentCommandsEnabled(true);
   UpdateEditButtons();
+  main.setInsertMode(!rt->overwriteMode());
   if (main.arrangeMode == 2) {
     if (QMdiSubWindow* s = subWindow(); s && !s->isMaximized()) s->showMaximized();
   }

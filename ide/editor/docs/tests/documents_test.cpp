@@ -1,7 +1,10 @@
 #include <QAction>
 #include <algorithm>
+#include <sys/stat.h>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QToolBar>
@@ -269,6 +272,22 @@ TEST_F(DocumentsTest, AFileThatCannotBeReadIsReportedAndNotOpened) {
   EXPECT_EQ(docs->openSlots().size(), 1);
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("Error : 75\n")));
+}
+
+TEST_F(DocumentsTest, AFifoOrADeviceIsReportedAndNeverRead) {
+  // A FIFO with no writer would block the open for good; /dev/zero would fill the memory.
+  const QString fifo = path("pipe.bas");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& p : {fifo, QStringLiteral("/dev/zero"), path("pipe.dvf")}) {
+    SCOPED_TRACE(p.toStdString());
+    if (p.endsWith(".dvf")) ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+    messages->shown.clear();
+    docs->openDocument(p);
+    EXPECT_EQ(docs->openSlots().size(), 1);
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("is not a regular file")))
+        << messages->shown[0].text.toStdString();
+  }
 }
 
 TEST_F(DocumentsTest, ScriptFilesAreReadAndWrittenAsSteps) {
@@ -546,3 +565,40 @@ TEST_F(DocumentsTest, HighlightAndWhiteSpaceFollowTheViewItemsInEveryDocument) {
 }
 
 }  // namespace
+
+TEST_F(DocumentsTest, RightClickOpensOnlyTheEditMenu) {
+  FrmDoc* d = active();
+  ASSERT_NE(d, nullptr);
+  const QPoint at = d->rt->viewport()->rect().center();
+  QTest::mouseClick(d->rt->viewport(), Qt::RightButton, {}, at);
+  // The context-menu request that follows a right click on a real display.
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, d->rt->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(d->rt->viewport(), &request);
+  QApplication::processEvents();
+  QList<QMenu*> open;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) open << m;
+  ASSERT_EQ(open.size(), 1);
+  EXPECT_EQ(open[0], main->menu(QStringLiteral("edit")));
+  open[0]->hide();
+}
+
+TEST_F(DocumentsTest, InsPanelFollowsTheInsertKey) {
+  FrmDoc* d = active();
+  ASSERT_NE(d, nullptr);
+  QLabel* ins = main->statusPanel(5);
+  ASSERT_NE(ins, nullptr);
+  EXPECT_EQ(ins->text(), "INS");
+  EXPECT_TRUE(ins->isEnabled());
+  QTest::keyClick(d->rt, Qt::Key_Insert);
+  EXPECT_TRUE(d->rt->overwriteMode());
+  EXPECT_FALSE(ins->isEnabled());
+  // A second document inserts: the panel follows the active one.
+  docs->newDocument();
+  EXPECT_TRUE(ins->isEnabled());
+  docs->activateDocument(1);
+  EXPECT_FALSE(ins->isEnabled());
+  QTest::keyClick(d->rt, Qt::Key_Insert);
+  EXPECT_TRUE(ins->isEnabled());
+  EXPECT_EQ(ins->text(), "INS");
+}

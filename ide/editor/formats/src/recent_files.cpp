@@ -3,6 +3,8 @@
 #include "velbric/paths.h"
 #include "velbric/savefile.h"
 
+#include <unistd.h>
+
 namespace velbric::formats {
 
 RecentList RecentFromBytes(std::string_view bytes) {
@@ -40,13 +42,26 @@ void AddRecentEntry(RecentList& list, const std::string& name) {
   list[0] = name;
 }
 
+namespace {
+// Six entries of at most 65535 bytes and their lengths.
+constexpr std::size_t kRecentMaxBytes = kRecentCount * (2 + 0xFFFF);
+}  // namespace
+
 std::optional<RecentList> ReadRecentFiles(const std::string& path) {
   std::string bytes;
-  if (!FileExists(path) || !ReadFileBytes(path, bytes)) return std::nullopt;
+  if (!FileExists(path) || !ReadFileBytes(path, bytes, nullptr, kRecentMaxBytes)) return std::nullopt;
   return RecentFromBytes(bytes);
 }
 
 bool WriteRecentFiles(const std::string& path, const RecentList& list, std::string* error) {
+  // A file that is there but cannot be read is never replaced by a list that never saw it.
+  if (::access(path.c_str(), F_OK) == 0) {
+    std::string bytes, why;
+    if (!ReadFileBytes(path, bytes, &why, kRecentMaxBytes)) {
+      if (error) *error = path + " cannot be read: " + why;
+      return false;
+    }
+  }
   return WriteFileAtomic(path, RecentToBytes(list), error);
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "velbric/formats.h"
+#include "velbric/savefile.h"
 #include "velbric/test_home.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velbric::formats;
 
@@ -33,4 +37,33 @@ TEST(RecentFiles, MissingFileReadsNothing) {
   RecentList l{"x"};
   ASSERT_TRUE(WriteRecentFiles(dir + "/recent.rct", l));
   EXPECT_EQ(ReadRecentFiles(dir + "/recent.rct"), l);
+}
+
+TEST(RecentFiles, AFileThatCannotBeReadIsNeverReplaced) {
+  const std::string dir = velbric::test::MakeTempDir();
+  const RecentList list{"/tmp/new.bas"};
+  // A folder, a FIFO, a file longer than any list and (for a user other than root) a file
+  // without read permission.
+  const std::string folder = dir + "/folder.rct", fifo = dir + "/fifo.rct", locked = dir + "/locked.rct";
+  const std::string huge = dir + "/huge.rct";
+  ASSERT_TRUE(velbric::WriteFileAtomic(huge, std::string(6 * 65537 + 1, 'x')));
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(velbric::WriteFileAtomic(locked, std::string("\x04\x00/old", 6)));
+  ASSERT_EQ(::chmod(locked.c_str(), 0200), 0);
+  for (const std::string& path : {folder, fifo, huge, locked}) {
+    if (path == locked && ::geteuid() == 0) continue;
+    std::string error;
+    EXPECT_FALSE(WriteRecentFiles(path, list, &error)) << path;
+    EXPECT_FALSE(error.empty());
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(::chmod(locked.c_str(), 0600), 0);
+  std::string bytes;
+  ASSERT_TRUE(velbric::ReadFileBytes(locked, bytes));
+  EXPECT_EQ(bytes, std::string("\x04\x00/old", 6));
+  // Absent, it is created.
+  EXPECT_TRUE(WriteRecentFiles(dir + "/recent.rct", list));
 }

@@ -135,30 +135,38 @@ std::optional<std::u16string> Cp949ToUtf16(std::string_view bytes) {
 }
 
 std::u16string Utf8ToUtf16(std::string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
+  // Written into a buffer of the largest size it can need (one unit per byte), then cut: no
+  // growth checks per character, and runs of ASCII are copied in one loop.
+  std::u16string out(s.size(), u'\0');
+  char16_t* o = out.data();
   std::size_t i = 0;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      *o++ = c;
+      ++i;
+      continue;
+    }
     char32_t cp = 0xFFFD;
     std::size_t n = Utf8SeqLen(c);
     if (n == 1) {
-      cp = c < 0x80 ? c : 0xFFFD;
+      cp = 0xFFFD;
     } else if (i + n <= s.size() && IsValidUtf8(s.substr(i, n))) {
       cp = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
       for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     } else {
       n = 1;
     }
-    if (cp >= 0x10000) {
+    if (cp >= 0x10000) {  // four bytes in, two units out
       cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      *o++ = static_cast<char16_t>(cp);
     }
     i += n;
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 
@@ -192,14 +200,18 @@ std::string Utf16ToUtf8(std::u16string_view t) {
   return out;
 }
 
-std::string DecodeProgramBytes(std::string_view bytes, bool* wasUtf8) {
+std::string DecodeProgramBytes(std::string_view bytes, bool* wasUtf8, bool* hadBom, bool* lossy) {
+  const bool bom = bytes.starts_with(kUtf8Bom);
+  if (hadBom) *hadBom = bom;
+  if (lossy) *lossy = false;
+  if (bom) bytes.remove_prefix(kUtf8Bom.size());
   if (IsValidUtf8(bytes)) {
     if (wasUtf8) *wasUtf8 = true;
     return std::string(bytes);
   }
   if (wasUtf8) *wasUtf8 = false;
   const std::string repl = "\xEF\xBF\xBD";
-  auto r = Convert("UTF-8", "CP949", bytes, 1, &repl, nullptr);
+  auto r = Convert("UTF-8", "CP949", bytes, 1, &repl, lossy);
   return r ? *r : std::string();
 }
 

@@ -1,5 +1,7 @@
 #include "velbric/ini.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <unistd.h>
@@ -79,10 +81,63 @@ std::string ValueOf(std::string_view line) {
 
 }  // namespace
 
+namespace {
+
+std::atomic<std::size_t> g_iniReads{0};
+
+bool ReadIniFile(const std::string& file, std::string& bytes) {
+  ++g_iniReads;
+  return ReadFileBytes(file, bytes);
+}
+
+// A section or key name as the snapshot stores it: trimmed, ASCII letters folded.
+std::string Folded(std::string_view name) {
+  std::string out(Trim(name));
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+std::size_t IniFileReads() { return g_iniReads.load(); }
+
+IniSnapshot::IniSnapshot(const std::string& file, const std::vector<std::string>& sections) {
+  std::string bytes;
+  if (!ReadIniFile(file, bytes)) return;
+  std::vector<std::string> wanted;
+  for (const std::string& name : sections) wanted.push_back(Folded(name));
+  std::string section;
+  bool keep = false;
+  // Line by line in place: no table of every line of a large file.
+  const std::string_view text(bytes);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t nl = text.find('\n', start);
+    if (nl == std::string_view::npos) nl = text.size();
+    std::string_view line = text.substr(start, nl - start);
+    start = nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (auto name = SectionName(line)) {
+      section = Folded(*name);
+      keep = wanted.empty() || std::find(wanted.begin(), wanted.end(), section) != wanted.end();
+      section += '\n';
+      continue;
+    }
+    if (!keep) continue;
+    if (auto k = KeyName(line)) values_.try_emplace(section + Folded(*k), ValueOf(line));
+  }
+}
+
+std::string IniSnapshot::Read(const std::string& section, const std::string& key,
+                              const std::string& defaultValue) const {
+  const auto it = values_.find(Folded(section) + '\n' + Folded(key));
+  return it != values_.end() ? it->second : CapValue(Trim(defaultValue));
+}
+
 std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue,
                     const std::string& file) {
   std::string bytes;
-  if (!ReadFileBytes(file, bytes)) return CapValue(Trim(defaultValue));
+  if (!ReadIniFile(file, bytes)) return CapValue(Trim(defaultValue));
   return ReadIniText(section, key, defaultValue, bytes);
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "velbric/mainwindow/update_info.h"
 #include "velbric/messages.h"
@@ -21,6 +22,13 @@ void Tag(QObject* o, int id) { o->setProperty("Tag", QString::number(id)); }
 const char kBlue[] = "color: #0000ff;";
 const char kRed[] = "color: #ff0000;";
 }  // namespace
+
+void FrmAbout::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The box's title is empty, and the platform would fill an empty title with the program's
+  // name: the window system is given a blank one instead.
+  if (windowTitle().isEmpty() && windowHandle()) windowHandle()->setTitle(QStringLiteral(" "));
+}
 
 void OpenWebAddress(const QString& address) {
   const QUrl url(address.trimmed(), QUrl::StrictMode);

@@ -34,6 +34,8 @@
 #include "velbric/mainwindow/about.h"
 #include "velbric/mainwindow/addons.h"
 #include "velbric/mainwindow/command_line.h"
+#include "lock_panels.h"
+#include "velbric/icons.h"
 #include "velbric/messages.h"
 #include "velbric/ini.h"
 #include "velbric/localise.h"
@@ -90,7 +92,9 @@ bool SettingsFileUsable(const QString& path) {
   return QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly);
 }
 
-QIcon StdIcon(QWidget* w, const char* theme, QStyle::StandardPixmap fallback) {
+// The project's own icon of a button; the desktop theme's or the style's for a key that has none.
+QIcon StdIcon(QWidget* w, const char* key, const char* theme, QStyle::StandardPixmap fallback) {
+  if (HasProjectIcon(QLatin1String(key))) return ProjectIcon(QLatin1String(key));
   return QIcon::fromTheme(QLatin1String(theme), w->style()->standardIcon(fallback));
 }
 
@@ -101,6 +105,7 @@ FrmMain::FrmMain(QString commandLine, QWidget* parent)
   setObjectName(QStringLiteral("frmMain"));
   SetTag(this, 1001);  // no table holds 1001: the designed title stays
   setWindowTitle(QStringLiteral("Velbric v2.72"));
+  setWindowIcon(ProjectIcon(QStringLiteral("kvx2")));
   resize(12600 / kTwips, 7785 / kTwips);
   setAcceptDrops(true);
   // The control shows its compile progress window and waits in the event loop.
@@ -466,7 +471,7 @@ void FrmMain::buildToolbars() {
         continue;
       }
       QAction* a = addButton(bar, QLatin1String(b[i].key), b[i].tip);
-      a->setIcon(StdIcon(this, b[i].theme, b[i].icon));
+      a->setIcon(StdIcon(this, b[i].key, b[i].theme, b[i].icon));
     }
   };
   fill(tBar_, file, int(std::size(file)));
@@ -547,6 +552,11 @@ void FrmMain::buildLayout() {
     bar->addPermanentWidget(p, i == 0 ? 1 : 0);
     panels_[i] = p;
   }
+  new LockPanels(panels_[3], panels_[5], this);
+}
+
+void FrmMain::setInsertMode(bool inserting) {
+  if (panels_[4]) panels_[4]->setEnabled(inserting);
 }
 
 // ---------------------------------------------------------------- lookup

@@ -77,11 +77,10 @@ QString FetchUpdateText(const QString& address, int timeoutMs) {
 
 bool IsUpdateTextNew(const QString& text, const QString& cachePath) {
   if (text.isEmpty()) return false;
-  QFile cache(cachePath);
-  if (!cache.exists()) return true;
-  if (!cache.open(QIODevice::ReadOnly)) return true;
-  const QString cached = DecodeUpdateBytes(cache.readAll());
-  if (cache.error() != QFileDevice::NoError) return true;
+  // Only a regular file is read, and no more of it than an update text may hold.
+  std::string bytes;
+  if (!ReadFileBytes(QFile::encodeName(cachePath).toStdString(), bytes, nullptr, kUpdateTextMaxBytes)) return true;
+  const QString cached = DecodeUpdateBytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
   return !cached.startsWith(text);
 }
 

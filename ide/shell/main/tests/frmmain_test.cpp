@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QWindow>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -24,6 +25,8 @@
 
 #include "velbric/ini.h"
 #include "velbric/link/qxio.h"
+#include "velbric/icons.h"
+#include "velbric/keyboard_locks.h"
 #include "velbric/mainwindow/about.h"
 #include "velbric/mainwindow/frmMain.h"
 #include "velbric/messages.h"
@@ -492,6 +495,80 @@ TEST_F(FrmMainTest, AboutBoxAccessCodeRevealsSpecialMenu) {
   EXPECT_TRUE(box.isVisible());
   QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Return);
   EXPECT_FALSE(box.isVisible());
+}
+
+TEST_F(FrmMainTest, EveryToolbarCommandHasItsOwnIcon) {
+  put(ini, "");
+  FrmMain w;
+  w.start();
+  QHash<QByteArray, QString> seen;  // the 16-pixel picture -> the button that shows it
+  int buttons = 0;
+  for (QToolBar* bar : w.findChildren<QToolBar*>()) {
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator()) continue;
+      ++buttons;
+      const QString who = bar->objectName() + "." + a->objectName();
+      ASSERT_FALSE(a->icon().isNull()) << who.toStdString();
+      const QImage image = a->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+      const QByteArray bits(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+      EXPECT_FALSE(seen.contains(bits)) << who.toStdString() << " looks like " << seen.value(bits).toStdString();
+      seen.insert(bits, who);
+    }
+  }
+  EXPECT_GE(buttons, 38);
+  // The program's own icon, not the toolkit's.
+  const QImage own = w.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage kvx2 = ProjectIcon("kvx2").pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_FALSE(w.windowIcon().isNull());
+  EXPECT_EQ(own, kvx2);
+}
+
+TEST_F(FrmMainTest, CapsAndNumPanelsFollowTheLockKeys) {
+  put(ini, "");
+  KeyboardLocks locks{true, false};
+  bool known = true;
+  SetKeyboardLocksReader([&]() -> std::optional<KeyboardLocks> {
+    if (!known) return std::nullopt;
+    return locks;
+  });
+  FrmMain w;
+  w.start();
+  w.show();
+  QLabel* caps = w.statusPanel(4);
+  QLabel* num = w.statusPanel(6);
+  EXPECT_TRUE(caps->isEnabled());
+  EXPECT_FALSE(num->isEnabled());
+  // The lock keys pressed: the panels follow the keyboard's state.
+  locks = {false, true};
+  QTest::keyClick(&w, Qt::Key_CapsLock);
+  EXPECT_FALSE(caps->isEnabled());
+  EXPECT_TRUE(num->isEnabled());
+  locks = {true, true};
+  QTest::keyClick(&w, Qt::Key_NumLock);
+  EXPECT_TRUE(caps->isEnabled());
+  // Where the display does not tell, the normal text shows.
+  known = false;
+  QTest::keyClick(&w, Qt::Key_CapsLock);
+  EXPECT_TRUE(caps->isEnabled());
+  EXPECT_TRUE(num->isEnabled());
+  EXPECT_EQ(caps->text(), "CAPS");
+  EXPECT_EQ(num->text(), "NUM");
+  SetKeyboardLocksReader({});
+}
+
+TEST_F(FrmMainTest, AboutBoxTitleStaysBlank) {
+  put(ini, "");
+  FrmMain w;
+  w.start();
+  FrmAbout box(&w, w.updateSettings.specialMenuCode);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  EXPECT_TRUE(box.windowTitle().isEmpty());
+  // An empty title would be shown as the program's name by the window system.
+  ASSERT_NE(box.windowHandle(), nullptr);
+  EXPECT_FALSE(box.windowHandle()->title().isEmpty());
+  EXPECT_TRUE(box.windowHandle()->title().trimmed().isEmpty());
+  EXPECT_FALSE(box.windowHandle()->title().contains(QCoreApplication::applicationName()));
 }
 
 TEST_F(FrmMainTest, ViewTogglesWriteViewOptionsAtOnce) {

@@ -14,12 +14,18 @@
 namespace velbric {
 namespace {
 
+// Loaders read through one snapshot of the file.
+std::string ReadIni(const std::string& section, const std::string& key, const std::string& dflt,
+                    const IniSnapshot& file) {
+  return file.Read(section, key, dflt);
+}
+
 // The number a value reads as: its leading decimal number, 0 when it has none.
 double Number(const std::string& text) { return IniLeadingNumber(text).value_or(0.0); }
 
 template <class Int>
 std::optional<Int> ReadInt(const std::string& section, const std::string& key, const char* dflt,
-                           const std::string& file) {
+                           const IniSnapshot& file) {
   const std::string text = ReadIni(section, key, dflt, file);
   auto v = IniInteger(IniLeadingNumber(text) ? text : std::string("0"), std::numeric_limits<Int>::min(),
                       std::numeric_limits<Int>::max());
@@ -29,17 +35,17 @@ std::optional<Int> ReadInt(const std::string& section, const std::string& key, c
 
 template <class Int>
 void LoadInt(Int& holder, const std::string& section, const std::string& key, const char* dflt,
-             const std::string& file) {
+             const IniSnapshot& file) {
   if (auto v = ReadInt<Int>(section, key, dflt, file)) holder = *v;
 }
 
 void LoadFloat(float& holder, const std::string& section, const std::string& key, const char* dflt,
-               const std::string& file) {
+               const IniSnapshot& file) {
   const double n = Number(ReadIni(section, key, dflt, file));
   if (std::isfinite(n) && std::fabs(n) <= FLT_MAX) holder = static_cast<float>(n);
 }
 
-bool ReadFlag(const std::string& section, const std::string& key, const char* dflt, const std::string& file) {
+bool ReadFlag(const std::string& section, const std::string& key, const char* dflt, const IniSnapshot& file) {
   return Number(ReadIni(section, key, dflt, file)) != 0.0;
 }
 
@@ -75,7 +81,9 @@ std::string SettingsFilePath() { return AddBackslash(ProgramFolder()) + "kvx2.in
 // ---------------------------------------------------------------------------------------
 // Application settings
 
-void LoadAppSettings(AppSettings& s, const std::string& f) {
+void LoadAppSettings(AppSettings& s, const std::string& file) {
+  const IniSnapshot f(file, {"Window", "Path", "Port", "Controller", "View", "AImotor", "FrmNav", "Frm32",
+                             "MotorWindow", "Function", "Gantrel"});
   LoadFloat(s.Left, "Window", "left", "1980", f);
   LoadFloat(s.Top, "Window", "top", "1980", f);
   LoadFloat(s.Width, "Window", "width", "10080", f);
@@ -191,7 +199,8 @@ bool ChangeToJobDir(const std::string& jobDir) {
 // ---------------------------------------------------------------------------------------
 // View options
 
-void LoadViewOptions(ViewOptions& v, const std::string& f) {
+void LoadViewOptions(ViewOptions& v, const std::string& file) {
+  const IniSnapshot f(file, {"Options"});
   v.ShowWhiteSpace = ReadFlag("Options", "whitespace", "0", f);
   v.HighlightLine = ReadFlag("Options", "hlline", "0", f);
 }
@@ -237,7 +246,8 @@ EditorAppearance DefaultEditorAppearance(const std::string& fontName) {
   return a;
 }
 
-bool LoadEditorSettings(EditorAppearance& a, const std::string& f) {
+bool LoadEditorSettings(EditorAppearance& a, const std::string& file) {
+  const IniSnapshot f(file, {"Colors", "Options", "Data", "Font"});
   for (const auto& k : kEditorColourKeys) {
     auto v = ReadInt<int32_t>("Colors", k.key, std::to_string(k.defaultValue).c_str(), f);
     if (!v) return false;

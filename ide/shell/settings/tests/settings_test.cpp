@@ -361,3 +361,37 @@ TEST(SettingsText, Writing) {
   EXPECT_EQ(FontSizeText(9.75), "9.75");
   EXPECT_EQ(FontSizeText(10.123456), "10.1235");
 }
+
+TEST(AppSettings, EachLoadReadsTheFileOnce) {
+  // A large file (every key read again would take seconds) is read once per load, with the
+  // same values as key-by-key reading gives.
+  std::string text = "[Window]\r\nleft = 100\r\n[window]\r\nLEFT=7\r\ntop=20\r\n";
+  for (int i = 0; i < 2000; ++i) text += "[Other" + std::to_string(i) + "]\r\nkey=value\r\n";
+  text += "[Options]\r\nwhitespace=1\r\n[Font]\r\nname = Courier\r\n";
+  const std::string f = NewFile(text);
+  std::size_t before = IniFileReads();
+  AppSettings s;
+  LoadAppSettings(s, f);
+  EXPECT_EQ(IniFileReads() - before, 1u);
+  EXPECT_EQ(s.Left, 100.0f);
+  EXPECT_EQ(s.Top, 20.0f);
+  before = IniFileReads();
+  ViewOptions v;
+  LoadViewOptions(v, f);
+  EXPECT_EQ(IniFileReads() - before, 1u);
+  EXPECT_TRUE(v.ShowWhiteSpace);
+  before = IniFileReads();
+  EditorAppearance a = DefaultEditorAppearance("Mono");
+  EXPECT_TRUE(LoadEditorSettings(a, f));
+  EXPECT_EQ(IniFileReads() - before, 1u);
+  EXPECT_EQ(a.FontName, "Courier");
+
+  const IniSnapshot snapshot(f);
+  for (const auto& [section, key] : std::vector<std::pair<std::string, std::string>>{
+           {"Window", "left"}, {" WINDOW ", "Top"}, {"Window", "missing"}, {"Other5", "KEY"}, {"nosuch", "key"}})
+    EXPECT_EQ(snapshot.Read(section, key, "dflt"), ReadIni(section, key, "dflt", f)) << section << key;
+  // A snapshot of some sections keeps theirs and nothing else.
+  const IniSnapshot some(f, {" window "});
+  EXPECT_EQ(some.Read("WINDOW", "top", "dflt"), "20");
+  EXPECT_EQ(some.Read("Other5", "key", "dflt"), "dflt");
+}

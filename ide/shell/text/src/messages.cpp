@@ -173,7 +173,19 @@ QString QtFileFilter(const QString& filter) {
       if (!pattern.isEmpty()) patterns << pattern;
     }
     if (patterns.isEmpty()) patterns << QStringLiteral("*");
-    out << desc + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    // The dialog takes the patterns from the parenthesised list that ends an entry. A text
+    // that already ends with its own list ("Velbric Program (*.bas)") gets that list
+    // replaced, not a second one beside it.
+    QString text = desc;
+    QString gap = QStringLiteral(" ");
+    if (text.endsWith(QLatin1Char(')'))) {
+      const qsizetype open = text.lastIndexOf(QLatin1Char('('));
+      if (open > 0) {
+        gap = text.at(open - 1).isSpace() ? QStringLiteral(" ") : QString();
+        text = text.left(open).trimmed();
+      }
+    }
+    out << text + gap + QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
   }
   return out.join(QStringLiteral(";;"));
 }

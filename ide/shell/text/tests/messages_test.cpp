@@ -14,7 +14,10 @@ using namespace velbric;
 
 TEST(Messages, QtFilterFromTableFilter) {
   EXPECT_EQ(QtFileFilter(QStringLiteral("Velbric Program (*.bas)|*.bas|Dravanelle Program (*.dvf)|*.dvf|All Files(*.*)|*.*")),
-            QStringLiteral("Velbric Program (*.bas) (*.bas);;Dravanelle Program (*.dvf) (*.dvf);;All Files(*.*) (*)"));
+            QStringLiteral("Velbric Program (*.bas);;Dravanelle Program (*.dvf);;All Files(*)"));
+  // Each pattern list shows once, also in the other tables.
+  EXPECT_EQ(QtFileFilter(QString::fromUtf8("Velbric 프로그램 (*.bas)|*.bas|모든 파일(*.*)|*.*")),
+            QString::fromUtf8("Velbric 프로그램 (*.bas);;모든 파일(*)"));
   EXPECT_EQ(QtFileFilter(QStringLiteral("Pictures|*.bmp;*.jpg")), QStringLiteral("Pictures (*.bmp *.jpg)"));
   EXPECT_EQ(QtFileFilter(QString()), QString());
 }

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <array>
 #include <memory>
+#include <string>
 
 namespace velbric {
 
@@ -38,7 +39,7 @@ class EditorControl : public QsciScintilla {
  public:
   static constexpr int kColourCount = 31;
   enum class Encoding { Utf8, Cp949 };
-  enum class LineEnds { CrLf, Lf, Cr };
+  enum class LineEnds { CrLf, Lf, Cr, Mixed };
 
   explicit EditorControl(QWidget* parent = nullptr);
   ~EditorControl() override;
@@ -86,6 +87,11 @@ class EditorControl : public QsciScintilla {
   // The program's highlighted line, -1 for none.
   int LineHighlight() const { return highlightLine_; }
   void setLineHighlight(int line);
+  // A line the program points the user to (a compile error): marked until the user's next
+  // edit, key or click in the editor, whatever the caret-line highlight does meanwhile.
+  // -1 for none.
+  void MarkLine(int line);
+  int MarkedLine() const { return markedLine_; }
   bool LineMarked(int line) const;
 
   // Colour scheme: index 0..30, an RGB value (red lowest) or -1 for the control's default.
@@ -109,10 +115,19 @@ class EditorControl : public QsciScintilla {
   void RunEditorCommand(int command, int argument = 0);
 
   // Files. LoadFile reads UTF-8 when valid, else CP949; StoreFile writes atomically in the
-  // encoding and line ends the file was read with (new text: UTF-8, CR LF). A text that
-  // CP949 cannot hold is stored as UTF-8 rather than lose letters.
+  // encoding and line ends the file was read with (new text: UTF-8, CR LF), with its UTF-8
+  // byte-order mark; a file of mixed line ends keeps each line's own. An unchanged text is
+  // written byte for byte as read. Where an exact round trip is impossible (bytes that are
+  // neither UTF-8 nor CP949, letters CP949 cannot hold) the user is asked first; a text that
+  // CP949 cannot hold is stored as UTF-8 rather than lose letters. A "No" leaves the file
+  // alone and storeDeclined() true.
   bool LoadFile(const QString& path, QString* error = nullptr);
   bool StoreFile(const QString& path, QString* error = nullptr);
+  bool storeDeclined() const { return storeDeclined_; }
+  bool fileHasBom() const { return hasBom_; }
+  // The editor's text bytes (UTF-8, line ends as held), NULs included.
+  QByteArray rawBytes() const;
+  void setRawBytes(const QByteArray& bytes);
   Encoding fileEncoding() const { return encoding_; }
   LineEnds fileLineEnds() const { return lineEnds_; }
   // Printing: flags 13 prints (with the print dialog), 12 shows the page set-up.
@@ -142,16 +157,21 @@ class EditorControl : public QsciScintilla {
   // Handlers set *close to true to close the open tip.
   void TipUpdate(bool* close);
   void FocusGained();
+  // The Insert key switched between inserting and overwriting.
+  void InsertModeChanged(bool inserting);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+  // The host shows its own menu (on EditorMouseDown): the control has none of its own.
+  void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
   void applyColours();
   void updateNumbering();
+  void onLinesChanged();
   void showTip();
   void checkTip();
   int caretLine() const;
@@ -162,9 +182,15 @@ class EditorControl : public QsciScintilla {
   bool lineTips_ = true, selectionBounds_ = true, numbering_ = true, leftMargin_ = false;
   int numberingFirst_ = 1, numberingStyle_ = 1;
   int highlightLine_ = -1;
+  int markedLine_ = -1;
+  int numberedLines_ = 0;  // the line count the number margin was last fitted to
+  int markedMarker_ = -1;
+  int highlightHandle_ = -1, markedHandle_ = -1;  // the markers' handles, that move with their lines
   int bookmarkMarker_ = -1, highlightMarker_ = -1;
   Encoding encoding_ = Encoding::Utf8;
   LineEnds lineEnds_ = LineEnds::CrLf;
+  bool hasBom_ = false, undecodable_ = false, storeDeclined_ = false, haveFileBytes_ = false;
+  std::string fileBytes_;  // the file as last read or written
   QWidget* tip_ = nullptr;
   friend class EditorControlTest;
 };

@@ -16,7 +16,10 @@ std::string Utf16ToCp949(std::u16string_view text, bool* lossy = nullptr);
 std::optional<std::u16string> Cp949ToUtf16(std::string_view bytes);
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view text);
-// Program text as read from disk: UTF-8 when valid, else CP949 (invalid bytes become U+FFFD).
-std::string DecodeProgramBytes(std::string_view bytes, bool* wasUtf8 = nullptr);
+// Program text as read from disk: UTF-8 when valid, else CP949 (invalid bytes become U+FFFD
+// and set *lossy). A leading UTF-8 byte-order mark is dropped and reported in *hadBom.
+std::string DecodeProgramBytes(std::string_view bytes, bool* wasUtf8 = nullptr, bool* hadBom = nullptr,
+                               bool* lossy = nullptr);
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 }  // namespace velbric

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velbric {
@@ -22,6 +23,23 @@ std::string ReadIni(const std::string& section, const std::string& key, const st
 // The same reading rules over the text of a file already read (one read for many keys).
 std::string ReadIniText(const std::string& section, const std::string& key, const std::string& defaultValue,
                         std::string_view text);
+
+// Many keys from one read of the file: each Read answers as ReadIni would have, for the file
+// as it was when the snapshot was taken. Loaders of many keys use it so that a large file is
+// read once, not once per key.
+class IniSnapshot {
+ public:
+  // `sections`: when given, only the keys of these sections are kept (a large file of other
+  // programs' sections then costs one pass and no more); others read as missing.
+  explicit IniSnapshot(const std::string& file, const std::vector<std::string>& sections = {});
+  std::string Read(const std::string& section, const std::string& key, const std::string& defaultValue) const;
+
+ private:
+  std::unordered_map<std::string, std::string> values_;  // folded "section\nkey" -> its first value
+};
+
+// How many times an INI file has been read by this process (ReadIni and IniSnapshot).
+std::size_t IniFileReads();
 // Returns false when the file could not be written; callers of the settings ignore it.
 bool WriteIni(const std::string& section, const std::string& key, const std::string& value,
               const std::string& file);

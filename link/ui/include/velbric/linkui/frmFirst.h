@@ -41,11 +41,14 @@ class frmFirst : public QDialog {
   // The outcome of End (Failed until End was pressed).
   SettingsWrite result() const { return result_; }
   bool written() const { return written_; }
+  // Ignored until End: the wizard has no other way out.
+  void reject() override;
 
   void cmdNext_Click(int index);
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void showPage(int n);
@@ -57,6 +60,7 @@ class frmFirst : public QDialog {
   QComboBox* cmbCOMM_;
   int chosenType_ = 0;
   bool written_ = false;
+  bool ended_ = false;  // End was pressed
   SettingsWrite result_ = SettingsWrite::Failed;
 };
 

@@ -34,6 +34,7 @@ class FrmAbout : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void reject() override;  // the box closes only through its OK button
+  void showEvent(QShowEvent* event) override;
 
  private:
   void askAccessCode();

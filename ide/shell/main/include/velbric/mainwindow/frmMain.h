@@ -77,6 +77,8 @@ class FrmMain : public QMainWindow {
   QDockWidget* assistPane() const { return fDock_; }
   void setAssistWidget(QWidget* navigator);  // the navigator frmNav
   QLabel* statusPanel(int n) const;           // 1..6
+  // The INS panel: lit while the active editor inserts, greyed while it overwrites.
+  void setInsertMode(bool inserting);
 
   // ---- document tab strip ----
   void addDocumentTab(int slot, const QString& caption);
