@@ -32,8 +32,9 @@ constexpr uint8_t kStepDone = 170;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-QLabel* Caption(QWidget* parent, int tag, const char* text, int x, int y) {
+QLabel* Caption(QWidget* parent, const char* name, int tag, const char* text, int x, int y) {
   auto* l = new QLabel(QString::fromUtf8(text), parent);
+  l->setObjectName(QLatin1String(name));
   l->setProperty("Tag", QString::number(tag));
   l->move(Px(x), Px(y));
   l->adjustSize();
@@ -114,19 +115,23 @@ frmDebugScreen::frmDebugScreen(link::QxIO& io, ProgramSnapshot snapshot, QWidget
   frameVar_ = new QFrame(this);
   frameVar_->setObjectName(QStringLiteral("frame_Var"));
   frameVar_->setFrameShape(QFrame::StyledPanel);
-  Caption(frameVar_, 4606, "Dec", 1260, 330);
-  Caption(frameVar_, 4607, "Hex", 2145, 330);
-  auto* pc = Caption(frameVar_, 0, "PC", 390, 615);
+  QLabel* dec = Caption(frameVar_, "Label2", 4606, "Dec", 1260, 330);
+  QLabel* hex = Caption(frameVar_, "Label4", 4607, "Hex", 2145, 330);
+  auto* pc = Caption(frameVar_, "Label3", 0, "PC", 390, 615);
   pc->setProperty("Tag", QVariant());
   pcDec_ = PcBox(frameVar_, "lbl_PC_DEC", 945, 540);
   pcHex_ = PcBox(frameVar_, "lbl_PC_HEX", 1890, 540);
-  Caption(frameVar_, 4608, "Variables Table", 150, 1035);
+  QLabel* table = Caption(frameVar_, "Label1", 4608, "Variables Table", 150, 1035);
   gridVar_ = Grid(frameVar_, "Grid_Var");
   gridProg_ = Grid(this, "Grid_Prog");
   gridProg_->setItemDelegate(new LineNumberDelegate(gridProg_));
 
   LocaliseForm(this);
   FlatControls(this);
+  // The captions take the size of their texts in this language; the two column captions stand
+  // above the counter boxes even where the language's font is taller.
+  for (QLabel* l : {dec, hex, table}) l->adjustSize();
+  for (QLabel* l : {dec, hex}) l->move(l->x(), std::min(l->y(), pcDec_->y() - l->height()));
 }
 
 frmDebugScreen::~frmDebugScreen() = default;
@@ -232,6 +237,8 @@ void frmDebugScreen::markCurrentLine() {
     now->setBackground(QColor(255, 0, 0));
     now->setForeground(Qt::white);
     gridProg_->clearSelection();
+    // The marked row is also the grid's current row (not the header row), so the keys move on from it.
+    gridProg_->setCurrentItem(now, QItemSelectionModel::NoUpdate);
     gridProg_->setRangeSelected(QTableWidgetSelectionRange(currentRow_, 0, currentRow_, 1), true);
     gridProg_->scrollToItem(now, QAbstractItemView::PositionAtTop);
   }

@@ -10,6 +10,7 @@
 #include "debug_fixture.h"
 #include "velbric/debugui/frmDebugScreen.h"
 #include "velbric/link/qxio.h"
+#include "velbric/text.h"
 
 namespace velbric::debug::test {
 namespace {
@@ -79,6 +80,7 @@ TEST_F(DebugScreen, ShowsTheProgramTheVariablesAndTheMarkedLine) {
     EXPECT_EQ(w.CurrentRow(), 6);
     EXPECT_EQ(w.Grid_Prog()->item(6, 0)->background().color(), QColor(255, 0, 0));
     EXPECT_EQ(w.Grid_Prog()->item(5, 0)->background().color(), QColor(255, 255, 0));
+    EXPECT_EQ(w.Grid_Prog()->currentRow(), 6);  // not the header row
     EXPECT_TRUE(main->comm().PortOpen());
     EXPECT_TRUE(main->link().PortOwned());
   });
@@ -184,6 +186,25 @@ TEST_F(DebugScreen, OpensOnlyAfterACompileAndADownloadOnTheDebugModels) {
   EXPECT_EQ(shown, 0);
   EXPECT_EQ(messages.messageTexts(), QStringList{"Debug function is supported on QX-A1P or QX-B1S"});
   EXPECT_EQ(messages.shown.back().title, "Warning");
+}
+
+// The column captions over the counter boxes keep their whole text in every language, and
+// stand above the boxes, not under them.
+TEST_F(DebugScreen, CounterCaptionsFitTheirTextAboveTheBoxes) {
+  Ready();
+  for (UiLanguage language : {UiLanguage::English, UiLanguage::Korean, UiLanguage::Japanese}) {
+    SetUiLanguageOverride(language);
+    Open([&](frmDebugScreen& w) {
+      for (const auto& [name, id] : {std::pair{"Label2", 4606}, std::pair{"Label4", 4607}}) {
+        const auto* caption = w.findChild<QLabel*>(name);
+        ASSERT_TRUE(caption) << name;
+        EXPECT_EQ(caption->text(), LoadText(id));
+        EXPECT_GE(caption->width(), caption->sizeHint().width()) << name << " " << int(language);
+        EXPECT_LT(caption->geometry().bottom(), w.lbl_PC_DEC()->y()) << name << " " << int(language);
+      }
+    });
+  }
+  SetUiLanguageOverride(std::nullopt);
 }
 
 TEST_F(DebugScreen, AControllerThatDoesNotStopKeepsTheWindowClosed) {
