@@ -8,20 +8,6 @@
 
 #include "velbric/test_home.h"
 
-namespace {
-
-// True once the process has installed its handler for SIGTERM: its main window is shown and
-// closes the normal way on the signal.
-bool HandlesTerm(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
-  return false;
-}
-
-}  // namespace
-
 TEST(Kvx2Smoke, StartsAndClosesCleanly) {
   const QString home = QString::fromStdString(velbric::test::MakeTempDir("kvx2home"));
   {
@@ -37,7 +23,11 @@ TEST(Kvx2Smoke, StartsAndClosesCleanly) {
   p.setProcessChannelMode(QProcess::ForwardedChannels);
   p.start(QStringLiteral(KVX2_PATH), {});
   ASSERT_TRUE(p.waitForStarted(20000));
-  for (int i = 0; i < 2000 && p.state() == QProcess::Running && !HandlesTerm(p.processId()); ++i) QTest::qWait(10);
+  // The handler is installed once the main window is up.
+  for (int i = 0; i < 2000 && p.state() == QProcess::Running &&
+                  !velbric::test::CatchesSignal(long(p.processId()), SIGTERM);
+       ++i)
+    QTest::qWait(10);
   ASSERT_EQ(p.state(), QProcess::Running);
   ::kill(pid_t(p.processId()), SIGTERM);
   ASSERT_TRUE(p.waitForFinished(30000));
