@@ -255,10 +255,11 @@ void frmMain::cmdPort_Click() {
 }
 
 void frmMain::cmdRemocon_Click() {
-  if (!setBtn_) {
-    setBtn_ = new frmSetBtn(*this);
-    setBtn_->setAttribute(Qt::WA_DeleteOnClose);
-  }
+  // A closed key settings window is made anew, so it loads the records again. It is not
+  // deleted on closing: the remote may be closed (a termination request) while a dialog of
+  // the window is open, and the window must outlive that dialog's caller.
+  if (setBtn_ && !setBtn_->isVisible()) delete setBtn_.data();
+  if (!setBtn_) setBtn_ = new frmSetBtn(*this);
   setBtn_->show();
   setBtn_->raise();
   setBtn_->activateWindow();
@@ -266,13 +267,15 @@ void frmMain::cmdRemocon_Click() {
 
 void frmMain::cmdExit_Click() { close(); }
 
+frmSetBtn* frmMain::SetBtnWindow() const { return setBtn_ && setBtn_->isVisible() ? setBtn_.data() : nullptr; }
+
 void frmMain::closeEvent(QCloseEvent* e) {
   // Not while the link waits for the controller (a key command or a download runs).
   if (link_.Busy() || building_) {
     e->ignore();
     return;
   }
-  if (setBtn_) setBtn_->close();
+  if (frmSetBtn* w = SetBtnWindow()) w->close();
   if (!unloaded_) {
     unloaded_ = true;
     saveRemoteSettings();

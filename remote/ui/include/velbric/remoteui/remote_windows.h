@@ -116,7 +116,7 @@ class frmMain : public QWidget {
   QPushButton* cmdRemocon() const { return cmdRemocon_; }
   QPushButton* cmdExit() const { return cmdExit_; }
   // The key settings window while it is open.
-  frmSetBtn* SetBtnWindow() const { return setBtn_; }
+  frmSetBtn* SetBtnWindow() const;
 
   void ShapeMainForm();
   void ShapeButtonPicture(int n);
