@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,14 +28,6 @@ std::string MakeTempDir(const std::string& tag) {
   if (!made) std::abort();
   Owned().push_back(made);
   return made;
-}
-
-bool CatchesSignal(long pid, int signal) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
-  return false;
 }
 
 std::string PrepareTestHome() {

@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTest>
-#include <csignal>
 
 #include "vcontroller.h"
 #include "velbric/test_home.h"
+#include "velbric/test_process.h"
 
 namespace {
 
@@ -25,25 +22,15 @@ TEST(PultaneSmoke, StartsAndEndsOnATerminationRequest) {
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[Port]\r\nCOMMtimeout=2500\r\n[BTN_07]\r\nBT_07_LABEL=Walk\r\n");
   }
-  QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("VELBRIC_HOME", home);
   env.insert("VELBRIC_SERIAL_DEVICE", sim.DevicePath());
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  p.setProcessEnvironment(env);
-  p.setProcessChannelMode(QProcess::ForwardedChannels);
-  p.start(QStringLiteral(PULTANE_PATH), {});
-  ASSERT_TRUE(p.waitForStarted(20000));
-  // The handler is installed once the remote is shown.
-  for (int i = 0; i < 2000 && p.state() == QProcess::Running &&
-                  !velbric::test::CatchesSignal(long(p.processId()), SIGTERM);
-       ++i)
-    QTest::qWait(10);
-  ASSERT_EQ(p.state(), QProcess::Running);
-  ::kill(pid_t(p.processId()), SIGTERM);
-  ASSERT_TRUE(p.waitForFinished(30000));
-  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(p.exitCode(), 0);
+  const velbric::test::TerminatedRun run = velbric::test::RunUntilTerminated(QStringLiteral(PULTANE_PATH), env);
+  ASSERT_TRUE(run.ready);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, QProcess::NormalExit);
+  EXPECT_EQ(run.exitCode, 0);
   QFile ini(home + "/plt.ini");
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   const QByteArray text = ini.readAll();
