@@ -152,6 +152,8 @@ class frmMain : public QWidget {
   void saveRemoteSettings();
   void loadCommandSet(const QString& fileName);
   void showPortError();
+  // True while the link runs an operation or waits for the controller.
+  bool linkBusy() const;
 
   link::CommControl comm_;
   link::QxIO link_;
