@@ -92,7 +92,7 @@ TEST_F(KeySettings, OneKeysDialogEditsTheRecord) {
   StartRemote();
   const std::string script = (home + "/walk.dvf").toStdString();
   ASSERT_TRUE(WriteFileAtomic(script, std::string(formats::ScriptHeader()) + "DELAY 100\r"));
-  messages.files = {std::nullopt, (home + "/missing.dvf"), QString::fromStdString(script)};
+  messages.files = {std::nullopt, (home + "/missing.dvf"), QString::fromStdString(script), home + "/walk"};
   frmSetBtn* w = OpenSettings();
   ASSERT_NE(w, nullptr);
   bool seen = false;
@@ -108,6 +108,9 @@ TEST_F(KeySettings, OneKeysDialogEditsTheRecord) {
     QTest::mouseClick(set->cmdCMMD(), Qt::LeftButton);
     EXPECT_EQ(set->txtfname()->text(), QString::fromStdString(script));
     EXPECT_EQ(messages.shown.back().filter, frmSet::kFilter);
+    set->txtfname()->clear();
+    QTest::mouseClick(set->cmdCMMD(), Qt::LeftButton);  // typed without the extension
+    EXPECT_EQ(set->txtfname()->text(), QString::fromStdString(script));
     set->txtLabel()->setText("  Walk  ");
     set->txtTag()->setText(" go ");
     QTest::mouseClick(set->cmdOK(), Qt::LeftButton);
