@@ -3,10 +3,6 @@
 // The command line is one file path (see velbric/mainwindow/command_line.h). The subsystems
 // plug into the main window here, before start() (see velbric/mainwindow/hosts.h).
 #include <QApplication>
-#include <QSocketNotifier>
-#include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "velbric/mainwindow/command_line.h"
 #ifdef KVX2_WITH_DOCUMENTS
@@ -24,35 +20,9 @@
 #include "velbric/linkui/link_windows.h"
 #include "velbric/icons.h"
 #include "velbric/mainwindow/frmMain.h"
+#include "velbric/window_helpers.h"
 
 namespace {
-
-int g_signalPipe[2] = {-1, -1};
-
-void OnTerminate(int) {
-  const char c = 1;
-  [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
-}
-
-// A session ending or a termination request closes the main window the normal way, so the
-// documents are asked about and the settings are written.
-void CloseOnTerminate(QWidget* window) {
-  if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
-  QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-    char buf[16];
-    while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
-    }
-    window->close();
-  });
-  struct sigaction sa {};
-  sa.sa_handler = OnTerminate;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
-}
 
 // The controller link's windows.
 class LinkWindows : public velbric::LinkHost {
@@ -101,6 +71,6 @@ int main(int argc, char** argv) {
   frmMain.setLinkHost(&linkWindows);
   frmMain.start();
   frmMain.show();
-  CloseOnTerminate(&frmMain);
+  velbric::CloseOnTerminate(&frmMain);
   return app.exec();
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "velbric/remoteui/remote_windows.h"
+#include "velbric/window_helpers.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -15,5 +16,7 @@ int main(int argc, char** argv) {
                    Qt::QueuedConnection);
   frmMain.start();
   frmMain.show();
+  // A termination request unloads the remote as Exit does: plt.ini is written.
+  velbric::CloseOnTerminate(&frmMain);
   return app.exec();
 }

@@ -1,26 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTest>
-#include <csignal>
 
 #include "velbric/test_home.h"
-
-namespace {
-
-// True once the process has installed its handler for SIGTERM: its main window is shown and
-// closes the normal way on the signal.
-bool HandlesTerm(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("SigCgt:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
-  return false;
-}
-
-}  // namespace
+#include "velbric/test_process.h"
 
 TEST(Kvx2Smoke, StartsAndClosesCleanly) {
   const QString home = QString::fromStdString(velbric::test::MakeTempDir("kvx2home"));
@@ -29,20 +12,14 @@ TEST(Kvx2Smoke, StartsAndClosesCleanly) {
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[Controller]\r\nConType=4\r\nConID=2\r\nInterface=1\r\n");
   }
-  QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("VELBRIC_HOME", home);
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  p.setProcessEnvironment(env);
-  p.setProcessChannelMode(QProcess::ForwardedChannels);
-  p.start(QStringLiteral(KVX2_PATH), {});
-  ASSERT_TRUE(p.waitForStarted(20000));
-  for (int i = 0; i < 2000 && p.state() == QProcess::Running && !HandlesTerm(p.processId()); ++i) QTest::qWait(10);
-  ASSERT_EQ(p.state(), QProcess::Running);
-  ::kill(pid_t(p.processId()), SIGTERM);
-  ASSERT_TRUE(p.waitForFinished(30000));
-  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(p.exitCode(), 0);
+  const velbric::test::TerminatedRun run = velbric::test::RunUntilTerminated(QStringLiteral(KVX2_PATH), env);
+  ASSERT_TRUE(run.ready);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, QProcess::NormalExit);
+  EXPECT_EQ(run.exitCode, 0);
   QFile ini(home + "/kvx2.ini");
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   const QByteArray text = ini.readAll();

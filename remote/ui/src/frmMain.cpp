@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 #include "velbric/compiler/qt_host.h"
 #include "velbric/link/link_errors.h"
@@ -183,6 +184,8 @@ void frmMain::loadCommandSet(const QString& fileName) {
   for (const std::string& item : file.items) basic_.CommandUse(Utf8(item).toStdU16String());
 }
 
+bool frmMain::linkBusy() const { return link_.Busy() || link_.InsideWait(); }
+
 void frmMain::showPortError() { ShowCritical(this, QString::fromLatin1(kPortErrorText), QStringLiteral("Error")); }
 
 // ------------------------------------------------------------------ shapes and labels
@@ -222,7 +225,7 @@ void frmMain::paintEvent(QPaintEvent*) {
 // ------------------------------------------------------------------ the live key command
 
 void frmMain::SendButtonCommand(int n) {
-  if (n < 1 || n > kButtonCount || link_.Busy()) return;  // a press during a command waits for none
+  if (n < 1 || n > kButtonCount || linkBusy()) return;  // a press during a command waits for none
   link_.OpenComm();
   if (link_.LinkErrNo != 0) {
     showPortError();
@@ -250,15 +253,16 @@ void frmMain::mouseReleaseEvent(QMouseEvent* e) {
 // ------------------------------------------------------------------ buttons, shutdown
 
 void frmMain::cmdPort_Click() {
-  if (link_.Busy()) return;
+  if (linkBusy()) return;
   script::ShowScriptPortDialog(this, link_, script::ScriptPortDialog::Placement::OnScreen);
 }
 
 void frmMain::cmdRemocon_Click() {
-  if (!setBtn_) {
-    setBtn_ = new frmSetBtn(*this);
-    setBtn_->setAttribute(Qt::WA_DeleteOnClose);
-  }
+  // A closed key settings window is made anew, so it loads the records again. It is not
+  // deleted on closing: the remote may be closed (a termination request) while a dialog of
+  // the window is open, and the window must outlive that dialog's caller.
+  if (setBtn_ && !setBtn_->isVisible()) delete setBtn_.data();
+  if (!setBtn_) setBtn_ = new frmSetBtn(*this);
   setBtn_->show();
   setBtn_->raise();
   setBtn_->activateWindow();
@@ -266,13 +270,18 @@ void frmMain::cmdRemocon_Click() {
 
 void frmMain::cmdExit_Click() { close(); }
 
+frmSetBtn* frmMain::SetBtnWindow() const { return setBtn_ && setBtn_->isVisible() ? setBtn_.data() : nullptr; }
+
 void frmMain::closeEvent(QCloseEvent* e) {
-  // Not while the link waits for the controller (a key command or a download runs).
-  if (link_.Busy() || building_) {
+  // Not while the link waits for the controller (a key command or a download runs) or a
+  // build reads its files: a close asked for meanwhile (a termination request; the user's
+  // input waits) comes once that has ended.
+  if (linkBusy() || building_) {
     e->ignore();
+    QTimer::singleShot(100, this, [this] { close(); });
     return;
   }
-  if (setBtn_) setBtn_->close();
+  if (frmSetBtn* w = SetBtnWindow()) w->close();
   if (!unloaded_) {
     unloaded_ = true;
     saveRemoteSettings();
@@ -285,7 +294,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
 // ------------------------------------------------------------------ the remote program
 
 void frmMain::BuildRemoteProgram(bool pcControl) {
-  if (building_ || link_.Busy()) return;  // a second Download while one builds is ignored
+  if (building_ || linkBusy()) return;  // a second Download while one builds is ignored
   building_ = true;
   const std::string folder = ProgramFolder();
   const std::string text = BuildRemoteProgramText(pcControl, settings_.Buttons, folder, [] {

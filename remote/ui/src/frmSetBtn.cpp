@@ -250,7 +250,10 @@ void frmSet::cmdCMMD_Click() {
   const std::optional<QString> name =
       Messages().openFile(this, QStringLiteral("Open"), QString::fromLatin1(kFilter), QString(), QString());
   if (!name || name->isEmpty()) return;
-  if (QFileInfo(*name).isFile()) txtfname_->setText(name->trimmed());
+  // The dialog's default extension: a name typed without one is taken with ".dvf".
+  QString chosen = *name;
+  if (QFileInfo(chosen).suffix().isEmpty() && !QFileInfo(chosen).isFile()) chosen += QStringLiteral(".dvf");
+  if (QFileInfo(chosen).isFile()) txtfname_->setText(chosen.trimmed());
 }
 
 void frmSet::cmdOK_Click() {

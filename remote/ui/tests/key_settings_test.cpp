@@ -51,6 +51,12 @@ TEST_F(KeySettings, TheGridShowsTheRecordsAndTheMode) {
   EXPECT_FALSE(main->PcControlMode());
   QTest::mouseClick(w->cmdClose(), Qt::LeftButton);
   EXPECT_TRUE(main->PcControlMode());
+  EXPECT_EQ(main->SetBtnWindow(), nullptr);
+  // Opened again, the window loads the mode anew.
+  w = OpenSettings();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->optDown(0)->isChecked());
+  EXPECT_EQ(w->cell(3, 1), "Wave");
 }
 
 TEST_F(KeySettings, DeletingAKeysSettingEmptiesItForGood) {
@@ -86,7 +92,7 @@ TEST_F(KeySettings, OneKeysDialogEditsTheRecord) {
   StartRemote();
   const std::string script = (home + "/walk.dvf").toStdString();
   ASSERT_TRUE(WriteFileAtomic(script, std::string(formats::ScriptHeader()) + "DELAY 100\r"));
-  messages.files = {std::nullopt, (home + "/missing.dvf"), QString::fromStdString(script)};
+  messages.files = {std::nullopt, (home + "/missing.dvf"), QString::fromStdString(script), home + "/walk"};
   frmSetBtn* w = OpenSettings();
   ASSERT_NE(w, nullptr);
   bool seen = false;
@@ -102,6 +108,9 @@ TEST_F(KeySettings, OneKeysDialogEditsTheRecord) {
     QTest::mouseClick(set->cmdCMMD(), Qt::LeftButton);
     EXPECT_EQ(set->txtfname()->text(), QString::fromStdString(script));
     EXPECT_EQ(messages.shown.back().filter, frmSet::kFilter);
+    set->txtfname()->clear();
+    QTest::mouseClick(set->cmdCMMD(), Qt::LeftButton);  // typed without the extension
+    EXPECT_EQ(set->txtfname()->text(), QString::fromStdString(script));
     set->txtLabel()->setText("  Walk  ");
     set->txtTag()->setText(" go ");
     QTest::mouseClick(set->cmdOK(), Qt::LeftButton);
@@ -134,6 +143,30 @@ TEST_F(KeySettings, OneKeysDialogEditsTheRecord) {
   QTest::mouseClick(w->cmdClose(), Qt::LeftButton);
   EXPECT_EQ(main->lblNum(7)->text(), "Walk");
   EXPECT_EQ(main->lblNum(7)->toolTip(), "go");
+}
+
+// The remote closed (a termination request) while a key's dialog is open over the key
+// settings: the settings are stored, and the windows go without pulling the dialog from
+// under its caller.
+TEST_F(KeySettings, TheRemoteClosedWhileAKeysDialogIsOpen) {
+  NoPort();
+  ScriptedMessages messages;
+  StartRemote();
+  frmSetBtn* w = OpenSettings();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->optDown(1), Qt::LeftButton);
+  bool seen = false;
+  auto watch = OnModal([&](QWidget* modal) {
+    seen = true;
+    main->close();
+    QTest::qWait(20);  // what the event loop does next, deferred deletions included
+    modal->close();    // as the application's quit closes it
+  });
+  DoubleClickRow(w, 6);
+  ASSERT_TRUE(seen);
+  QTest::qWait(20);
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_NE(HomeFile("plt.ini").find("PC_Type=0"), std::string::npos);
 }
 
 }  // namespace

@@ -97,6 +97,31 @@ TEST_F(RemoteFixture, AKeyTheControllerDoesNotTakeIsReported) {
   EXPECT_FALSE(main->Comm().PortOpen());
 }
 
+// A close asked for while a key command waits for the controller (a termination request)
+// is not lost: the window unloads once the command has ended.
+TEST_F(RemoteFixture, ACloseDuringAKeyCommandComesAfterIt) {
+  vc::ControllerOptions o;
+  o.FaultKind = vc::Fault::Silence;
+  o.FaultAt = 3;
+  StartController(o);
+  WriteHomeFile("plt.ini", "[Port]\r\nCOMMtimeout=300\r\n");
+  ScriptedMessages messages;
+  StartRemote();
+  QSignalSpy unloaded(main.get(), &frmMain::unloaded);
+  bool closedWhileBusy = false;
+  QTimer::singleShot(0, [&] {  // runs inside the command's first wait
+    closedWhileBusy = main->link().InsideWait();
+    main->close();
+  });
+  QTest::mouseClick(main->pic(2), Qt::LeftButton);
+  EXPECT_TRUE(closedWhileBusy);
+  ASSERT_EQ(messages.shown.size(), 1u);  // the key's failure
+  EXPECT_EQ(unloaded.count(), 0);
+  EXPECT_TRUE(unloaded.wait(2000));
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_NE(HomeFile("plt.ini").find("COMMtimeout= 300\r\n"), std::string::npos);
+}
+
 TEST_F(RemoteFixture, TheWindowMovesByTheDragOnRelease) {
   NoPort();
   ScriptedMessages messages;

@@ -36,6 +36,11 @@ void ShellOpen(const QString& target, QWidget* window = nullptr);
 void SetHelpViewer(std::function<void(const QString& path)> viewer);
 void SetUrlOpener(std::function<void(const QUrl& url)> opener);
 
+// A session ending or a termination request (SIGTERM, SIGHUP, SIGINT) closes `window` the
+// normal way, from the event loop, so the program asks and saves what it would on a close
+// by the user. Call once, for the program's main window, when it is shown.
+void CloseOnTerminate(QWidget* window);
+
 // The please-wait window: a borderless blue box with "wait a second." and a progress bar
 // that runs 1, 2, ..., 100, 0, 1, ... every 10 ms while the window exists.
 class WaitWindow : public QWidget {

@@ -116,7 +116,7 @@ class frmMain : public QWidget {
   QPushButton* cmdRemocon() const { return cmdRemocon_; }
   QPushButton* cmdExit() const { return cmdExit_; }
   // The key settings window while it is open.
-  frmSetBtn* SetBtnWindow() const { return setBtn_; }
+  frmSetBtn* SetBtnWindow() const;
 
   void ShapeMainForm();
   void ShapeButtonPicture(int n);
@@ -152,6 +152,8 @@ class frmMain : public QWidget {
   void saveRemoteSettings();
   void loadCommandSet(const QString& fileName);
   void showPortError();
+  // True while the link runs an operation or waits for the controller.
+  bool linkBusy() const;
 
   link::CommControl comm_;
   link::QxIO link_;
