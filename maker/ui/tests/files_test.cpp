@@ -279,6 +279,25 @@ TEST_F(MakerFiles, PictureDialogPreviewsWhatTheArrowKeysChoose) {
   EXPECT_EQ(main->robotPictureName(), "b.bmp");
 }
 
+TEST_F(MakerFiles, PictureDialogTakesNothingFromAFileGoneSinceTheListWasFilled) {
+  writePicture("a.bmp", 40, 30);
+  writePicture("b.bmp", 50, 20);
+  Start();
+  withPictureDialog([&](FrmLoadPicture* d) {
+    clickEntry(d, "a.bmp");
+    std::filesystem::remove(home + "/user/b.bmp");
+    clickEntry(d, "b.bmp");
+    EXPECT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(d->pictureFileName().empty());
+    EXPECT_TRUE(d->picRobot()->pixmap().isNull());
+    click(d->cmdOK());
+  });
+  // Page 0 neither shows a.bmp under the name b.bmp nor anything else.
+  EXPECT_EQ(main->robotPictureName(), "nopicture");
+  EXPECT_TRUE(main->p(0)->picture().isNull());
+  EXPECT_FALSE(main->changed());
+}
+
 TEST_F(MakerFiles, ClearingAPageKeepsTheOther) {
   writePicture("front.bmp", 600, 500);
   writePicture("zero.bmp", 700, 300);
