@@ -460,7 +460,12 @@ bool FrmMain::loadRobotSetting() {
     if (def_.Motors[selectedMotor_].MotorUse) selectMotor(selectedMotor_);
     // (a motor that went out of use lost its selection through its check box)
   }
-  setChanged(false);
+  // The window now holds what the file holds, except a picture a page kept because the file
+  // names another one it could not find: that choice is still to be saved.
+  bool keptPicture = false;
+  for (int page = 0; page < kPageCount; ++page)
+    keptPicture = keptPicture || (pictureName_[page] != kNoPicture && pictureName_[page] != names[page]);
+  setChanged(keptPicture);
   return true;
 }
 

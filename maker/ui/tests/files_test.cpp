@@ -136,13 +136,21 @@ TEST_F(MakerFiles, LoadFollowsTheFileAndKeepsPicturesItCannotFind) {
   EXPECT_TRUE(main->frameMotor()->isVisible());
   EXPECT_EQ(main->cmbMotorGroup()->currentIndex(), 4);
   EXPECT_EQ(main->cmbOppMotor()->currentIndex(), 21);
-  EXPECT_FALSE(main->changed());
+  // Page 0 kept a picture the file does not name: that is still unsaved.
+  EXPECT_TRUE(main->changed());
 
   // A load that takes the selected motor out of use drops the selection.
   WriteAll(definitionPath(), "[MOTOR6_PROPERTY]\r\nMotorUse=1\r\n");
   click(main->cmdLoad());
   EXPECT_EQ(main->selectedMotor(), -1);
   EXPECT_FALSE(main->frameMotor()->isVisible());
+
+  // A file that names the picture the page shows leaves nothing unsaved; one that names a
+  // missing picture for a page without one neither.
+  WriteAll(definitionPath(), "[PICTURE]\r\nRobot=front.bmp\r\nZero=missing.bmp\r\n");
+  click(main->cmdLoad());
+  EXPECT_EQ(main->robotPictureName(), "front.bmp");
+  EXPECT_FALSE(main->changed());
 }
 
 TEST_F(MakerFiles, AFailedSaveIsReportedAndKeepsTheChanges) {
