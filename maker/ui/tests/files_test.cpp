@@ -339,6 +339,29 @@ TEST_F(MakerFiles, ClearingAPageKeepsTheOther) {
   }
 }
 
+TEST_F(MakerFiles, WindowsThatGrowStayOnTheScreen) {
+  writePicture("wide.bmp", 560, 300);
+  Start();
+  const QRect free = main->screen()->availableGeometry();
+  auto inside = [&](QWidget* w) { return free.contains(w->frameGeometry()); };
+  // The main window close to the screen's right and bottom edges: fitting to a wider picture
+  // moves it back.
+  main->move(free.right() + 1 - main->frameGeometry().width() - 10, free.bottom() + 1 - main->frameGeometry().height());
+  ASSERT_TRUE(inside(main.get()));
+  withPictureDialog([&](FrmLoadPicture* d) {
+    // The dialog too, when its preview grows it.
+    d->move(free.right() + 1 - d->frameGeometry().width(), free.top());
+    clickEntry(d, "wide.bmp");
+    EXPECT_GT(d->width(), 651);
+    EXPECT_TRUE(inside(d)) << d->frameGeometry().x() << " " << d->frameGeometry().width();
+    click(d->cmdOK());
+  });
+  ASSERT_EQ(main->robotPictureName(), "wide.bmp");
+  EXPECT_GT(main->width(), 678);
+  EXPECT_TRUE(inside(main.get())) << main->frameGeometry().x() << " " << main->frameGeometry().width() << " in "
+                                  << free.width();
+}
+
 TEST_F(MakerFiles, AHugePictureIsClampedInTheFitting) {
   Start();
   QPixmap huge(2500, 2300);
