@@ -185,6 +185,7 @@ FrmMain::FrmMain(QWidget* parent) : QWidget(parent) {
 
   // Start-up.
   LocaliseForm(this);
+  fitMotorFrameColumns();
   currentPage_ = 0;
   selectedMotor_ = -1;
   def_ = humanoid::DefaultRobot();
@@ -257,9 +258,9 @@ void FrmMain::buildControls() {
     small.setPointSizeF(std::min(small.pointSizeF(), 8.0));
     frameMotor_->setFont(small);
   }
-  label1_ = MakeControl<QLabel>(frameMotor_, "Label1", kStrMotorNumber, {6, 22, 94, 22});
-  label2_ = MakeControl<QLabel>(frameMotor_, "Label2", kStrMotorPosition, {6, 52, 94, 22});
-  label3_ = MakeControl<QLabel>(frameMotor_, "Label3", kStrSymmetric, {6, 82, 94, 22});
+  label1_ = MakeControl<QLabel>(frameMotor_, "Label1", kStrMotorNumber, {4, 22, 96, 22});
+  label2_ = MakeControl<QLabel>(frameMotor_, "Label2", kStrMotorPosition, {4, 52, 96, 22});
+  label3_ = MakeControl<QLabel>(frameMotor_, "Label3", kStrSymmetric, {4, 82, 96, 22});
   lblMotorNo_ = MakeControl<QLabel>(frameMotor_, "lblMotorNo", 0, {100, 22, 62, 22});
   lblMotorNo_->setFrameShape(QFrame::Box);
   cmbMotorGroup_ = MakeControl<QComboBox>(frameMotor_, "cmbMotorGroup", 0, {100, 52, 62, 22});
@@ -304,6 +305,20 @@ void FrmMain::buildControls() {
 
   // The designed client area.
   setClientSize(kWindowWidthTwips, kWindowHeightTwips);
+}
+
+void FrmMain::fitMotorFrameColumns() {
+  // The labels' column is as wide as the widest label of the language; the number and the two
+  // lists take the rest of the frame.
+  constexpr int kLeft = 4, kGap = 4, kRight = 6, kMinValueWidth = 62;
+  int labels = 0;
+  for (QLabel* label : {label1_, label2_, label3_})
+    labels = std::max(labels, label->fontMetrics().horizontalAdvance(label->text()));
+  const int valueLeft = std::min(kLeft + labels + kGap, frameMotor_->width() - kRight - kMinValueWidth);
+  for (QLabel* label : {label1_, label2_, label3_})
+    label->setGeometry(kLeft, label->y(), valueLeft - kLeft, label->height());
+  for (QWidget* value : std::initializer_list<QWidget*>{lblMotorNo_, cmbMotorGroup_, cmbOppMotor_})
+    value->setGeometry(valueLeft, value->y(), frameMotor_->width() - kRight - valueLeft, value->height());
 }
 
 void FrmMain::setClientSize(double outerWidthTwips, double outerHeightTwips) {
