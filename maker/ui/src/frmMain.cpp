@@ -200,9 +200,8 @@ FrmMain::FrmMain(QWidget* parent) : QWidget(parent) {
   rtab_->setTabText(0, LoadText(kStrPage0));
   rtab_->setTabText(1, LoadText(kStrPage1));
 
-  // The saved definition, so that a Save keeps what was saved before. The window is fitted
-  // only when the saved definition brought a picture.
-  if (loadRobotSetting() && (!p_[0]->picture().isNull() || !p_[1]->picture().isNull())) fitWindowToPictures();
+  // The saved definition, so that a Save keeps what was saved before.
+  loadRobotSetting();
   setChanged(false);
 
   // Centred on the screen.
@@ -462,6 +461,7 @@ bool FrmMain::loadRobotSetting() {
   def_ = setting->definition;
   applyRobotLayout();
   const std::string names[kPageCount] = {setting->definition.RobotPicture, setting->definition.ZeroPicture};
+  bool gotPicture = false;
   for (int page = 0; page < kPageCount; ++page) {
     const std::string path = PicturePath(folder, names[page]);
     if (!humanoid::IsOrdinaryFile(path)) continue;
@@ -469,7 +469,10 @@ bool FrmMain::loadRobotSetting() {
     if (!picture.load(QString::fromStdString(path))) continue;  // unreadable: the page keeps its picture
     p_[page]->setPicture(picture);
     pictureName_[page] = names[page];
+    gotPicture = true;
   }
+  // A page that took a new picture is shown whole: the tab and the window follow it.
+  if (gotPicture) fitWindowToPictures();
   chkUse_->setChecked(setting->use);
   // A selected motor that stays in use shows its loaded properties.
   if (selectedMotor_ >= 0) {

@@ -153,6 +153,26 @@ TEST_F(MakerFiles, LoadFollowsTheFileAndKeepsPicturesItCannotFind) {
   EXPECT_FALSE(main->changed());
 }
 
+TEST_F(MakerFiles, LoadFitsTheWindowToAPictureItBrings) {
+  writePicture("front.bmp", 600, 500);
+  WriteAll(definitionPath(), "[PICTURE]\r\nRobot=front.bmp\r\n");
+  Start();
+  const QSize fitted = main->size();
+  const QSize tab = main->rtab()->size();
+  // New on page 0 clears the picture and gives the window its designed size back; Load brings
+  // the picture back and the window fits it again, as at start.
+  messages->answers = {Answer::Yes};
+  click(main->cmdNew());
+  ASSERT_NE(main->size(), fitted);
+  click(main->cmdLoad());
+  EXPECT_EQ(main->robotPictureName(), "front.bmp");
+  EXPECT_EQ(main->size(), fitted);
+  EXPECT_EQ(main->rtab()->size(), tab);
+  const QRect area(main->p(0)->mapTo(main->rtab(), QPoint(0, 0)), main->p(0)->size());
+  EXPECT_TRUE(main->rtab()->rect().contains(area));
+  if (main->twipsPerPixelX() == 15 && main->twipsPerPixelY() == 15) EXPECT_EQ(tab, QSize(489 + 127, 505 + 31));
+}
+
 TEST_F(MakerFiles, AFailedSaveIsReportedAndKeepsTheChanges) {
   WriteAll(home + "/user", "a file where the folder belongs");
   Start();
