@@ -70,6 +70,7 @@ FrmLoadPicture::FrmLoadPicture(FrmMain* owner)
 
   applySize();
   if (owner) move(owner->geometry().center() - QPoint(width() / 2, height() / 2));
+  KeepOnScreen(this);
 }
 
 double FrmLoadPicture::tppX() const { return owner_ ? owner_->twipsPerPixelX() : 15.0; }
@@ -89,12 +90,15 @@ void FrmLoadPicture::applySize() {
 void FrmLoadPicture::pickFile(const QString& name) {
   pictureFileName_ = name.toStdString();
   pictureFilePath_ = ProgramFolder() + "/user/" + pictureFileName_;
-  if (!humanoid::IsOrdinaryFile(pictureFilePath_)) return;
-  QImageReader reader(QString::fromStdString(pictureFilePath_));
-  reader.setDecideFormatFromContent(true);
-  const QImage image = reader.read();
+  QImage image;
+  if (humanoid::IsOrdinaryFile(pictureFilePath_)) {
+    QImageReader reader(QString::fromStdString(pictureFilePath_));
+    reader.setDecideFormatFromContent(true);
+    image = reader.read();
+  }
   if (image.isNull()) {
-    // Nothing to take: OK must not give the page this name with another file's picture.
+    // Gone since the list was filled, or no picture: nothing to take. OK must not give the
+    // page this name with the previous file's picture.
     preview_ = QPixmap();
     picRobot_->clear();
     pictureFileName_.clear();

@@ -185,6 +185,7 @@ FrmMain::FrmMain(QWidget* parent) : QWidget(parent) {
 
   // Start-up.
   LocaliseForm(this);
+  fitMotorFrameColumns();
   currentPage_ = 0;
   selectedMotor_ = -1;
   def_ = humanoid::DefaultRobot();
@@ -199,15 +200,15 @@ FrmMain::FrmMain(QWidget* parent) : QWidget(parent) {
   rtab_->setTabText(0, LoadText(kStrPage0));
   rtab_->setTabText(1, LoadText(kStrPage1));
 
-  // The saved definition, so that a Save keeps what was saved before. The window is fitted
-  // only when the saved definition brought a picture.
-  if (loadRobotSetting() && (!p_[0]->picture().isNull() || !p_[1]->picture().isNull())) fitWindowToPictures();
+  // The saved definition, so that a Save keeps what was saved before.
+  loadRobotSetting();
   setChanged(false);
 
   // Centred on the screen.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect avail = screen->availableGeometry();
     move(avail.center() - QPoint(width() / 2, height() / 2));
+    KeepOnScreen(this);
   }
 }
 
@@ -256,9 +257,9 @@ void FrmMain::buildControls() {
     small.setPointSizeF(std::min(small.pointSizeF(), 8.0));
     frameMotor_->setFont(small);
   }
-  label1_ = MakeControl<QLabel>(frameMotor_, "Label1", kStrMotorNumber, {6, 22, 94, 22});
-  label2_ = MakeControl<QLabel>(frameMotor_, "Label2", kStrMotorPosition, {6, 52, 94, 22});
-  label3_ = MakeControl<QLabel>(frameMotor_, "Label3", kStrSymmetric, {6, 82, 94, 22});
+  label1_ = MakeControl<QLabel>(frameMotor_, "Label1", kStrMotorNumber, {4, 22, 96, 22});
+  label2_ = MakeControl<QLabel>(frameMotor_, "Label2", kStrMotorPosition, {4, 52, 96, 22});
+  label3_ = MakeControl<QLabel>(frameMotor_, "Label3", kStrSymmetric, {4, 82, 96, 22});
   lblMotorNo_ = MakeControl<QLabel>(frameMotor_, "lblMotorNo", 0, {100, 22, 62, 22});
   lblMotorNo_->setFrameShape(QFrame::Box);
   cmbMotorGroup_ = MakeControl<QComboBox>(frameMotor_, "cmbMotorGroup", 0, {100, 52, 62, 22});
@@ -303,6 +304,20 @@ void FrmMain::buildControls() {
 
   // The designed client area.
   setClientSize(kWindowWidthTwips, kWindowHeightTwips);
+}
+
+void FrmMain::fitMotorFrameColumns() {
+  // The labels' column is as wide as the widest label of the language; the number and the two
+  // lists take the rest of the frame.
+  constexpr int kLeft = 4, kGap = 4, kRight = 6, kMinValueWidth = 62;
+  int labels = 0;
+  for (QLabel* label : {label1_, label2_, label3_})
+    labels = std::max(labels, label->fontMetrics().horizontalAdvance(label->text()));
+  const int valueLeft = std::min(kLeft + labels + kGap, frameMotor_->width() - kRight - kMinValueWidth);
+  for (QLabel* label : {label1_, label2_, label3_})
+    label->setGeometry(kLeft, label->y(), valueLeft - kLeft, label->height());
+  for (QWidget* value : std::initializer_list<QWidget*>{lblMotorNo_, cmbMotorGroup_, cmbOppMotor_})
+    value->setGeometry(valueLeft, value->y(), frameMotor_->width() - kRight - valueLeft, value->height());
 }
 
 void FrmMain::setClientSize(double outerWidthTwips, double outerHeightTwips) {
@@ -446,6 +461,7 @@ bool FrmMain::loadRobotSetting() {
   def_ = setting->definition;
   applyRobotLayout();
   const std::string names[kPageCount] = {setting->definition.RobotPicture, setting->definition.ZeroPicture};
+  bool gotPicture = false;
   for (int page = 0; page < kPageCount; ++page) {
     const std::string path = PicturePath(folder, names[page]);
     if (!humanoid::IsOrdinaryFile(path)) continue;
@@ -453,14 +469,22 @@ bool FrmMain::loadRobotSetting() {
     if (!picture.load(QString::fromStdString(path))) continue;  // unreadable: the page keeps its picture
     p_[page]->setPicture(picture);
     pictureName_[page] = names[page];
+    gotPicture = true;
   }
+  // A page that took a new picture is shown whole: the tab and the window follow it.
+  if (gotPicture) fitWindowToPictures();
   chkUse_->setChecked(setting->use);
   // A selected motor that stays in use shows its loaded properties.
   if (selectedMotor_ >= 0) {
     if (def_.Motors[selectedMotor_].MotorUse) selectMotor(selectedMotor_);
     // (a motor that went out of use lost its selection through its check box)
   }
-  setChanged(false);
+  // The window now holds what the file holds, except a picture a page kept because the file
+  // names another one it could not find: that choice is still to be saved.
+  bool keptPicture = false;
+  for (int page = 0; page < kPageCount; ++page)
+    keptPicture = keptPicture || (pictureName_[page] != kNoPicture && pictureName_[page] != names[page]);
+  setChanged(keptPicture);
   return true;
 }
 

@@ -136,13 +136,41 @@ TEST_F(MakerFiles, LoadFollowsTheFileAndKeepsPicturesItCannotFind) {
   EXPECT_TRUE(main->frameMotor()->isVisible());
   EXPECT_EQ(main->cmbMotorGroup()->currentIndex(), 4);
   EXPECT_EQ(main->cmbOppMotor()->currentIndex(), 21);
-  EXPECT_FALSE(main->changed());
+  // Page 0 kept a picture the file does not name: that is still unsaved.
+  EXPECT_TRUE(main->changed());
 
   // A load that takes the selected motor out of use drops the selection.
   WriteAll(definitionPath(), "[MOTOR6_PROPERTY]\r\nMotorUse=1\r\n");
   click(main->cmdLoad());
   EXPECT_EQ(main->selectedMotor(), -1);
   EXPECT_FALSE(main->frameMotor()->isVisible());
+
+  // A file that names the picture the page shows leaves nothing unsaved; one that names a
+  // missing picture for a page without one neither.
+  WriteAll(definitionPath(), "[PICTURE]\r\nRobot=front.bmp\r\nZero=missing.bmp\r\n");
+  click(main->cmdLoad());
+  EXPECT_EQ(main->robotPictureName(), "front.bmp");
+  EXPECT_FALSE(main->changed());
+}
+
+TEST_F(MakerFiles, LoadFitsTheWindowToAPictureItBrings) {
+  writePicture("front.bmp", 600, 500);
+  WriteAll(definitionPath(), "[PICTURE]\r\nRobot=front.bmp\r\n");
+  Start();
+  const QSize fitted = main->size();
+  const QSize tab = main->rtab()->size();
+  // New on page 0 clears the picture and gives the window its designed size back; Load brings
+  // the picture back and the window fits it again, as at start.
+  messages->answers = {Answer::Yes};
+  click(main->cmdNew());
+  ASSERT_NE(main->size(), fitted);
+  click(main->cmdLoad());
+  EXPECT_EQ(main->robotPictureName(), "front.bmp");
+  EXPECT_EQ(main->size(), fitted);
+  EXPECT_EQ(main->rtab()->size(), tab);
+  const QRect area(main->p(0)->mapTo(main->rtab(), QPoint(0, 0)), main->p(0)->size());
+  EXPECT_TRUE(main->rtab()->rect().contains(area));
+  if (main->twipsPerPixelX() == 15 && main->twipsPerPixelY() == 15) EXPECT_EQ(tab, QSize(489 + 127, 505 + 31));
 }
 
 TEST_F(MakerFiles, AFailedSaveIsReportedAndKeepsTheChanges) {
@@ -279,6 +307,25 @@ TEST_F(MakerFiles, PictureDialogPreviewsWhatTheArrowKeysChoose) {
   EXPECT_EQ(main->robotPictureName(), "b.bmp");
 }
 
+TEST_F(MakerFiles, PictureDialogTakesNothingFromAFileGoneSinceTheListWasFilled) {
+  writePicture("a.bmp", 40, 30);
+  writePicture("b.bmp", 50, 20);
+  Start();
+  withPictureDialog([&](FrmLoadPicture* d) {
+    clickEntry(d, "a.bmp");
+    std::filesystem::remove(home + "/user/b.bmp");
+    clickEntry(d, "b.bmp");
+    EXPECT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(d->pictureFileName().empty());
+    EXPECT_TRUE(d->picRobot()->pixmap().isNull());
+    click(d->cmdOK());
+  });
+  // Page 0 neither shows a.bmp under the name b.bmp nor anything else.
+  EXPECT_EQ(main->robotPictureName(), "nopicture");
+  EXPECT_TRUE(main->p(0)->picture().isNull());
+  EXPECT_FALSE(main->changed());
+}
+
 TEST_F(MakerFiles, ClearingAPageKeepsTheOther) {
   writePicture("front.bmp", 600, 500);
   writePicture("zero.bmp", 700, 300);
@@ -310,6 +357,29 @@ TEST_F(MakerFiles, ClearingAPageKeepsTheOther) {
     EXPECT_EQ(main->rtab()->size(), QSize(489, 505));
     EXPECT_EQ(main->size(), QSize(678, 544));
   }
+}
+
+TEST_F(MakerFiles, WindowsThatGrowStayOnTheScreen) {
+  writePicture("wide.bmp", 560, 300);
+  Start();
+  const QRect free = main->screen()->availableGeometry();
+  auto inside = [&](QWidget* w) { return free.contains(w->frameGeometry()); };
+  // The main window close to the screen's right and bottom edges: fitting to a wider picture
+  // moves it back.
+  main->move(free.right() + 1 - main->frameGeometry().width() - 10, free.bottom() + 1 - main->frameGeometry().height());
+  ASSERT_TRUE(inside(main.get()));
+  withPictureDialog([&](FrmLoadPicture* d) {
+    // The dialog too, when its preview grows it.
+    d->move(free.right() + 1 - d->frameGeometry().width(), free.top());
+    clickEntry(d, "wide.bmp");
+    EXPECT_GT(d->width(), 651);
+    EXPECT_TRUE(inside(d)) << d->frameGeometry().x() << " " << d->frameGeometry().width();
+    click(d->cmdOK());
+  });
+  ASSERT_EQ(main->robotPictureName(), "wide.bmp");
+  EXPECT_GT(main->width(), 678);
+  EXPECT_TRUE(inside(main.get())) << main->frameGeometry().x() << " " << main->frameGeometry().width() << " in "
+                                  << free.width();
 }
 
 TEST_F(MakerFiles, AHugePictureIsClampedInTheFitting) {

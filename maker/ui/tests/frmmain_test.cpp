@@ -1,5 +1,7 @@
 // The layout maker window with real widgets and mouse events: start-up, motor boxes,
 // selection, properties, New, page switching and icon dragging.
+#include <QStyleOptionComboBox>
+
 #include "maker_fixture.h"
 
 namespace velbric::maker::test {
@@ -50,6 +52,30 @@ TEST_F(MakerWindow, StartsOnTheDefaultLayoutWithoutASavedFile) {
     EXPECT_EQ(main->rtab()->size(), QSize(489, 505));
     EXPECT_EQ(main->p(0)->size(), QSize(473, 469));
     EXPECT_EQ(main->p(1)->size(), QSize(473, 497));
+  }
+}
+
+TEST_F(MakerWindow, EveryCaptionFitsItsControlInEveryLanguage) {
+  for (UiLanguage lang : {UiLanguage::English, UiLanguage::Korean, UiLanguage::Japanese, UiLanguage::Chinese}) {
+    SetUiLanguageOverride(lang);
+    Start();
+    for (QLabel* label : main->frameMotor()->findChildren<QLabel*>()) {
+      if (label == main->lblMotorNo()) continue;
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+          << static_cast<int>(lang) << " " << label->text().toStdString();
+    }
+    for (QComboBox* list : {main->cmbMotorGroup(), main->cmbOppMotor()}) {
+      QStyleOptionComboBox opt;
+      opt.initFrom(list);
+      const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, list);
+      for (int i = 0; i < list->count(); ++i)
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(i)), field.width())
+            << static_cast<int>(lang) << " " << list->itemText(i).toStdString();
+    }
+    for (QPushButton* button : main->findChildren<QPushButton*>())
+      EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 6, button->width())
+          << static_cast<int>(lang) << " " << button->text().toStdString();
+    main.reset();
   }
 }
 

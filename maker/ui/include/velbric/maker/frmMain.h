@@ -150,6 +150,7 @@ class FrmMain : public QWidget {
 
  private:
   void buildControls();
+  void fitMotorFrameColumns();
   void selectMotor(int m);
   void deselectMotor(int m);
   void motorBoxClicked(int i);
