@@ -105,10 +105,20 @@ PostureWindow::Action::Action(PostureWindow& w) : w_(w) {
 PostureWindow::Action::~Action() {
   op_.reset();
   use_.reset();
-  if (--w_.actionDepth_ > 0 || !w_.pendingFailure_) return;
-  const int code = w_.pendingFailure_;
-  w_.pendingFailure_ = 0;
-  w_.report(code);
+  w_.endAction();
+}
+
+PostureWindow::OneReport::OneReport(PostureWindow& w) : w_(&w) { ++w.actionDepth_; }
+
+PostureWindow::OneReport::~OneReport() {
+  if (w_) w_->endAction();
+}
+
+void PostureWindow::endAction() {
+  if (--actionDepth_ > 0 || !pendingFailure_) return;
+  const int code = pendingFailure_;
+  pendingFailure_ = 0;
+  report(code);
 }
 
 bool PostureWindow::Action::ok() {

@@ -175,6 +175,19 @@ TEST_F(ArmWindowsTest, QxM2StepBelowTheHorizontalLeavesTheArmWhereItIs) {
   EXPECT_EQ(Transcript(), "");
 }
 
+TEST_F(ArmWindowsTest, QxM2GripperClickOnASilentLinkIsReportedOnce) {
+  Start(5);
+  auto* w = OpenServoWindow<FrmMotorQXM2>();
+  ASSERT_TRUE(w);
+  w->gripperPulseMs = 30;
+  sim->SetFault(vc::Fault::Silence, CountPcBytes());
+  main->comm().SetTimeOutInterval(50);
+  Click(w->OptGripper(0));  // six port writes, the rest step after the pulse included
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.startsWith("Error Code : -4"));
+  EXPECT_TRUE(w->isVisible());
+}
+
 TEST_F(ArmWindowsTest, QxM2GripperPulseAndPorts) {
   Start(5);
   auto* w = OpenServoWindow<FrmMotorQXM2>();
