@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -206,6 +208,13 @@ QFont PostureWindow::KnobFont() {
   QFont f;
   f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
   f.setPointSize(9);
+  // The value label stands at 30 and the right arrow at 50 pixels: a three-digit value must
+  // fit the 20 pixels between them, as it does in Arial. A wider stand-in is narrowed, and
+  // made smaller only when narrowing is not enough.
+  const auto fits = [](const QFont& font) { return QFontMetrics(font).horizontalAdvance(QStringLiteral("188")) <= kValueRoom; };
+  if (fits(f)) return f;
+  f.setStretch(QFont::Condensed);
+  for (int px = QFontInfo(f).pixelSize(); !fits(f) && px > 9; --px) f.setPixelSize(px - 1);
   return f;
 }
 

@@ -126,8 +126,11 @@ class PostureWindow : public QWidget {
   void CloseForSwitch();
   bool closing() const { return closing_; }
 
-  // The knobs' font: Arial 9, or a narrow sans serif of the same size where Arial is missing.
+  // The knobs' font: Arial 9, or a sans serif of the same size where Arial is missing,
+  // narrowed until a three-digit value fits between the value label's place and the right
+  // arrow's (kValueRoom pixels).
   static QFont KnobFont();
+  static constexpr int kValueRoom = 20;
   // The knob set-up: label places, white second half, drawn face.
   static void SetUpKnob(controls::Servo* knob, int intervalMs);
   // Lets pending paints run inside a loop over servos (user input waits until it ends).
