@@ -188,6 +188,23 @@ TEST_F(ArmWindowsTest, QxM2GripperClickOnASilentLinkIsReportedOnce) {
   EXPECT_TRUE(w->isVisible());
 }
 
+TEST_F(ArmWindowsTest, QxM2ClosedDuringTheGripperPulseSendsNoRestStep) {
+  Start(5);
+  auto* w = OpenServoWindow<FrmMotorQXM2>();
+  ASSERT_TRUE(w);
+  w->gripperPulseMs = 5000;
+  QPointer<FrmMotorQXM2> alive(w);
+  ClearTranscript();
+  QTimer::singleShot(50, w, [w] { w->close(); });
+  Click(w->OptGripper(0));
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(Transcript(), Join({E({227, 10, 1}), E({227, 11, 0}), E({227, 11, 0}), E({239})}).toStdString());
+  EXPECT_TRUE(MenusOn());
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(ArmWindowsTest, QxM2GripperPulseAndPorts) {
   Start(5);
   auto* w = OpenServoWindow<FrmMotorQXM2>();
