@@ -10,6 +10,9 @@
 #include "velbric/docs/documents.h"
 #include "velbric/docs/frmDoc.h"
 #include "velbric/posture/posture_windows.h"
+#ifdef KVX2_WITH_HUMANOID
+#include "velbric/humanoidui/humanoid_windows.h"
+#endif
 #include "velbric/posture/window_commands.h"
 #endif
 #ifdef KVX2_WITH_DEBUG
@@ -66,6 +69,18 @@ int main(int argc, char** argv) {
   };
   velbric::posture::RegisterPostureWindows(
       windowCommands, {&frmMain, nullptr, &build, velbric::build::ActiveDocumentOf(documents)});
+#ifdef KVX2_WITH_HUMANOID
+  velbric::humanoid::RegisterHumanoidWindows(
+      windowCommands,
+      [&documents]() -> velbric::EditorControl* {
+        velbric::FrmDoc* doc = documents.activeDoc();
+        return doc ? doc->rt : nullptr;
+      },
+      [&build] {
+        build.ReadLimitDirectives();
+        return build.MotorLimits;
+      });
+#endif
 #endif
   LinkWindows linkWindows;
   frmMain.setLinkHost(&linkWindows);

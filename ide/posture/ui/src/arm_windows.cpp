@@ -47,11 +47,16 @@ ArmWindow::ArmWindow(const PostureHost& host, const QString& name, int captionId
     gripper_[size_t(i)] = o;
   }
   gripper_[1]->setChecked(true);
+  // A gripper click writes up to six ports; a broken link is reported once for them all.
   connect(gripper_[0], &QRadioButton::toggled, this, [this](bool on) {
-    if (on) GripperOpen();
+    if (!on) return;
+    const OneReport once(*this);
+    GripperOpen();
   });
   connect(gripper_[1], &QRadioButton::toggled, this, [this](bool on) {
-    if (on) GripperClose();
+    if (!on) return;
+    const OneReport once(*this);
+    GripperClose();
   });
 
   posFrame_ = new QGroupBox(LoadText(3205), this);

@@ -160,6 +160,51 @@ TEST_F(ArmWindowsTest, QxM2StepOutsideTheLimitsIsRefused) {
   EXPECT_EQ(Transcript(), "");
 }
 
+TEST_F(ArmWindowsTest, QxM2StepBelowTheHorizontalLeavesTheArmWhereItIs) {
+  Start(5);  // the servos stand at 0 and show at 10: V -0040.26, H -0150.26
+  auto* w = OpenServoWindow<FrmMotorQXM2>();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->lblr()->text(), "-0150.26");
+  ClearTranscript();
+  for (int k : {0, 1})
+    for (bool up : {true, false}) Click(w->UpDown(k, up));
+  EXPECT_EQ(w->lblz()->text(), "-0040.26");
+  EXPECT_EQ(w->lblr()->text(), "-0150.26");
+  EXPECT_EQ(w->Servo(1)->Value(), 10);
+  EXPECT_EQ(w->Servo(2)->Value(), 10);
+  EXPECT_EQ(Transcript(), "");
+}
+
+TEST_F(ArmWindowsTest, QxM2GripperClickOnASilentLinkIsReportedOnce) {
+  Start(5);
+  auto* w = OpenServoWindow<FrmMotorQXM2>();
+  ASSERT_TRUE(w);
+  w->gripperPulseMs = 30;
+  sim->SetFault(vc::Fault::Silence, CountPcBytes());
+  main->comm().SetTimeOutInterval(50);
+  Click(w->OptGripper(0));  // six port writes, the rest step after the pulse included
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.startsWith("Error Code : -4"));
+  EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(ArmWindowsTest, QxM2ClosedDuringTheGripperPulseSendsNoRestStep) {
+  Start(5);
+  auto* w = OpenServoWindow<FrmMotorQXM2>();
+  ASSERT_TRUE(w);
+  w->gripperPulseMs = 5000;
+  QPointer<FrmMotorQXM2> alive(w);
+  ClearTranscript();
+  QTimer::singleShot(50, w, [w] { w->close(); });
+  Click(w->OptGripper(0));
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(Transcript(), Join({E({227, 10, 1}), E({227, 11, 0}), E({227, 11, 0}), E({239})}).toStdString());
+  EXPECT_TRUE(MenusOn());
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(ArmWindowsTest, QxM2GripperPulseAndPorts) {
   Start(5);
   auto* w = OpenServoWindow<FrmMotorQXM2>();
