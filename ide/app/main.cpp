@@ -14,6 +14,9 @@
 #include "velbric/docs/documents.h"
 #include "velbric/docs/frmDoc.h"
 #include "velbric/posture/window_commands.h"
+#ifdef KVX2_WITH_HUMANOID
+#include "velbric/humanoidui/humanoid_windows.h"
+#endif
 #endif
 #include "velbric/link/port_library.h"
 #include "velbric/link/qxio.h"
@@ -84,6 +87,18 @@ int main(int argc, char** argv) {
   build.otherCommand = [&windowCommands, next = build.otherCommand](const QString& key) {
     if (!windowCommands.RunCommand(key) && next) next(key);
   };
+#ifdef KVX2_WITH_HUMANOID
+  velbric::humanoid::RegisterHumanoidWindows(
+      windowCommands,
+      [&documents]() -> velbric::EditorControl* {
+        velbric::FrmDoc* doc = documents.activeDoc();
+        return doc ? doc->rt : nullptr;
+      },
+      [&build] {
+        build.ReadLimitDirectives();
+        return build.MotorLimits;
+      });
+#endif
 #endif
   LinkWindows linkWindows;
   frmMain.setLinkHost(&linkWindows);

@@ -79,10 +79,13 @@ frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : QDialog(env.owner), env_
     connect(b, &QPushButton::clicked, this, [this, k] { cmdCopy_Click(k); });
     cmdCopy_[static_cast<std::size_t>(k)] = b;
   }
-  auto* line = new QFrame(frmCopy);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  line->setGeometry(Tw(90, 1305, 1935, 90));
+  // The line between the arm and the leg buttons.
+  auto* line = new QWidget(frmCopy);
+  line->setAutoFillBackground(true);
+  QPalette linePalette = line->palette();
+  linePalette.setColor(QPalette::Window, palette().color(QPalette::Mid));
+  line->setPalette(linePalette);
+  line->setGeometry(90 / kTwips, 1350 / kTwips, 1935 / kTwips, 1);
 
   for (int k = 0; k < 2; ++k) {
     auto* o = new QRadioButton(k == 0 ? QStringLiteral("G6") : QStringLiteral("G24"), this);
@@ -120,11 +123,16 @@ frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : QDialog(env.owner), env_
 
   for (int i = 0; i < kRobotMotors; ++i) {
     auto* s = new ServoSlider(this);
+    s->resize(1140 / kTwips, 405 / kTwips);
     s->setObjectName(QStringLiteral("servo%1").arg(i));
     s->hide();
     connect(s, &ServoSlider::Change, this, [this, i] { servo_Change(i); });
     connect(s, &ServoSlider::Click, this, [this, i] { servo_Click(i); });
     connect(s, &ServoSlider::DblClick, this, [this, i] { CaptureRobotServo(i); });
+    // An expanded slider reaches over its neighbours: it comes to the front.
+    connect(s, &ServoSlider::Resize, s, [s] {
+      if (s->height() > 405 / kTwips) s->raise();
+    });
     servo_[static_cast<std::size_t>(i)] = s;
   }
   resize(497, 458);
@@ -190,7 +198,7 @@ bool frmMoveGantrel::load() {
     QApplication::processEvents();
     if (!def.Motors[static_cast<std::size_t>(i)].MotorUse) continue;
     ServoSlider* s = servo(i);
-    s->SetMotorNo(i);
+    s->SetMotorNo(static_cast<qint16>(i));
     const bool on = io.IsMotorOn(i);
     if (io.LinkErrNo != 0) return fail();
     int pos = io.ReadServoPos(i) & 0xFF;

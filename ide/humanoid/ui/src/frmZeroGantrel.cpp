@@ -36,7 +36,7 @@ frmZeroGantrel::frmZeroGantrel(WindowEnvironment env) : QDialog(env.owner), env_
     auto* u = new ServoUpDown(this);
     u->setObjectName(QStringLiteral("ZeroUD%1").arg(n));
     u->hide();
-    u->setEnabled(false);
+    u->SetEnabled(false);
     connect(u, &ServoUpDown::ValueChanged, this, [this, n] { ZeroUD_ValueChanged(n); });
     zeroUD_[static_cast<std::size_t>(n)] = u;
     lastZero_[static_cast<std::size_t>(n)] = kZeroNone;
@@ -203,7 +203,7 @@ void frmZeroGantrel::cmdRead_Click() {
   }
   progress(96);
   for (int n = 0; n < kRobotMotors; ++n)
-    if (inUse(n)) ZeroUD(n)->setEnabled(true);
+    if (inUse(n)) ZeroUD(n)->SetEnabled(true);
   setEditing(true);
   readDone_ = true;
   progress(100);
@@ -271,7 +271,7 @@ void frmZeroGantrel::cmdCancel_Click() {
     QApplication::processEvents();
     if (!inUse(n)) continue;
     ZeroUD(n)->SetValue(lastZero_[static_cast<std::size_t>(n)]);
-    ZeroUD(n)->setEnabled(false);
+    ZeroUD(n)->SetEnabled(false);
   }
   readDone_ = false;
   setEditing(false);

@@ -29,9 +29,15 @@ namespace velbric::link {
 class PortClaim;
 }
 
+namespace velbric::controls {
+class qxServoDIR;
+class qxServoSlide2;
+class qxServoUpDown;
+}  // namespace velbric::controls
+
 namespace velbric::humanoid {
 
-class ServoSlider;
+using ServoSlider = controls::qxServoSlide2;
 
 class frmMoveGantrel : public QDialog {
   Q_OBJECT

@@ -21,10 +21,16 @@ namespace velbric::link {
 class PortClaim;
 }
 
+namespace velbric::controls {
+class qxServoDIR;
+class qxServoSlide2;
+class qxServoUpDown;
+}  // namespace velbric::controls
+
 namespace velbric::humanoid {
 
-class ServoDir;
-class ServoUpDown;
+using ServoDir = controls::qxServoDIR;
+using ServoUpDown = controls::qxServoUpDown;
 
 class frmZero32 : public QDialog {
   Q_OBJECT

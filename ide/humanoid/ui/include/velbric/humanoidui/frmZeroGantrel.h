@@ -20,9 +20,15 @@ namespace velbric::link {
 class PortClaim;
 }
 
+namespace velbric::controls {
+class qxServoDIR;
+class qxServoSlide2;
+class qxServoUpDown;
+}  // namespace velbric::controls
+
 namespace velbric::humanoid {
 
-class ServoUpDown;
+using ServoUpDown = controls::qxServoUpDown;
 
 class frmZeroGantrel : public QDialog {
   Q_OBJECT
