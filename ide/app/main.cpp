@@ -13,6 +13,7 @@
 #include "velbric/buildui/build_commands.h"
 #include "velbric/docs/documents.h"
 #include "velbric/docs/frmDoc.h"
+#include "velbric/posture/posture_windows.h"
 #include "velbric/posture/window_commands.h"
 #ifdef KVX2_WITH_HUMANOID
 #include "velbric/humanoidui/humanoid_windows.h"
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   build.otherCommand = [&windowCommands, next = build.otherCommand](const QString& key) {
     if (!windowCommands.RunCommand(key) && next) next(key);
   };
+  velbric::posture::RegisterPostureWindows(
+      windowCommands, {&frmMain, nullptr, &build, velbric::build::ActiveDocumentOf(documents)});
 #ifdef KVX2_WITH_HUMANOID
   velbric::humanoid::RegisterHumanoidWindows(
       windowCommands,

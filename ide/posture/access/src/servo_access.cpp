@@ -18,6 +18,15 @@ bool WriteRamConfirmed(link::QxIO& io, uint16_t address, uint8_t v) {
   return true;
 }
 
+bool QxM2SetPort(link::QxIO& io, uint8_t port, uint8_t value) {
+  constexpr uint8_t kPortCommand = 227;
+  for (uint8_t b : {kPortCommand, port, value}) {
+    io.SendByteEcho(b);
+    if (io.LinkErrNo) return false;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------- dispatchers
 
 std::optional<bool> DispatcherServoAccess::IsPowered(int n) {

@@ -16,6 +16,10 @@ namespace velbric::posture {
 // reply, which must be the value.
 bool WriteRamConfirmed(link::QxIO& io, uint16_t address, uint8_t v);
 
+// The QX-M2's output port command: 227, the port, the value, each echoed; the first
+// failure ends it.
+bool QxM2SetPort(link::QxIO& io, uint8_t port, uint8_t value);
+
 // The link's dispatchers, which pick the bytes by the model (QX-A1 parallel, QX-M2, the
 // 32-servo controllers, and the QX-A2 while its window opens).
 class DispatcherServoAccess {
