@@ -113,6 +113,13 @@ class VirtualController {
   // Output ports written by the QX-M2 port command 227.
   int PortCommandCount() const;
 
+  // The zero-point settings (vcontroller_zero.cpp). A controller fresh from the factory
+  // holds no zero offsets, every direction bit 1 and the initial positions 100 in its
+  // EEPROM. With SetResetLoadsZeroSettings(true) a reset takes the stored zero offsets (and
+  // direction bits) into the live RAM bytes, as the controller does at power-up.
+  void SetFactoryZeroSettings();
+  void SetResetLoadsZeroSettings(bool on);
+
   void SetFault(Fault kind, int at);
   void SetInfo(const link::ControllerInfo& info);
 
@@ -137,6 +144,8 @@ class VirtualController {
   // A RAM write took place; a reply request right after it is answered with the value.
   void notePoke(uint16_t a, uint8_t v);
   uint8_t capturedPosition(uint32_t a, int n);
+  // A reset: the stored zero settings into RAM when asked for (called with mu_ held).
+  void loadZeroSettings();
   void programWrite();
   void blockTransfer(int k);
   void bootloader(int delayMs);
@@ -183,6 +192,8 @@ class VirtualController {
   int pokeReply_ = -1;  // the value a reply request after a RAM write gets
   std::vector<int> captured_ = std::vector<int>(32, -1);
   int portCommands_ = 0;
+  // Zero-point windows.
+  bool resetLoadsZero_ = false;
 };
 
 }  // namespace velbric::vc

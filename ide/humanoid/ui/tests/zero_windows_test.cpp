@@ -123,6 +123,28 @@ TEST_F(ZeroGantrel, ReadEditWriteInsertCancel) {
   EXPECT_EQ(closedCount, 1);
 }
 
+TEST_F(ZeroGantrel, StoredValuesReadBackAfterAReset) {
+  UserRobot({0, 3});
+  Start(8);
+  sim->SetFactoryZeroSettings();
+  sim->SetResetLoadsZeroSettings(true);
+  frmZeroGantrel* w = OpenWindow();
+  ASSERT_TRUE(w);
+  QTest::mouseClick(w->cmdRead(), Qt::LeftButton);
+  w->ZeroUD(0)->SetValue(60);
+  w->ZeroUD(3)->SetValue(140);
+  QTest::mouseClick(w->cmdWrite(), Qt::LeftButton);
+  w->ZeroUD(0)->SetValue(70);  // live only: not stored
+  w->close();                  // the reset takes the stored offsets into RAM
+  ASSERT_TRUE(sim->WaitIdle());
+  EXPECT_EQ(sim->Ram(832), EncodeZeroOffset(60));
+  w = OpenWindow();
+  ASSERT_TRUE(w);
+  QTest::mouseClick(w->cmdRead(), Qt::LeftButton);
+  EXPECT_EQ(w->ZeroUD(0)->Value(), 60);
+  EXPECT_EQ(w->ZeroUD(3)->Value(), 140);
+}
+
 TEST_F(ZeroGantrel, FailedGroupReadReportsTheLinkCode) {
   UserRobot({0});
   Start(4);
