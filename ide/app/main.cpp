@@ -19,6 +19,9 @@
 #include "velbric/humanoidui/humanoid_windows.h"
 #endif
 #endif
+#ifdef KVX2_WITH_DEBUG
+#include "velbric/debugui/debug_commands.h"
+#endif
 #include "velbric/link/port_library.h"
 #include "velbric/link/qxio.h"
 #include "velbric/linkui/link_windows.h"
@@ -81,6 +84,10 @@ int main(int argc, char** argv) {
     if (!doc) return std::nullopt;
     return velbric::build::ActiveDocument{doc->rt, doc->fileName};
   });
+#ifdef KVX2_WITH_DEBUG
+  // Debug screen, object-code views and direct control: keys passed on by the build commands.
+  velbric::debug::DebugCommands debugCommands(frmMain, build, velbric::build::ActiveDocumentOf(documents));
+#endif
   frmMain.setDocumentHost(&documents);
   frmMain.setBuildHost(&build);
   // The servo, humanoid and zero-point windows, by controller model (window_commands.h).

@@ -5,6 +5,8 @@
 
 namespace velbric::link {
 
+PortClaim::PortClaim(QxIO& io, QString owner) : io_(&io), owner_(std::move(owner)) {}
+
 PortClaim::~PortClaim() {
   if (io_ && io_->claim_ == this) {
     io_->claim_ = nullptr;
@@ -12,12 +14,16 @@ PortClaim::~PortClaim() {
   }
 }
 
-PortClaim::Use::Use(PortClaim& claim) : claim_(claim) {
-  if (claim_.io_ && claim_.io_->claim_ == &claim_) ++claim_.io_->ownerUses_;
+PortClaim::Use::Use(PortClaim& claim) : io_(claim.io_), claim_(&claim) {
+  if (io_ && io_->claim_ == claim_) {
+    ++io_->ownerUses_;
+    counted_ = true;
+  }
 }
 
 PortClaim::Use::~Use() {
-  if (claim_.io_ && claim_.io_->claim_ == &claim_ && claim_.io_->ownerUses_ > 0) --claim_.io_->ownerUses_;
+  // The claim may be gone (released inside the Use); the link's count was reset with it.
+  if (counted_ && io_ && io_->claim_ == claim_ && io_->ownerUses_ > 0) --io_->ownerUses_;
 }
 
 std::unique_ptr<PortClaim> QxIO::ClaimPort(const QString& owner) {

@@ -16,9 +16,7 @@ QxIO::QxIO(CommControl& comm, QObject* parent) : QObject(parent), comm_(comm) {
   connect(&comm_, &CommControl::TimeOutTick, this, [this] { TimeOut_Timer(); });
 }
 
-QxIO::~QxIO() {
-  if (claim_) claim_->io_ = nullptr;
-}
+QxIO::~QxIO() = default;
 
 void QxIO::SetParallelTransportFactory(ParallelTransportFactory factory) {
   factory_ = factory;

@@ -247,6 +247,7 @@ void VirtualController::handleCommand(uint8_t c) {
     ram(a) = v;
   };
   auto reply = [this](uint8_t v) { answer(QByteArray(1, static_cast<char>(v))); };
+  const int held = std::exchange(held_, -1);
 
   if (c == tables.PeekCmd[fam]) {
     echo(c);
@@ -261,6 +262,9 @@ void VirtualController::handleCommand(uint8_t c) {
     const uint8_t v = rx();
     writeRam(a, v);  // the state changes before the last echo, which the PC waits for
     echo(v);
+    // A request right after a RAM write is answered with the value written (the QX-M1 and
+    // the other models the posture windows confirm their writes on).
+    holdAnswer(v);
     notePoke(a, v);
     return;
   }
@@ -273,9 +277,10 @@ void VirtualController::handleCommand(uint8_t c) {
     bootloader(opt_.BootPromptDelayMs);
     return;
   }
-  if (handleServoCommand(c, servoBase)) return;
   switch (c) {
-    case cmd::kRequest: return;  // a stray reply request
+    case cmd::kRequest:  // a request for a held byte, else a stray one
+      if (held >= 0) reply(static_cast<uint8_t>(held));
+      return;
     case cmd::kInfo: {
       echo(c);
       expectRequest();
@@ -308,6 +313,7 @@ void VirtualController::handleCommand(uint8_t c) {
         if (c == cmd::kStep) ++steps_;
         if (c == cmd::kDirectOn || c == cmd::kDirectOff) direct_ = c == cmd::kDirectOn;
       }
+      if (c == cmd::kStep) onStep();
       echo(c);
       return;
     }
@@ -398,6 +404,7 @@ void VirtualController::handleCommand(uint8_t c) {
       return;
     }
     case cmd::kProgramWrite: programWrite(); return;
+    case kArmOutput: armOutput(); return;
     case cmd::kBlocks128: echo(c); blockTransfer(128); return;
     case cmd::kBlocks256: echo(c); blockTransfer(256); return;
     default: break;

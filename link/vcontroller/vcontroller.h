@@ -14,11 +14,15 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "velbric/link/protocol.h"
 
 namespace velbric::vc {
+
+// The arm controllers' output command: number, level, each echoed.
+inline constexpr uint8_t kArmOutput = 227;
 
 enum class Fault {
   None,
@@ -110,8 +114,6 @@ class VirtualController {
   // The position a capture (210..219) reports for servo n, as a servo moved by hand does;
   // -1 (the default) reports the servo's RAM position.
   void SetCapturedPosition(int n, int v);
-  // Output ports written by the QX-M2 port command 227.
-  int PortCommandCount() const;
 
   // The zero-point settings (vcontroller_zero.cpp). A controller fresh from the factory
   // holds no zero offsets, every direction bit 1 and the initial positions 100 in its
@@ -122,6 +124,19 @@ class VirtualController {
 
   void SetFault(Fault kind, int at);
   void SetInfo(const link::ControllerInfo& info);
+
+  // --- Debugging and direct control (vcontroller_debug.cpp) ---------------------------------
+  // What each single step does: the program counter it leaves (in the family's counter pair),
+  // RAM bytes it writes, and the answer byte the PC fetches with a request (170: stepped).
+  struct StepEffect {
+    uint16_t pc = 0;
+    std::vector<std::pair<uint16_t, uint8_t>> ram;
+    uint8_t answer = 170;
+  };
+  // Steps beyond the script answer 170 and change nothing.
+  void SetStepScript(std::vector<StepEffect> steps);
+  // The arm controllers' output command 227 (output number, level), as last set.
+  int ArmOutput(uint8_t n) const;
 
  private:
   struct Abort {};
@@ -139,9 +154,7 @@ class VirtualController {
   void expectRequest();
   uint16_t rxAddress(bool twoBytes);
   void handleCommand(uint8_t c);
-  // The posture windows' exchanges (vcontroller_servos.cpp): true when `c` was one of them.
-  bool handleServoCommand(uint8_t c, uint16_t servoBase);
-  // A RAM write took place; a reply request right after it is answered with the value.
+  // A RAM write took place (the family-1 servos take their targets when 43 is cleared).
   void notePoke(uint16_t a, uint8_t v);
   uint8_t capturedPosition(uint32_t a, int n);
   // A reset: the stored zero settings into RAM when asked for (called with mu_ held).
@@ -150,6 +163,10 @@ class VirtualController {
   void blockTransfer(int k);
   void bootloader(int delayMs);
   void closeLine();
+  // Debugging and direct control (vcontroller_debug.cpp).
+  void onStep();           // applies the next step effect and holds its answer
+  void armOutput();        // 227, number, level
+  void holdAnswer(uint8_t v) { held_ = v; }
   int family() const;
   int speed() const;
   uint8_t& ram(uint32_t a) { return ram_[a & 0xFFFF]; }
@@ -188,10 +205,14 @@ class VirtualController {
   bool firmwareComplete_ = false;
   int firmwarePageErrors_ = 0;
   std::atomic<bool> closed_{false};
+  // A byte the controller holds for the next request (a step's answer, the QX-M1's write
+  // read-back); any other command drops it.
+  int held_ = -1;
+  std::vector<StepEffect> stepScript_;
+  size_t stepIndex_ = 0;
+  int armOutputs_[256] = {};
   // Posture windows.
-  int pokeReply_ = -1;  // the value a reply request after a RAM write gets
   std::vector<int> captured_ = std::vector<int>(32, -1);
-  int portCommands_ = 0;
   // Zero-point windows.
   bool resetLoadsZero_ = false;
 };

@@ -246,6 +246,7 @@ void BuildCommands::CompileDocument() {
   basic.Filename = doc->fileName.toStdU16String();
   basic.Con_ID = uint8_t(main_.link().Profile.ConID);
   basic.Compile(text.toStdU16String());
+  CompiledLineMap = IncludeLineMap;
   const QString name = Utf8(GetFileName(Utf16ToUtf8(basic.Filename)));
   QLabel* status = main_.statusPanel(1);
 

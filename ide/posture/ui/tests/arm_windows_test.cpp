@@ -123,6 +123,28 @@ TEST_F(ArmWindowsTest, QxM2ArmCoordinatesOfTheWorkedExample) {
   EXPECT_EQ(main->armDeltaStep, 7);
 }
 
+TEST_F(ArmWindowsTest, QxM2OpeningAndClosingTrace) {
+  Start(5);
+  sim->SetRam(1259, 0b1000);
+  for (int n = 0; n < 4; ++n) sim->SetRam(768 + n, 90 + n);
+  auto* w = OpenServoWindow<FrmMotorQXM2>();
+  ASSERT_TRUE(w);
+  QStringList expected{E({238})};  // direct mode; no stop
+  for (int n = 0; n < 4; ++n) {
+    expected << Read2(1259, 8) << Read2(1226, 0) << Read2(768 + n, 90 + n);
+    if (n == 3) expected << E({231, 3});  // the box's handler powers the servo once more
+  }
+  EXPECT_EQ(Transcript(), Join(expected).toStdString());
+  EXPECT_EQ(w->windowTitle(), "Real-Time Control for QX-M2");
+  EXPECT_EQ(w->chk_Motor(3)->text(), "Motor 3");
+  ClearTranscript();
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(Transcript(), E({239}).toStdString());
+  EXPECT_TRUE(MenusOn());
+  EXPECT_FALSE(main->link().PortOwned());
+}
+
 TEST_F(ArmWindowsTest, QxM2StepOutsideTheLimitsIsRefused) {
   Start(5);
   sim->SetRam(768 + 1, 100);

@@ -71,6 +71,24 @@ TEST_F(SmallWindowsTest, QxA1SerialControllerOffClosesAndReports) {
   EXPECT_TRUE(MenusOn());
 }
 
+TEST_F(SmallWindowsTest, QxA2OpeningTrace) {
+  Start(6);
+  sim->SetRam(310, 0b10);
+  for (int n = 0; n < 6; ++n) sim->SetRam(96 + n, 80 + n);
+  auto* w = OpenServoWindow<FrmMotorQXA2>();
+  ASSERT_TRUE(w);
+  QStringList expected{E({250})};
+  for (int n = 0; n < 6; ++n) {
+    expected << Read2(310, 2) << Read2(96 + n, 80 + n);
+    // Servo 1's box turns on: the motor command, and the state read back.
+    if (n == 1) expected << E({231, 1}) << Read2(310, 2);
+  }
+  EXPECT_EQ(Transcript(), Join(expected).toStdString());
+  EXPECT_EQ(w->Servo(4)->Value(), 84);
+  EXPECT_TRUE(w->chk_Motor(1)->isChecked());
+  EXPECT_EQ(w->windowTitle(), "6 Servo Motors Real-Time Control Window");
+}
+
 TEST_F(SmallWindowsTest, QxA2KnobWriteDrainsItsReplyAndPowerReadsBack) {
   Start(6);
   sim->SetRam(96 + 5, 250);  // clamped to the limit on the knob

@@ -85,12 +85,15 @@ TEST(StringTables, EnglishTextsKeepTheirBlanksAndTypos) {
   EXPECT_FALSE(FindText(UiLanguage::English, 0).has_value());
 }
 
-// Which ids each table holds: English and Japanese the same 370 (369 + 4014), Korean
-// without 3213 but with its 15 window markers, Chinese without 3213.
+// Which ids each table holds: English and Japanese the same 372 (369 + 4014, 3019 the
+// port-owner refusal, 4553 the servo position refusal), Korean without 3213 but with its 15
+// window markers, Chinese without 3213.
 TEST(StringTables, IdSetsOfTheFourTables) {
   const QSet<int> en = IdsOf(UiLanguage::English);
-  EXPECT_EQ(en.size(), 370);
+  EXPECT_EQ(en.size(), 372);
   EXPECT_TRUE(en.contains(4014));
+  EXPECT_TRUE(en.contains(3019));
+  EXPECT_TRUE(en.contains(4553));
   EXPECT_EQ(IdsOf(UiLanguage::Japanese), en);
   QSet<int> zh = en;
   zh.remove(3213);

@@ -20,6 +20,7 @@
 // PortOwner() names the owner). The owner wraps its own calls in a Use of its claim.
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -45,7 +46,8 @@ class PortClaim {
   PortClaim& operator=(const PortClaim&) = delete;
   const QString& Owner() const { return owner_; }
 
-  // While a Use lives, the link serves the owner's calls. Uses nest.
+  // While a Use lives, the link serves the owner's calls. Uses nest; a Use may outlive its
+  // claim and the link.
   class Use {
    public:
     explicit Use(PortClaim& claim);
@@ -54,13 +56,15 @@ class PortClaim {
     Use& operator=(const Use&) = delete;
 
    private:
-    PortClaim& claim_;
+    QPointer<QxIO> io_;
+    const PortClaim* claim_;
+    bool counted_ = false;
   };
 
  private:
   friend class QxIO;
-  PortClaim(QxIO& io, QString owner) : io_(&io), owner_(std::move(owner)) {}
-  QxIO* io_;  // cleared when the link goes first
+  PortClaim(QxIO& io, QString owner);
+  QPointer<QxIO> io_;
   QString owner_;
 };
 

@@ -83,6 +83,9 @@ class BuildCommands : public QObject, public BuildHost {
   // The include tables of the last expansion (emptied after each compile).
   std::vector<std::string> IncludeFileTable{std::string()};
   std::vector<IncludeLine> IncludeLineMap{IncludeLine{}};
+  // The include map of the last document compile, kept after it (entry k describes line
+  // k + 1 of the compiled text); the direct-control tools map the caret line through it.
+  std::vector<IncludeLine> CompiledLineMap;
 
   // ---- procedures ----
   // Loads a command list into the compiler (see the header comment for where it is looked

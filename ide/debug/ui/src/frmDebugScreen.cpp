@@ -1,0 +1,342 @@
+#include "velbric/debugui/frmDebugScreen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolBar>
+
+#include "velbric/link/qxio.h"
+#include "velbric/localise.h"
+#include "velbric/text.h"
+#include "velbric/window_helpers.h"
+
+namespace velbric::debug {
+
+namespace {
+
+constexpr int kTwips = 15;  // twips per pixel
+int Px(int twips) { return twips / kTwips; }
+
+constexpr uint8_t kStepDone = 170;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QLabel* Caption(QWidget* parent, int tag, const char* text, int x, int y) {
+  auto* l = new QLabel(QString::fromUtf8(text), parent);
+  l->setProperty("Tag", QString::number(tag));
+  l->move(Px(x), Px(y));
+  l->adjustSize();
+  return l;
+}
+
+QLabel* PcBox(QWidget* parent, const char* name, int x, int y) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QLatin1String(name));
+  l->setGeometry(Px(x), Px(y), Px(960), Px(285));
+  l->setAlignment(Qt::AlignCenter);
+  l->setFrameShape(QFrame::Box);
+  l->setAutoFillBackground(true);
+  l->setStyleSheet(QStringLiteral("background-color: rgb(255,255,0); color: black;"));
+  return l;
+}
+
+QTableWidgetItem* Cell(const QString& text, Qt::Alignment align) {
+  auto* item = new QTableWidgetItem(text);
+  item->setTextAlignment(align | Qt::AlignVCenter);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  return item;
+}
+
+// A grid whose row 0 is the header row of centred cells (the table's own header is hidden).
+QTableWidget* Grid(QWidget* parent, const char* name) {
+  auto* g = new QTableWidget(parent);
+  g->setObjectName(QLatin1String(name));
+  g->horizontalHeader()->hide();
+  g->verticalHeader()->hide();
+  g->verticalHeader()->setDefaultSectionSize(18);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  return g;
+}
+
+void HeaderRow(QTableWidget* g, const QStringList& texts) {
+  for (int c = 0; c < texts.size(); ++c) {
+    auto* item = Cell(texts[c], Qt::AlignHCenter);
+    item->setBackground(QApplication::palette().button());
+    g->setItem(0, c, item);
+  }
+}
+
+}  // namespace
+
+frmDebugScreen::frmDebugScreen(link::QxIO& io, ProgramSnapshot snapshot, QWidget* mainWindow, Hooks hooks)
+    : QDialog(mainWindow), io_(io), snap_(std::move(snapshot)), mainWindow_(mainWindow), hooks_(std::move(hooks)) {
+  setObjectName(QStringLiteral("frmDebugScreen"));
+  setProperty("Tag", QStringLiteral("4601"));
+  setWindowTitle(QStringLiteral("Debug Window"));
+  setModal(true);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);  // no control box
+  resize(Px(9120), Px(6390));
+
+  tb_ = new QToolBar(this);
+  tb_->setObjectName(QStringLiteral("TB"));
+  tb_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  tb_->setIconSize(QSize(24, 24));
+  struct Button {
+    int tag;
+    const char* text;
+    const char* name;
+    QStyle::StandardPixmap icon;
+  };
+  const Button buttons[] = {{4602, "Single Run", "Step", QStyle::SP_ArrowForward},
+                            {4603, "Run", "Run", QStyle::SP_MediaPlay},
+                            {4604, "Clear Mem.", "ClearMem", QStyle::SP_TrashIcon},
+                            {4605, "Close", "Close", QStyle::SP_DialogCloseButton}};
+  tb_->addSeparator();  // position 1 carries no command
+  for (int i = 0; i < 4; ++i) {
+    if (i == 3) tb_->addSeparator();  // position 5 carries no command
+    QAction* a = tb_->addAction(style()->standardIcon(buttons[i].icon), QString::fromLatin1(buttons[i].text));
+    a->setObjectName(QLatin1String(buttons[i].name));
+    a->setProperty("Tag", QString::number(buttons[i].tag));
+  }
+  connect(button(2), &QAction::triggered, this, &frmDebugScreen::SingleStep);
+  connect(button(3), &QAction::triggered, this, &frmDebugScreen::RunAndClose);
+  connect(button(4), &QAction::triggered, this, &frmDebugScreen::ClearMemory);
+  connect(button(6), &QAction::triggered, this, &QDialog::reject);
+
+  frameVar_ = new QFrame(this);
+  frameVar_->setObjectName(QStringLiteral("frame_Var"));
+  frameVar_->setFrameShape(QFrame::StyledPanel);
+  Caption(frameVar_, 4606, "Dec", 1260, 330);
+  Caption(frameVar_, 4607, "Hex", 2145, 330);
+  auto* pc = Caption(frameVar_, 0, "PC", 390, 615);
+  pc->setProperty("Tag", QVariant());
+  pcDec_ = PcBox(frameVar_, "lbl_PC_DEC", 945, 540);
+  pcHex_ = PcBox(frameVar_, "lbl_PC_HEX", 1890, 540);
+  Caption(frameVar_, 4608, "Variables Table", 150, 1035);
+  gridVar_ = Grid(frameVar_, "Grid_Var");
+  gridProg_ = Grid(this, "Grid_Prog");
+
+  LocaliseForm(this);
+  FlatControls(this);
+}
+
+frmDebugScreen::~frmDebugScreen() = default;
+
+QAction* frmDebugScreen::button(int position) const {
+  static const char* const names[] = {nullptr, nullptr, "Step", "Run", "ClearMem", nullptr, "Close"};
+  if (position < 0 || position > 6 || !names[position]) return nullptr;
+  return tb_->findChild<QAction*>(QLatin1String(names[position]));
+}
+
+void frmDebugScreen::pump() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+bool frmDebugScreen::Load() {
+  conId_ = io_.Profile.ConID;
+  serial_ = io_.Profile.Interface == 1;
+  claim_ = io_.ClaimPort(windowTitle());
+  if (!claim_) return false;
+  bool stopped = false;
+  {
+    const link::PortClaim::Use use(*claim_);
+    io_.LinkErrNo = 0;
+    if (serial_) {
+      io_.OpenComm();
+      opened_ = io_.LinkErrNo == 0;
+    } else if (io_.Profile.Interface == 0) {
+      if (io_.ParInport() == 0 && io_.LinkErrNo == 0) {
+        io_.ParOutport(1);
+        // Tx_TimeOut + 1 turns of the event loop, never longer than the link's time-out.
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i <= io_.Port.Tx_TimeOut && t.elapsed() <= io_.Comm().TimeOutInterval(); ++i) pump();
+      }
+    }
+    if (io_.LinkErrNo == 0) io_.StopProgram();
+    stopped = io_.LinkErrNo == 0;
+    if (!stopped && opened_) io_.CloseComm();
+  }
+  if (!stopped) {
+    opened_ = false;
+    claim_.reset();
+    return false;
+  }
+  setupGrids();
+  if (mainWindow_) setGeometry(mainWindow_->geometry());
+  currentRow_ = 1;
+  fillListing();
+  buildVariableTable();
+  return true;
+}
+
+void frmDebugScreen::setupGrids() {
+  const int vars = int(snap_.vars.size());
+  gridVar_->setRowCount(vars + 1);
+  gridVar_->setColumnCount(4);
+  HeaderRow(gridVar_, {LoadText(4609), LoadText(4610), LoadText(4606), LoadText(4607)});
+  gridProg_->setRowCount(std::max(snap_.totalLines, 0) + 1);
+  gridProg_->setColumnCount(2);
+  HeaderRow(gridProg_, {LoadText(4611), LoadText(4612)});
+}
+
+void frmDebugScreen::fillListing() {
+  for (int i = 1; i <= snap_.totalLines; ++i) {
+    auto* number = Cell(QString::number(i), Qt::AlignRight);
+    number->setBackground(QColor(255, 255, 0));
+    gridProg_->setItem(i, 0, number);
+    gridProg_->setItem(i, 1, Cell(QString::fromStdU16String(snap_.lineText(i)), Qt::AlignLeft));
+  }
+}
+
+void frmDebugScreen::buildVariableTable() {
+  for (int i = 1; i <= int(snap_.vars.size()); ++i) {
+    const Variable& v = snap_.vars[size_t(i - 1)];
+    gridVar_->setItem(i, 0, Cell(QString::fromStdU16String(v.name), Qt::AlignLeft));
+    gridVar_->setItem(i, 1, Cell(LoadText(v.wide() ? 4613 : 4614), Qt::AlignLeft));
+  }
+  readControllerRam();
+  if (io_.LinkErrNo == 0) refreshVariables();
+}
+
+void frmDebugScreen::readControllerRam() {
+  if (!claim_) return;
+  const link::PortClaim::Use use(*claim_);
+  for (uint16_t a : RamReadOrder(snap_.vars, conId_)) {
+    const uint8_t v = io_.ReadRamByte(a);
+    if (io_.LinkErrNo != 0) return;
+    ram_.set(a, v);
+  }
+}
+
+void frmDebugScreen::refreshVariables() {
+  for (int i = 1; i <= int(snap_.vars.size()); ++i) {
+    const int value = VariableValue(ram_, snap_.vars[size_t(i - 1)], conId_);
+    gridVar_->setItem(i, 2, Cell(Q(Decimal(value)), Qt::AlignRight));
+    gridVar_->setItem(i, 3, Cell(Q(Hex(value)), Qt::AlignRight));
+  }
+  pc_ = ProgramCounter(ram_, conId_);
+  pcDec_->setText(Q(Decimal(pc_)));
+  pcHex_->setText(Q(Hex(pc_)));
+  markCurrentLine();
+}
+
+void frmDebugScreen::markCurrentLine() {
+  if (QTableWidgetItem* old = gridProg_->item(currentRow_, 0)) {
+    old->setBackground(QColor(255, 255, 0));
+    old->setForeground(Qt::black);
+  }
+  currentRow_ = MarkedLine(snap_.lineObjPos, snap_.totalLines, pc_);
+  if (QTableWidgetItem* now = gridProg_->item(currentRow_, 0)) {
+    now->setBackground(QColor(255, 0, 0));
+    now->setForeground(Qt::white);
+    gridProg_->clearSelection();
+    gridProg_->setRangeSelected(QTableWidgetSelectionRange(currentRow_, 0, currentRow_, 1), true);
+    gridProg_->scrollToItem(now, QAbstractItemView::PositionAtTop);
+  }
+}
+
+bool frmDebugScreen::fetchStepAnswer(uint8_t& answer) {
+  if (conId_ == 1) {
+    // The controller lowers the status line's bit 6 when its answer is ready; the wait ends
+    // at the link's time-out like a missing answer.
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+      const uint8_t status = io_.ParInport();
+      if (io_.LinkErrNo != 0) return false;
+      if (!(status & 64)) break;
+      if (t.elapsed() > io_.Comm().TimeOutInterval()) {
+        io_.LinkErrNo = link::errParTimeOut;
+        return false;
+      }
+      pump();
+    }
+    answer = io_.ParReceiveData();
+    return io_.LinkErrNo == 0;
+  }
+  io_.SendZeroByte();
+  if (io_.LinkErrNo != 0) return false;
+  answer = io_.ReceiveByte();
+  return io_.LinkErrNo == 0;
+}
+
+void frmDebugScreen::SingleStep() {
+  if (!claim_ || io_.InsideWait()) return;  // a step is under way
+  {
+    const link::PortClaim::Use use(*claim_);
+    io_.StepProgram();
+    uint8_t answer = 0;
+    if (io_.LinkErrNo == 0 && fetchStepAnswer(answer) && answer == kStepDone) readControllerRam();
+  }
+  refreshVariables();
+}
+
+void frmDebugScreen::RunAndClose() {
+  if (claim_) {
+    const link::PortClaim::Use use(*claim_);
+    io_.RunProgram();
+  }
+  accept();
+}
+
+void frmDebugScreen::ClearMemory() {
+  if (!claim_ || !hooks_.clearMemory) return;
+  {
+    const link::PortClaim::Use use(*claim_);
+    hooks_.clearMemory();
+  }
+  // The controller no longer holds the program this window shows.
+  if (!hooks_.programDownloaded || !hooks_.programDownloaded()) accept();
+}
+
+void frmDebugScreen::done(int r) {
+  if (claim_) {
+    const link::PortClaim::Use use(*claim_);
+    if (serial_ && opened_) io_.CloseComm();
+    opened_ = false;
+  }
+  claim_.reset();
+  QDialog::done(r);
+}
+
+void frmDebugScreen::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  gridProg_->setFocus();
+}
+
+void frmDebugScreen::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (mainWindow_) {
+    const QSize m = mainWindow_->size();
+    if (height() < m.height() || width() < m.width()) {
+      resize(std::max(width(), m.width()), std::max(height(), m.height()));
+      return;
+    }
+  }
+  layoutChildren();
+}
+
+void frmDebugScreen::layoutChildren() {
+  const int w = width() * kTwips, h = height() * kTwips;
+  tb_->setGeometry(0, 0, width(), Px(615));
+  frameVar_->setGeometry(Px(45), Px(645), Px(3045), std::max(Px(h - 1095), 60));
+  gridVar_->setGeometry(Px(135), Px(1335), Px(2790), std::max(frameVar_->height() - Px(1455), 40));
+  const int gridW = Px(2790);
+  gridVar_->setColumnWidth(0, std::max(gridW - Px(1850), 20) - 4);
+  gridVar_->setColumnWidth(1, Px(650));
+  gridVar_->setColumnWidth(2, Px(600));
+  gridVar_->setColumnWidth(3, Px(600));
+  const int progW = std::max(w - 3375, 1500);
+  gridProg_->setGeometry(Px(3165), Px(735), Px(progW), std::max(Px(h - 1215), 60));
+  gridProg_->setColumnWidth(0, Px(700));
+  gridProg_->setColumnWidth(1, std::max(Px(progW - 700) - 4, 20));
+}
+
+}  // namespace velbric::debug

@@ -1,0 +1,187 @@
+// The debug screen against the simulated controller: the opening conditions, the RAM reads in
+// order, the values shown, the marked line for a program counter, single steps, run, clear.
+#include <QAction>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "debug_fixture.h"
+#include "velbric/debugui/frmDebugScreen.h"
+#include "velbric/link/qxio.h"
+
+namespace velbric::debug::test {
+namespace {
+
+// Line 1 comment, 2 declaration, 3 declaration, 4 label, 5..7 statements.
+const char kProgram[] =
+    "' counter\r\n"
+    "DIM A AS BYTE\r\n"
+    "DIM W AS INTEGER\r\n"
+    "LOOP1:\r\n"
+    "\tA = A + 1\r\n"
+    "W = W + 300\r\n"
+    "GOTO LOOP1";
+
+class DebugScreen : public DebugFixture {
+ protected:
+  void Ready(int conType = 3, vc::ControllerOptions o = {}) {
+    StartModel(conType, o);
+    Program(kProgram, 0);
+    build->CompileDocument();
+    ASSERT_TRUE(build->ProgramCompiled);
+    build->ProgramDownloaded = true;  // as after a download
+    sim->ClearTranscript();
+  }
+  // Opens the debug screen; `drive` runs while it is shown.
+  void Open(const std::function<void(frmDebugScreen&)>& drive) {
+    shown = 0;
+    debug->showModal = [&](QDialog& d) {
+      ++shown;
+      auto& w = dynamic_cast<frmDebugScreen&>(d);
+      w.show();
+      drive(w);
+      if (w.isVisible()) w.reject();
+    };
+    main->menuItem("mnuDebug")->trigger();
+  }
+  static QString Cell(QTableWidget* g, int r, int c) { return g->item(r, c) ? g->item(r, c)->text() : QString(); }
+  static void Click(frmDebugScreen& w, int position) {
+    QWidget* button = w.TB()->widgetForAction(w.button(position));
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  int shown = 0;
+};
+
+TEST_F(DebugScreen, ShowsTheProgramTheVariablesAndTheMarkedLine) {
+  Ready();
+  // A at 64 -> RAM 320, W at 65 -> 321/322; the program counter at the start of line 6.
+  const int line6 = basic().LineObjPos[6];
+  sim->SetRam(3326, uint8_t(line6 & 0xFF));
+  sim->SetRam(3327, uint8_t(line6 >> 8));
+  sim->SetRam(320, 7);
+  sim->SetRam(321, 0x34);
+  sim->SetRam(322, 0x12);
+  Open([&](frmDebugScreen& w) {
+    EXPECT_EQ(Cell(w.Grid_Prog(), 0, 0), "Line");
+    EXPECT_EQ(Cell(w.Grid_Prog(), 5, 1), "    A = A + 1");
+    EXPECT_EQ(Cell(w.Grid_Var(), 0, 1), "Type");
+    EXPECT_EQ(Cell(w.Grid_Var(), 1, 0), "A");
+    EXPECT_EQ(Cell(w.Grid_Var(), 1, 1), "Byte");
+    EXPECT_EQ(Cell(w.Grid_Var(), 1, 2), "7");
+    EXPECT_EQ(Cell(w.Grid_Var(), 2, 1), "Integer");
+    EXPECT_EQ(Cell(w.Grid_Var(), 2, 2), "4660");
+    EXPECT_EQ(Cell(w.Grid_Var(), 2, 3), "1234");
+    EXPECT_EQ(w.lbl_PC_DEC()->text(), QString::number(line6));
+    EXPECT_EQ(w.lbl_PC_HEX()->text(), QString::number(line6, 16).toUpper());
+    EXPECT_EQ(w.CurrentRow(), 6);
+    EXPECT_EQ(w.Grid_Prog()->item(6, 0)->background().color(), QColor(255, 0, 0));
+    EXPECT_EQ(w.Grid_Prog()->item(5, 0)->background().color(), QColor(255, 255, 0));
+    EXPECT_TRUE(main->comm().PortOpen());
+    EXPECT_TRUE(main->link().PortOwned());
+  });
+  EXPECT_EQ(shown, 1);
+  // Stop, then the counter pair and the variable area in ascending order.
+  EXPECT_EQ(Taken(), Wire({E({250}), E({247, 254, 12}), R(line6 & 0xFF), E({247, 255, 12}), R(line6 >> 8),
+                           E({247, 64, 1}), R(7), E({247, 65, 1}), R(0x34), E({247, 66, 1}), R(0x12)})
+                         .toStdString());
+  EXPECT_FALSE(main->comm().PortOpen());
+  EXPECT_FALSE(main->link().PortOwned());
+}
+
+TEST_F(DebugScreen, SingleStepsFollowTheProgramCounter) {
+  Ready();
+  const auto& pos = basic().LineObjPos;
+  sim->SetRam(3326, uint8_t(pos[1]));
+  // Lines 1..4 make no code and start where line 5 starts: a counter there marks line 5.
+  vc::VirtualController::StepEffect first{uint16_t(pos[5]), {{320, 1}}};
+  vc::VirtualController::StepEffect second{uint16_t(pos[6]), {{321, 44}, {322, 1}}};
+  vc::VirtualController::StepEffect refused{uint16_t(pos[7]), {{320, 99}}, 0};
+  sim->SetStepScript({first, second, refused});
+  Open([&](frmDebugScreen& w) {
+    EXPECT_EQ(w.CurrentRow(), 5);
+    sim->ClearTranscript();
+    Click(w, 2);
+    EXPECT_EQ(Taken(), Wire({E({243}), R(170), E({247, 254, 12}), R(pos[5] & 0xFF), E({247, 255, 12}), R(pos[5] >> 8),
+                             E({247, 64, 1}), R(1), E({247, 65, 1}), R(0), E({247, 66, 1}), R(0)})
+                           .toStdString());
+    EXPECT_EQ(w.CurrentRow(), 5);
+    EXPECT_EQ(Cell(w.Grid_Var(), 1, 2), "1");
+    Click(w, 2);
+    EXPECT_EQ(w.CurrentRow(), 6);
+    EXPECT_EQ(Cell(w.Grid_Var(), 2, 2), "300");
+    EXPECT_EQ(Cell(w.Grid_Var(), 2, 3), "12C");
+    // An answer other than 170 changes nothing on the screen.
+    sim->ClearTranscript();
+    Click(w, 2);
+    EXPECT_EQ(Taken(), Wire({E({243}), R(0)}).toStdString());
+    EXPECT_EQ(w.CurrentRow(), 6);
+    EXPECT_EQ(Cell(w.Grid_Var(), 1, 2), "1");
+  });
+  EXPECT_EQ(sim->StepCount(), 3);
+}
+
+TEST_F(DebugScreen, RunClosesAndTheControllerRuns) {
+  Ready();
+  Open([&](frmDebugScreen& w) {
+    Click(w, 3);
+    EXPECT_FALSE(w.isVisible());
+  });
+  EXPECT_TRUE(sim->Running());
+  EXPECT_FALSE(main->comm().PortOpen());
+}
+
+TEST_F(DebugScreen, ClearMemoryClosesTheWindow) {
+  Ready();
+  messages.answers = {MessageService::Answer::Ok};
+  Open([&](frmDebugScreen& w) {
+    Click(w, 4);
+    EXPECT_FALSE(w.isVisible());
+  });
+  EXPECT_EQ(messages.messageTexts().last(), "Clear memory is OK !");
+  EXPECT_FALSE(build->ProgramDownloaded);
+  EXPECT_FALSE(main->link().PortOwned());
+  // Cancelled: nothing cleared, the window stays.
+  build->ProgramDownloaded = true;
+  build->CompileDocument();
+  build->ProgramDownloaded = true;
+  messages.answers = {MessageService::Answer::Cancel};
+  Open([&](frmDebugScreen& w) {
+    Click(w, 4);
+    EXPECT_TRUE(w.isVisible());
+  });
+}
+
+TEST_F(DebugScreen, OpensOnlyAfterACompileAndADownloadOnTheDebugModels) {
+  Ready();
+  build->ProgramDownloaded = false;
+  Open([](frmDebugScreen&) {});
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(Taken(), "");
+  // QX-A2: the warning.
+  main->menuItem("mnuQXA2")->trigger();
+  build->CompileDocument();
+  build->ProgramDownloaded = true;
+  Open([](frmDebugScreen&) {});
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(messages.messageTexts(), QStringList{"Debug function is supported on QX-A1P or QX-B1S"});
+  EXPECT_EQ(messages.shown.back().title, "Warning");
+}
+
+TEST_F(DebugScreen, AControllerThatDoesNotStopKeepsTheWindowClosed) {
+  vc::ControllerOptions o;
+  o.FaultKind = vc::Fault::Silence;
+  o.FaultAt = 0;
+  Ready(3, o);
+  main->comm().SetTimeOutInterval(100);
+  Open([](frmDebugScreen&) {});
+  EXPECT_EQ(shown, 0);
+  EXPECT_TRUE(messages.messageTexts().isEmpty());
+  EXPECT_FALSE(main->comm().PortOpen());
+  EXPECT_FALSE(main->link().PortOwned());
+}
+
+}  // namespace
+}  // namespace velbric::debug::test

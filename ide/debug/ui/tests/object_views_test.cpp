@@ -1,0 +1,98 @@
+// The object-code views from the Special Function menu: the texts in both number bases.
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "debug_fixture.h"
+#include "velbric/debugcore/object_views.h"
+#include "velbric/debugui/object_views.h"
+
+namespace velbric::debug::test {
+namespace {
+
+class ObjectViews : public DebugFixture {
+ protected:
+  void SetUp() override {
+    DebugFixture::SetUp();
+    StartModel(3);
+    Program("' remark\r\nSERVO 1, 100\r\n\tOUT 2, 1", 0);
+    build->CompileDocument();
+    ASSERT_TRUE(build->ProgramCompiled);
+  }
+  template <class W>
+  void Open(const char* item, const std::function<void(W&)>& drive) {
+    int shown = 0;
+    debug->showModal = [&](QDialog& d) {
+      ++shown;
+      auto& w = dynamic_cast<W&>(d);
+      w.show();
+      drive(w);
+      w.reject();
+    };
+    main->menuItem(item)->trigger();
+    EXPECT_EQ(shown, 1);
+  }
+  // The image of the last compile, as the compiler holds it.
+  ObjectImage Image() { return ObjectImage(basic().ObjCode, basic().TotalBytes); }
+};
+
+TEST_F(ObjectViews, WholeImageInRowsOfEight) {
+  const std::string hex = RenderObjectCode(Image(), true), dec = RenderObjectCode(Image(), false);
+  ASSERT_FALSE(hex.empty());
+  Open<frm_Obj>("mnuViewObj", [&](frm_Obj& w) {
+    EXPECT_EQ(w.txt_obj()->toPlainText(), "");  // rendered once the start timer fires
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.txt_obj()->toPlainText().isEmpty(); }, 3000));
+    EXPECT_EQ(w.txt_obj()->toPlainText().toStdString(), QString::fromStdString(hex).replace("\r\n", "\n").toStdString());
+    EXPECT_FALSE(w.cmd_16()->isEnabled());
+    EXPECT_EQ(w.lblProcess()->text(), QString::fromUtf8(" 100% 진행중 "));
+    QTest::mouseClick(w.cmd_10(), Qt::LeftButton);
+    EXPECT_EQ(w.txt_obj()->toPlainText().toStdString(), QString::fromStdString(dec).replace("\r\n", "\n").toStdString());
+    EXPECT_FALSE(w.cmd_10()->isEnabled());
+    EXPECT_TRUE(w.cmd_16()->isEnabled());
+  });
+  // The first row of a compiled image: its header starts with the program name.
+  EXPECT_EQ(hex.substr(0, 10), " 0000   70");  // 'p' of "prog.bas"
+}
+
+TEST_F(ObjectViews, LinesWithTheirCode) {
+  const auto& pos = basic().LineObjPos;
+  Open<frm_Obj_Line>("mnuViewLineObj", [&](frm_Obj_Line& w) {
+    QTableWidget* list = w.List();
+    ASSERT_EQ(list->rowCount(), 4);
+    EXPECT_EQ(list->item(0, 3)->text(), "CODE");
+    EXPECT_EQ(list->item(1, 1)->text(), "' remark");
+    EXPECT_EQ(list->item(1, 2), nullptr);  // a comment has no code
+    EXPECT_EQ(list->item(2, 2)->text(), QString::number(pos[2], 16).toUpper());
+    EXPECT_EQ(list->item(2, 3)->text(), "DF  11  12  64  ");
+    EXPECT_EQ(list->item(3, 1)->text(), "    OUT 2, 1");
+    EXPECT_TRUE(list->item(3, 3)->text().contains("C4  "));  // runs to the end: the closing jump
+    EXPECT_FALSE(w.cmd_16()->isEnabled());
+    QTest::mouseClick(w.cmd_10(), Qt::LeftButton);
+    EXPECT_EQ(list->item(2, 2)->text(), QString::number(pos[2]));
+    EXPECT_EQ(list->item(2, 3)->text(), "223  017  018  100  ");
+    EXPECT_FALSE(w.cmd_10()->isEnabled());
+    EXPECT_TRUE(w.cmd_16()->isEnabled());
+  });
+}
+
+TEST_F(ObjectViews, WithoutAnImageTheyOpenEmpty) {
+  Program("SERVO 1, ", 0);
+  build->CompileDocument();  // a compile error
+  messages.shown.clear();
+  Open<frm_Obj>("mnuViewObj", [&](frm_Obj& w) {
+    QTest::qWait(20);
+    EXPECT_FALSE(w.Init_Timer()->isActive());
+    QTest::mouseClick(w.cmd_10(), Qt::LeftButton);
+    EXPECT_EQ(w.txt_obj()->toPlainText(), "");
+  });
+  Open<frm_Obj_Line>("mnuViewLineObj", [&](frm_Obj_Line& w) {
+    EXPECT_EQ(w.List()->item(1, 1), nullptr);
+  });
+}
+
+}  // namespace
+}  // namespace velbric::debug::test
