@@ -392,17 +392,9 @@ void VirtualController::handleCommand(uint8_t c) {
       echo(n);
       return;
     }
-    case cmd::kOutputPort: {
-      echo(c);
-      const uint8_t v = rxEcho();
-      const uint8_t p = rx();
-      {
-        std::lock_guard lock(mu_);
-        outputs_[p] = v;
-      }
-      echo(p);
+    case cmd::kOutputPort:
+      twoArgumentCommand(c, [this](uint8_t v, uint8_t p) { outputs_[p] = v; });
       return;
-    }
     case cmd::kProgramWrite: programWrite(); return;
     case kArmOutput: armOutput(); return;
     case cmd::kBlocks128: echo(c); blockTransfer(128); return;

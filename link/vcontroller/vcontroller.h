@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -166,6 +167,9 @@ class VirtualController {
   // Debugging and direct control (vcontroller_debug.cpp).
   void onStep();           // applies the next step effect and holds its answer
   void armOutput();        // 227, number, level
+  // A command with two argument bytes, each echoed; `store` runs under the lock before the
+  // last echo.
+  void twoArgumentCommand(uint8_t c, const std::function<void(uint8_t, uint8_t)>& store);
   void holdAnswer(uint8_t v) { held_ = v; }
   int family() const;
   int speed() const;

@@ -33,14 +33,18 @@ void VirtualController::onStep() {
 }
 
 void VirtualController::armOutput() {
-  echo(kArmOutput);
-  const uint8_t n = rxEcho();
-  const uint8_t level = rx();
+  twoArgumentCommand(kArmOutput, [this](uint8_t n, uint8_t level) { armOutputs_[n] = level; });
+}
+
+void VirtualController::twoArgumentCommand(uint8_t c, const std::function<void(uint8_t, uint8_t)>& store) {
+  echo(c);
+  const uint8_t a = rxEcho();
+  const uint8_t b = rx();
   {
     std::lock_guard lock(mu_);
-    armOutputs_[n] = level;
+    store(a, b);  // the state changes before the last echo, which the PC waits for
   }
-  echo(level);
+  echo(b);
 }
 
 }  // namespace velbric::vc

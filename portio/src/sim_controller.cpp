@@ -237,6 +237,7 @@ void SimulatedController::OnByte(uint8_t byte) {
     ++resets;
   } else if (c == 243) {
     ++steps;
+    if (onStep) onStep(*this);
   } else if (c == 240) {
     for (uint8_t b : info) Queue(b);
   } else if (c == 241) {

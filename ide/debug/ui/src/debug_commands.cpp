@@ -160,35 +160,38 @@ void DebugCommands::DirectLineControl() {
   reportOutcome(int(RunGeneralLine(s, p.ConID, link)));
 }
 
-void DebugCommands::DirectLineControlQXM1() {
+std::optional<std::pair<int64_t, QString>> DebugCommands::armLine() {
   if (!build_.ProgramCompiled) build_.CompileDocument();
   compiler::VELBRICv2& basic = main_.basic();
-  if (basic.Bas_Error != 0 || basic.TotalBytes <= 16 || !build_.ProgramCompiled) return;
+  if (basic.Bas_Error != 0 || basic.TotalBytes <= 16 || !build_.ProgramCompiled) return std::nullopt;
   const auto line = caretLine();
-  if (!line) return;
+  if (!line) return std::nullopt;
   const auto index = documentLineIndex(line->first);
-  if (!index || size_t(*index) >= basic.LineObjPos.size()) return;
-  const LineStatement s = DecodeStatement(ObjectImage(basic.ObjCode, basic.TotalBytes),
-                                          basic.LineObjPos[size_t(*index)], 2, LineVariant::QxM1);
+  if (!index || size_t(*index) >= basic.LineObjPos.size()) return std::nullopt;
+  return std::pair<int64_t, QString>{basic.LineObjPos[size_t(*index)], line->second};
+}
+
+void DebugCommands::DirectLineControlQXM1() {
+  const auto line = armLine();
+  if (!line) return;
+  compiler::VELBRICv2& basic = main_.basic();
+  const LineStatement s =
+      DecodeStatement(ObjectImage(basic.ObjCode, basic.TotalBytes), line->first, 2, LineVariant::QxM1);
   QxioDirectLink link(main_.link(), &main_);
   reportOutcome(int(RunQxM1Line(s, link)));
 }
 
 void DebugCommands::DirectLineControlQXM2() {
-  if (!build_.ProgramCompiled) build_.CompileDocument();
-  compiler::VELBRICv2& basic = main_.basic();
-  if (basic.Bas_Error != 0 || basic.TotalBytes <= 16 || !build_.ProgramCompiled) return;
-  const auto line = caretLine();
+  const auto line = armLine();
   if (!line) return;
-  const auto index = documentLineIndex(line->first);
-  if (!index || size_t(*index) >= basic.LineObjPos.size()) return;
   QxioDirectLink link(main_.link(), &main_);
   if (const auto gripper = GripperBytes(Utf8(line->second))) {
     RunGripper(*gripper, link);
     return;
   }
-  const LineStatement s = DecodeStatement(ObjectImage(basic.ObjCode, basic.TotalBytes),
-                                          basic.LineObjPos[size_t(*index)], 5, LineVariant::QxM2);
+  compiler::VELBRICv2& basic = main_.basic();
+  const LineStatement s =
+      DecodeStatement(ObjectImage(basic.ObjCode, basic.TotalBytes), line->first, 5, LineVariant::QxM2);
   reportOutcome(int(RunQxM2Line(s, link)));
 }
 

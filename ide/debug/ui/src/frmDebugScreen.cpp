@@ -1,5 +1,7 @@
 #include "velbric/debugui/frmDebugScreen.h"
 
+#include "grid_helpers.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolBar>
 
@@ -21,8 +24,9 @@ namespace velbric::debug {
 
 namespace {
 
-constexpr int kTwips = 15;  // twips per pixel
-int Px(int twips) { return twips / kTwips; }
+using ui::Cell;
+using ui::kTwips;
+using ui::Px;
 
 constexpr uint8_t kStepDone = 170;
 
@@ -47,12 +51,16 @@ QLabel* PcBox(QWidget* parent, const char* name, int x, int y) {
   return l;
 }
 
-QTableWidgetItem* Cell(const QString& text, Qt::Alignment align) {
-  auto* item = new QTableWidgetItem(text);
-  item->setTextAlignment(align | Qt::AlignVCenter);
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  return item;
-}
+// Column 0 always shows its own colours (the current-line mark), also inside the selection.
+class LineNumberDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem o(option);
+    if (index.column() == 0 && index.row() > 0) o.state &= ~QStyle::State_Selected;
+    QStyledItemDelegate::paint(painter, o, index);
+  }
+};
 
 // A grid whose row 0 is the header row of centred cells (the table's own header is hidden).
 QTableWidget* Grid(QWidget* parent, const char* name) {
@@ -64,14 +72,6 @@ QTableWidget* Grid(QWidget* parent, const char* name) {
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setSelectionMode(QAbstractItemView::ContiguousSelection);
   return g;
-}
-
-void HeaderRow(QTableWidget* g, const QStringList& texts) {
-  for (int c = 0; c < texts.size(); ++c) {
-    auto* item = Cell(texts[c], Qt::AlignHCenter);
-    item->setBackground(QApplication::palette().button());
-    g->setItem(0, c, item);
-  }
 }
 
 }  // namespace
@@ -123,6 +123,7 @@ frmDebugScreen::frmDebugScreen(link::QxIO& io, ProgramSnapshot snapshot, QWidget
   Caption(frameVar_, 4608, "Variables Table", 150, 1035);
   gridVar_ = Grid(frameVar_, "Grid_Var");
   gridProg_ = Grid(this, "Grid_Prog");
+  gridProg_->setItemDelegate(new LineNumberDelegate(gridProg_));
 
   LocaliseForm(this);
   FlatControls(this);
@@ -180,20 +181,13 @@ void frmDebugScreen::setupGrids() {
   const int vars = int(snap_.vars.size());
   gridVar_->setRowCount(vars + 1);
   gridVar_->setColumnCount(4);
-  HeaderRow(gridVar_, {LoadText(4609), LoadText(4610), LoadText(4606), LoadText(4607)});
+  ui::HeaderRow(gridVar_, {LoadText(4609), LoadText(4610), LoadText(4606), LoadText(4607)});
   gridProg_->setRowCount(std::max(snap_.totalLines, 0) + 1);
   gridProg_->setColumnCount(2);
-  HeaderRow(gridProg_, {LoadText(4611), LoadText(4612)});
+  ui::HeaderRow(gridProg_, {LoadText(4611), LoadText(4612)});
 }
 
-void frmDebugScreen::fillListing() {
-  for (int i = 1; i <= snap_.totalLines; ++i) {
-    auto* number = Cell(QString::number(i), Qt::AlignRight);
-    number->setBackground(QColor(255, 255, 0));
-    gridProg_->setItem(i, 0, number);
-    gridProg_->setItem(i, 1, Cell(QString::fromStdU16String(snap_.lineText(i)), Qt::AlignLeft));
-  }
-}
+void frmDebugScreen::fillListing() { ui::FillListing(gridProg_, snap_); }
 
 void frmDebugScreen::buildVariableTable() {
   for (int i = 1; i <= int(snap_.vars.size()); ++i) {
@@ -313,30 +307,36 @@ void frmDebugScreen::showEvent(QShowEvent* e) {
 
 void frmDebugScreen::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
-  if (mainWindow_) {
-    const QSize m = mainWindow_->size();
-    if (height() < m.height() || width() < m.width()) {
-      resize(std::max(width(), m.width()), std::max(height(), m.height()));
-      return;
-    }
-  }
+  if (ui::SnapToOwnerSize(this, mainWindow_)) return;
   layoutChildren();
 }
 
 void frmDebugScreen::layoutChildren() {
-  const int w = width() * kTwips, h = height() * kTwips;
-  tb_->setGeometry(0, 0, width(), Px(615));
-  frameVar_->setGeometry(Px(45), Px(645), Px(3045), std::max(Px(h - 1095), 60));
-  gridVar_->setGeometry(Px(135), Px(1335), Px(2790), std::max(frameVar_->height() - Px(1455), 40));
-  const int gridW = Px(2790);
-  gridVar_->setColumnWidth(0, std::max(gridW - Px(1850), 20) - 4);
-  gridVar_->setColumnWidth(1, Px(650));
-  gridVar_->setColumnWidth(2, Px(600));
-  gridVar_->setColumnWidth(3, Px(600));
-  const int progW = std::max(w - 3375, 1500);
-  gridProg_->setGeometry(Px(3165), Px(735), Px(progW), std::max(Px(h - 1215), 60));
+  // The layout in twips, widened where this desktop's font needs more room: the toolbar
+  // keeps its captions, the variable grid its widest texts.
+  const int h = height() * kTwips;
+  const int tbHeight = std::max(Px(615), tb_->sizeHint().height());
+  const int dy = tbHeight - Px(615);
+  tb_->setGeometry(0, 0, width(), tbHeight);
+  const QFontMetrics fm(gridVar_->font());
+  const int pad = 12;
+  const int typeW = std::max(Px(650), fm.horizontalAdvance(LoadText(4613)) + pad);
+  const int decW = std::max(Px(600), fm.horizontalAdvance(QStringLiteral("65535")) + pad);
+  const int hexW = std::max(Px(600), fm.horizontalAdvance(QStringLiteral("FFFF")) + pad);
+  const int nameW = std::max(Px(2790 - 1850), fm.horizontalAdvance(QStringLiteral("COUNTER")) + pad);
+  const int gridVarW = nameW + typeW + decW + hexW + 2 * gridVar_->frameWidth() + 2;
+  const int frameW = std::max(Px(3045), gridVarW + 2 * Px(135));
+  frameVar_->setGeometry(Px(45), Px(645) + dy, frameW, std::max(Px(h - 1095) - dy, 60));
+  gridVar_->setGeometry(Px(135), Px(1335), gridVarW, std::max(frameVar_->height() - Px(1455), 40));
+  gridVar_->setColumnWidth(0, nameW);
+  gridVar_->setColumnWidth(1, typeW);
+  gridVar_->setColumnWidth(2, decW);
+  gridVar_->setColumnWidth(3, hexW);
+  const int progX = frameVar_->geometry().right() + Px(75);
+  const int progW = std::max(width() - progX - Px(135), 100);
+  gridProg_->setGeometry(progX, Px(735) + dy, progW, std::max(Px(h - 1215) - dy, 60));
   gridProg_->setColumnWidth(0, Px(700));
-  gridProg_->setColumnWidth(1, std::max(Px(progW - 700) - 4, 20));
+  gridProg_->setColumnWidth(1, std::max(progW - Px(700) - 2 * gridProg_->frameWidth() - 2, 20));
 }
 
 }  // namespace velbric::debug

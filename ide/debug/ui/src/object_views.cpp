@@ -1,5 +1,7 @@
 #include "velbric/debugui/object_views.h"
 
+#include "grid_helpers.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -20,8 +22,9 @@ namespace velbric::debug {
 
 namespace {
 
-constexpr int kTwips = 15;
-int Px(int twips) { return twips / kTwips; }
+using ui::Cell;
+using ui::kTwips;
+using ui::Px;
 QRect Twips(int x, int y, int w, int h) { return QRect(Px(x), Px(y), Px(w), Px(h)); }
 
 QPushButton* Button(QWidget* parent, const QString& text, const char* name, const QRect& r, int tag = 0) {
@@ -35,13 +38,6 @@ QPushButton* Button(QWidget* parent, const QString& text, const char* name, cons
 // The progress text of the object view (fixed Korean in every language).
 QString ProgressText(int64_t k, int64_t total) {
   return QStringLiteral(" ") + QString::number(k * 100 / std::max<int64_t>(total, 1)) + QString::fromUtf8("% 진행중 ");
-}
-
-QTableWidgetItem* Cell(const QString& text, Qt::Alignment align) {
-  auto* item = new QTableWidgetItem(text);
-  item->setTextAlignment(align | Qt::AlignVCenter);
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  return item;
 }
 
 QFont CodeFont() {
@@ -176,22 +172,10 @@ void frm_Obj_Line::setupLineGrid() {
   list_->clear();
   list_->setColumnCount(4);
   list_->setRowCount(std::max(snap_.totalLines, 0) + 1);
-  const char* headers[] = {"NO", "SOURCE", "START", "CODE"};
-  for (int c = 0; c < 4; ++c) {
-    auto* item = Cell(QLatin1String(headers[c]), Qt::AlignHCenter);
-    item->setBackground(QApplication::palette().button());
-    list_->setItem(0, c, item);
-  }
+  ui::HeaderRow(list_, {QStringLiteral("NO"), QStringLiteral("SOURCE"), QStringLiteral("START"), QStringLiteral("CODE")});
 }
 
-void frm_Obj_Line::fillLineSource() {
-  for (int i = 1; i <= snap_.totalLines; ++i) {
-    auto* number = Cell(QString::number(i), Qt::AlignRight);
-    number->setBackground(QColor(255, 255, 0));
-    list_->setItem(i, 0, number);
-    list_->setItem(i, 1, Cell(QString::fromStdU16String(snap_.lineText(i)), Qt::AlignLeft));
-  }
-}
+void frm_Obj_Line::fillLineSource() { ui::FillListing(list_, snap_); }
 
 void frm_Obj_Line::ShowLineCode(bool hex) {
   if (copied_) {
@@ -209,22 +193,20 @@ void frm_Obj_Line::ShowLineCode(bool hex) {
 
 void frm_Obj_Line::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
-  if (owner_) {
-    const QSize m = owner_->size();
-    if (height() < m.height() || width() < m.width()) {
-      resize(std::max(width(), m.width()), std::max(height(), m.height()));
-      return;
-    }
-  }
+  if (ui::SnapToOwnerSize(this, owner_)) return;
   const int w = width() * kTwips, h = height() * kTwips;
   list_->setGeometry(Px(60), Px(570), Px(w - 240), Px(h - 1020));
   close_->move(Px(w - 1215), Px(60));
   const int listW = w - 240;
-  list_->setColumnWidth(0, Px(700));
-  list_->setColumnWidth(2, Px(700));
-  const int source = SourceColumnWidth(listW);
+  // Columns 0 and 2 are 700 twips wide, or what their texts need in this desktop's font.
+  const QFontMetrics fm(list_->font());
+  const int numberW = std::max(700, (fm.horizontalAdvance(QStringLiteral("99999")) + 12) * kTwips);
+  const int startW = std::max(700, (fm.horizontalAdvance(QStringLiteral("START")) + 12) * kTwips);
+  list_->setColumnWidth(0, Px(numberW));
+  list_->setColumnWidth(2, Px(startW));
+  const int source = SourceColumnWidth(listW - (numberW + startW - 1400));
   list_->setColumnWidth(1, Px(source));
-  list_->setColumnWidth(3, std::max(Px(listW - 1400 - source) - 4, 20));
+  list_->setColumnWidth(3, std::max(Px(listW - numberW - startW - source) - 4, 20));
 }
 
 }  // namespace velbric::debug

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -82,6 +83,8 @@ class SimulatedController final : public RegisterPort {
   bool running = false;
   int runs = 0, stops = 0, resets = 0, steps = 0;
   std::map<uint8_t, uint8_t> outputs;  // port -> 0/1
+  // Runs at each single step (243): a test moves the program counter and offers the answer.
+  std::function<void(SimulatedController&)> onStep;
   uint32_t downloadedSize = 0;
 
   // Byte-level record and raw offers.

@@ -69,6 +69,9 @@ class DebugCommands : public QObject {
   // The line index of document line `line` in the last document compile; nullopt when the
   // document's own line is not in it.
   std::optional<int> documentLineIndex(int line) const;
+  // The arm controllers' common start: the document compiled, the caret line taken; the
+  // address of its code and its text.
+  std::optional<std::pair<int64_t, QString>> armLine();
   void reportOutcome(int outcome);
   void show(QDialog& dialog);
 
