@@ -170,7 +170,7 @@ bool frmMoveGantrel::load() {
   link::QxIO& io = *env_.io;
   auto fail = [&]() {
     linkFailed_ = true;
-    linkFailedCode_ = io.LinkErrNo ? io.LinkErrNo : link::errComm;
+    linkFailedCode_ = io.LinkErrNo ? int{io.LinkErrNo} : int{link::errComm};
     loading_ = false;
     wait->close();
     return false;
@@ -224,14 +224,8 @@ void frmMoveGantrel::closeEvent(QCloseEvent* e) {
 void frmMoveGantrel::unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  {
-    PortUse use(claim_.get());
-    env_.io->CloseComm();
-  }
-  claim_.reset();
   StoreServoWindowPosition(this, env_);
-  if (env_.closed) env_.closed();
-  FocusActiveEditor(env_);
+  UnloadWindow(claim_, env_);
 }
 
 // ---------------------------------------------------------------- live handlers

@@ -66,6 +66,8 @@ class frmZeroGantrel : public QDialog {
   bool inUse(int n) const;
   void setEditing(bool on);
   void progress(int p);
+  // Every servo in use back to its last read or stored value (Default; Cancel also disables).
+  void restoreLastZero(bool leaving);
 
   WindowEnvironment env_;
   std::array<ServoUpDown*, kRobotMotors> zeroUD_{};
