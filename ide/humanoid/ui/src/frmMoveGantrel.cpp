@@ -101,7 +101,8 @@ frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : QDialog(env.owner), env_
   cmdInsert_->setDefault(true);
   cmdInsert_->installEventFilter(this);
   connect(cmdInsert_, &QPushButton::clicked, this, &frmMoveGantrel::cmdInsert_Click);
-  cmdWait_ = new QPushButton(this);
+  // Its design text stays where a string table has no text 3213.
+  cmdWait_ = new QPushButton(QStringLiteral("Wait"), this);
   cmdWait_->setProperty("Tag", 3213);
   cmdWait_->setGeometry(Tw(990, 6030, 1185, 345));
   cmdWait_->setAutoDefault(false);

@@ -240,3 +240,14 @@ TEST_F(MoveGantrel, CopyStopsAtAFailedWrite) {
   EXPECT_EQ(w->servo(0)->Value(), 60);
   EXPECT_EQ(w->servo(1)->Value(), 100);  // its write failed: the slider stays
 }
+
+TEST_F(MoveGantrel, KoreanTextsAndTheWaitButton) {
+  SetUiLanguageOverride(UiLanguage::Korean);
+  UserRobot({0});
+  Start(4);
+  frmMoveGantrel* w = OpenWindow();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->chkSync()->text(), LoadText(7002));
+  EXPECT_EQ(w->cmdWait()->text(), QStringLiteral("Wait"));  // the Korean table has no text 3213
+  EXPECT_FALSE(w->cmdInsert()->text().isEmpty());
+}
