@@ -167,12 +167,10 @@ bool frmMoveGantrel::load() {
   LocaliseForm(this);
   FlatControls(this);
   linkFailed_ = false;
-  loading_ = true;
   link::QxIO& io = *env_.io;
   auto fail = [&]() {
     linkFailed_ = true;
     linkFailedCode_ = io.LinkErrNo ? int{io.LinkErrNo} : int{link::errComm};
-    loading_ = false;
     wait->close();
     return false;
   };
@@ -212,7 +210,6 @@ bool frmMoveGantrel::load() {
   }
   const bool g24 = env_.insertG24 ? *env_.insertG24 : true;
   optInsert_[g24 ? 1 : 0]->setChecked(true);
-  loading_ = false;
   wait->close();
   return true;
 }

@@ -101,7 +101,6 @@ class frmMoveGantrel : public QDialog {
   QLabel* image_ = nullptr;
   bool linkFailed_ = false;
   int linkFailedCode_ = 0;
-  bool loading_ = false;
   bool unloaded_ = false;
   bool syncSuspended_ = false;
   bool ctrlInserted_ = false;  // the press inserted: the click that follows inserts nothing
