@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "velbric/humanoid/posture.h"
+#include "velbric/humanoidui/controls_fwd.h"
 #include "velbric/humanoidui/environment.h"
 
 class QCheckBox;
@@ -25,19 +26,8 @@ class QRadioButton;
 namespace velbric {
 class WaitWindow;
 }
-namespace velbric::link {
-class PortClaim;
-}
-
-namespace velbric::controls {
-class qxServoDIR;
-class qxServoSlide2;
-class qxServoUpDown;
-}  // namespace velbric::controls
 
 namespace velbric::humanoid {
-
-using ServoSlider = controls::qxServoSlide2;
 
 class frmMoveGantrel : public QDialog {
   Q_OBJECT

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "velbric/humanoid/zero_point.h"
+#include "velbric/humanoidui/controls_fwd.h"
 #include "velbric/humanoidui/environment.h"
 
 class QGroupBox;
@@ -17,20 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QTabBar;
 
-namespace velbric::link {
-class PortClaim;
-}
-
-namespace velbric::controls {
-class qxServoDIR;
-class qxServoSlide2;
-class qxServoUpDown;
-}  // namespace velbric::controls
-
 namespace velbric::humanoid {
-
-using ServoDir = controls::qxServoDIR;
-using ServoUpDown = controls::qxServoUpDown;
 
 class frmZero32 : public QDialog {
   Q_OBJECT

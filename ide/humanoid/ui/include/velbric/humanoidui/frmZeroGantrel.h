@@ -10,25 +10,14 @@
 #include <memory>
 
 #include "velbric/humanoid/robot_definition.h"
+#include "velbric/humanoidui/controls_fwd.h"
 #include "velbric/humanoidui/environment.h"
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace velbric::link {
-class PortClaim;
-}
-
-namespace velbric::controls {
-class qxServoDIR;
-class qxServoSlide2;
-class qxServoUpDown;
-}  // namespace velbric::controls
-
 namespace velbric::humanoid {
-
-using ServoUpDown = controls::qxServoUpDown;
 
 class frmZeroGantrel : public QDialog {
   Q_OBJECT
