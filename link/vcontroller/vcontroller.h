@@ -118,7 +118,7 @@ class VirtualController {
 
   // The zero-point settings (vcontroller_zero.cpp). A controller fresh from the factory
   // holds no zero offsets, every direction bit 1 and the initial positions 100 in its
-  // EEPROM. With SetResetLoadsZeroSettings(true) a reset takes the stored zero offsets (and
+  // EEPROM, and the same offsets and directions in its live RAM bytes. With SetResetLoadsZeroSettings(true) a reset takes the stored zero offsets (and
   // direction bits) into the live RAM bytes, as the controller does at power-up.
   void SetFactoryZeroSettings();
   void SetResetLoadsZeroSettings(bool on);

@@ -24,6 +24,11 @@ void VirtualController::SetFactoryZeroSettings() {
   }
   for (int k = 0; k < kDirBytes; ++k) eeprom_[kDirEeprom + k] = 0xFF;
   for (int n = 0; n < kSmallServos; ++n) eeprom_[kSmallZeroEeprom + n] = kNoOffset;
+  // Powered up with them: the live bytes hold the same.
+  const bool loads = resetLoadsZero_;
+  resetLoadsZero_ = true;
+  loadZeroSettings();
+  resetLoadsZero_ = loads;
 }
 
 void VirtualController::SetResetLoadsZeroSettings(bool on) {
