@@ -14,6 +14,9 @@
 #include "velbric/docs/documents.h"
 #include "velbric/docs/frmDoc.h"
 #include "velbric/posture/posture_windows.h"
+#ifdef KVX2_WITH_HUMANOID
+#include "velbric/humanoidui/humanoid_windows.h"
+#endif
 #include "velbric/posture/window_commands.h"
 #ifdef KVX2_WITH_HUMANOID
 #include "velbric/humanoidui/humanoid_windows.h"

@@ -143,6 +143,14 @@ void QxIO::Comm_OnComm() {
   }
   if (FirmwareUploading) return;
   if (comm_.CommEvent() != CommControl::kCommEventReceive) return;
+  if (receiveFilter_) {
+    const std::optional<uint8_t> kept = receiveFilter_(comm_.Input());
+    if (!kept) return;
+    comm_.SetTimeOutEnabled(false);
+    RxReceived_ = true;
+    RxByte_ = *kept;
+    return;
+  }
   comm_.SetTimeOutEnabled(false);
   const QByteArray data = comm_.Input();
   if (data.isEmpty()) return;

@@ -74,6 +74,7 @@ bool VirtualController::Start() {
   if (openpty(&master_, &slave_, name, &t, nullptr) != 0) return false;
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   devicePath_ = QString::fromLocal8Bit(name);
+  expectBaud_ = baseBaud();
   thread_ = std::thread([this] { run(); });
   return true;
 }
@@ -104,7 +105,7 @@ void VirtualController::run() {
         bootloader(boot.delayMs);
       }
     } catch (const Abort&) {
-      expectBaud_ = 9600;
+      expectBaud_ = baseBaud();
     } catch (const Closed&) {
       return;
     }
@@ -248,6 +249,7 @@ void VirtualController::handleCommand(uint8_t c) {
   };
   auto reply = [this](uint8_t v) { answer(QByteArray(1, static_cast<char>(v))); };
   const int held = std::exchange(held_, -1);
+  if (handleMotionCommand(c)) return;
 
   if (c == tables.PeekCmd[fam]) {
     echo(c);
@@ -260,7 +262,11 @@ void VirtualController::handleCommand(uint8_t c) {
     echo(c);
     const uint16_t a = rxAddress(fam != 1);
     const uint8_t v = rx();
-    writeRam(a, v);  // the state changes before the last echo, which the PC waits for
+    {
+      std::lock_guard lock(mu_);  // the state changes before the last echo, which the PC waits for
+      ram(a) = v;
+      ramWritten(a, v);
+    }
     echo(v);
     // A request right after a RAM write is answered with the value written (the QX-M1 and
     // the other models the posture windows confirm their writes on).

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,26 @@ struct ControllerOptions {
   int LateMs = 150;             // delay of the LateAnswer fault
   int BootPromptDelayMs = 300;  // bootloader start-up after the entry exchange
   QByteArray PromptNoise;       // bytes the bootloader sends before its prompt
+  // The script program's live-run commands 176, 177, 178 and 235 (vcontroller_motion.cpp).
+  // Off by default: the bootloader entry of the firmware update also begins with 177.
+  bool ScriptCommands = false;
+  // Motion: how long the motors move after a whole pose, in ms
+  // (0: the motion is over at once; below 0: the motors never stop).
+  int MotionMs = 0;
+  // Direct PC control: the line is a servo board's that listens for servo packets at 19200
+  // baud (instead of the controller's 9600).
+  bool DirectLine = false;
+  // Direct PC control: answer each servo packet with a 7-byte packet whose sixth byte is
+  // the servo number.
+  bool DirectPacketReplies = false;
+};
+
+// A direct servo packet as the controller took it (19200 baud lines only).
+struct DirectPacket {
+  QByteArray bytes;   // the 7 bytes
+  int baud = 0;       // line speed and stop bits when the packet arrived
+  int stopBits = 0;
+  bool checksumOk = false;
 };
 
 class VirtualController {
@@ -118,12 +139,25 @@ class VirtualController {
 
   // The zero-point settings (vcontroller_zero.cpp). A controller fresh from the factory
   // holds no zero offsets, every direction bit 1 and the initial positions 100 in its
-  // EEPROM, and the same offsets and directions in its live RAM bytes. With SetResetLoadsZeroSettings(true) a reset takes the stored zero offsets (and
-  // direction bits) into the live RAM bytes, as the controller does at power-up.
+  // EEPROM, and the same offsets and directions in its live RAM bytes. With
+  // SetResetLoadsZeroSettings(true) a reset takes the stored zero offsets (and direction
+  // bits) into the live RAM bytes, as the controller does at power-up.
   void SetFactoryZeroSettings();
   void SetResetLoadsZeroSettings(bool on);
 
   void SetFault(Fault kind, int at);
+
+  // --- Motion (vcontroller_motion.cpp) -------------------------------------------------
+  // The whole poses (command 235), point-to-point (177), speed (178), the busy query (176)
+  // and the direct servo packets of direct PC control.
+  void SetMotionTime(int ms);
+  bool MotorsBusy() const;
+  int PoseCount() const;         // whole poses taken
+  QByteArray LastPose() const;   // the positions of the last whole pose
+  int MotionSpeed() const;       // the last speed (178), 0 before any
+  int PtpState() const;          // the last point-to-point switch: -1 none yet, 0 off, 1 on
+  int BusyPolls() const;         // busy queries answered
+  std::vector<DirectPacket> DirectPackets() const;
   void SetInfo(const link::ControllerInfo& info);
 
   // --- Debugging and direct control (vcontroller_debug.cpp) ---------------------------------
@@ -138,6 +172,11 @@ class VirtualController {
   void SetStepScript(std::vector<StepEffect> steps);
   // The arm controllers' output command 227 (output number, level), as last set.
   int ArmOutput(uint8_t n) const;
+  // The remote-control program running on the controller (vcontroller_remote.cpp): a
+  // non-zero byte written into its key variable at `address` is a key press; the program
+  // takes it (PlayedKeys, in order) and sets the variable back to 0. Off until called.
+  void WatchKeyVariable(uint16_t address);
+  std::vector<uint8_t> PlayedKeys() const;
 
  private:
   struct Abort {};
@@ -160,6 +199,8 @@ class VirtualController {
   uint8_t capturedPosition(uint32_t a, int n);
   // A reset: the stored zero settings into RAM when asked for (called with mu_ held).
   void loadZeroSettings();
+  // After a RAM write (the lock held): the remote program's key pick-up.
+  void ramWritten(uint16_t a, uint8_t v);
   void programWrite();
   void blockTransfer(int k);
   void bootloader(int delayMs);
@@ -171,6 +212,11 @@ class VirtualController {
   // last echo.
   void twoArgumentCommand(uint8_t c, const std::function<void(uint8_t, uint8_t)>& store);
   void holdAnswer(uint8_t v) { held_ = v; }
+  // Motion commands and direct packets; false when `c` is none of them.
+  bool handleMotionCommand(uint8_t c);
+  void directPacket(uint8_t first);
+  int stopBits() const;
+  int baseBaud() const { return opt_.DirectLine ? 19200 : 9600; }
   int family() const;
   int speed() const;
   uint8_t& ram(uint32_t a) { return ram_[a & 0xFFFF]; }
@@ -219,6 +265,18 @@ class VirtualController {
   std::vector<int> captured_ = std::vector<int>(32, -1);
   // Zero-point windows.
   bool resetLoadsZero_ = false;
+  // Motion state (under mu_).
+  std::chrono::steady_clock::time_point busyUntil_{};
+  bool busyForever_ = false;
+  int poseCount_ = 0;
+  QByteArray lastPose_;
+  int motionSpeed_ = 0;
+  int ptp_ = -1;
+  int busyPolls_ = 0;
+  std::vector<DirectPacket> directPackets_;
+  // The remote program (under mu_).
+  int keyVariable_ = -1;
+  std::vector<uint8_t> playedKeys_;
 };
 
 }  // namespace velbric::vc

@@ -38,7 +38,9 @@ bool TakesFirmwareUpdate(int conType) {
   return conType == 3 || conType == 4 || conType == 7 || conType == 8 || conType == 9;
 }
 
-QFrame* MakeBar(QWidget* owner, const char* backName, const char* barName, const QColor& fill, QFrame** bar) {
+}  // namespace
+
+QFrame* MakeDownloadBar(QWidget* owner, const char* backName, const char* barName, const QColor& fill, QFrame** bar) {
   auto* back = new QFrame(owner);
   back->setObjectName(QLatin1String(backName));
   back->setFixedSize(kBarWidth, kBarHeight);
@@ -56,8 +58,6 @@ QFrame* MakeBar(QWidget* owner, const char* backName, const char* barName, const
   *bar = state;
   return back;
 }
-
-}  // namespace
 
 QByteArray LoadFirmwareImage() {
   QFile f(QString::fromStdString(AddBackslash(ResourceFolder())) + QStringLiteral("firmware/101.bin"));
@@ -93,8 +93,8 @@ frmRun::frmRun(link::QxIO& io, DownloadRequest request, QWidget* parent)
     SetTag(down, 3155);
     auto* verify = new QLabel(QStringLiteral("Verify :"), frameDown_);
     SetTag(verify, 3156);
-    shpDownBack_ = MakeBar(frameDown_, "ShpDownBack", "ShpDownloadState", QColor(Qt::red), &shpDownloadState_);
-    shpVeriBack_ = MakeBar(frameDown_, "ShpVeriBack", "ShpCodeVerifyState", QColor(Qt::green), &shpCodeVerifyState_);
+    shpDownBack_ = MakeDownloadBar(frameDown_, "ShpDownBack", "ShpDownloadState", QColor(Qt::red), &shpDownloadState_);
+    shpVeriBack_ = MakeDownloadBar(frameDown_, "ShpVeriBack", "ShpCodeVerifyState", QColor(Qt::green), &shpCodeVerifyState_);
     grid->addWidget(down, 0, 0);
     grid->addWidget(shpDownBack_, 0, 1);
     grid->addWidget(verify, 1, 0);

@@ -2,6 +2,10 @@
 
 #include <cctype>
 
+#include "velbric/codepage.h"
+#include "velbric/paths.h"
+#include "velbric/savefile.h"
+
 namespace velbric::build {
 
 const std::array<ProfileRow, 10>& ControllerProfileTable() {
@@ -61,6 +65,20 @@ std::vector<std::string> ParseCommandList(std::string_view text) {
   }
   flush();
   return items;
+}
+
+CommandSetFile ReadCommandSetFile(const std::string& fileName) {
+  CommandSetFile f;
+  for (const std::string& folder : {ProgramFolder(), ResourceFolder()}) {
+    const std::string candidate = AddBackslash(folder) + fileName;
+    if (!FileExists(candidate)) continue;
+    f.path = candidate;
+    std::string bytes;
+    f.read = ReadFileBytes(candidate, bytes);
+    if (f.read) f.items = ParseCommandList(DecodeProgramBytes(bytes));
+    break;
+  }
+  return f;
 }
 
 }  // namespace velbric::build

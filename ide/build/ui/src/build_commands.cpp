@@ -175,23 +175,13 @@ void BuildCommands::applyControllerModel(int conType) {
 
 void BuildCommands::LoadCommandSet(const QString& fileName) {
   // The program folder first, then the lists shipped with the program.
-  QString path;
-  for (const std::string& folder : {ProgramFolder(), ResourceFolder()}) {
-    const QString candidate = Utf8(AddBackslash(folder)) + fileName;
-    if (QFileInfo(candidate).isFile()) {
-      path = candidate;
-      break;
-    }
-  }
-  if (path.isEmpty()) return;
-  std::string bytes;
-  const bool read = ReadFileBytes(path.toStdString(), bytes);
+  const CommandSetFile file = ReadCommandSetFile(fileName.toStdString());
+  if (file.path.empty()) return;
   compiler::VELBRICv2& basic = main_.basic();
   basic.CommandUnuseAll();
-  lastCommandSetPath_ = path;
+  lastCommandSetPath_ = Utf8(file.path);
   lastCommandSet_.clear();
-  if (!read) return;
-  for (const std::string& item : ParseCommandList(DecodeProgramBytes(bytes))) {
+  for (const std::string& item : file.items) {
     const QString word = Utf8(item);
     lastCommandSet_ << word;
     basic.CommandUse(word.toStdU16String());

@@ -174,6 +174,7 @@ bool frmDebugScreen::Load() {
   currentRow_ = 1;
   fillListing();
   buildVariableTable();
+  layoutChildren();
   return true;
 }
 
@@ -336,7 +337,7 @@ void frmDebugScreen::layoutChildren() {
   const int progW = std::max(width() - progX - Px(135), 100);
   gridProg_->setGeometry(progX, Px(735) + dy, progW, std::max(Px(h - 1215) - dy, 60));
   gridProg_->setColumnWidth(0, Px(700));
-  gridProg_->setColumnWidth(1, std::max(progW - Px(700) - 2 * gridProg_->frameWidth() - 2, 20));
+  ui::FitColumn(gridProg_, 1, std::max(progW - Px(700) - 2 * gridProg_->frameWidth() - 2, 20));
 }
 
 }  // namespace velbric::debug

@@ -28,6 +28,15 @@ void FillListing(QTableWidget* grid, const ProgramSnapshot& snapshot) {
   }
 }
 
+void FitColumn(QTableWidget* grid, int column, int width) {
+  const QFontMetrics fm(grid->font());
+  int needed = 0;
+  for (int r = 0; r < grid->rowCount(); ++r)
+    if (const QTableWidgetItem* item = grid->item(r, column))
+      needed = std::max(needed, fm.horizontalAdvance(item->text()) + 12);
+  grid->setColumnWidth(column, std::max(width, needed));
+}
+
 bool SnapToOwnerSize(QWidget* window, const QWidget* owner) {
   if (!owner) return false;
   const QSize m = owner->size();

@@ -16,6 +16,8 @@ QTableWidgetItem* Cell(const QString& text, Qt::Alignment align);
 void HeaderRow(QTableWidget* grid, const QStringList& texts);
 // Rows 1..lines: the line number right-aligned on yellow, the line's text beside it.
 void FillListing(QTableWidget* grid, const ProgramSnapshot& snapshot);
+// Sets the column to `width`, or wider when a cell's text needs more (the grid then scrolls).
+void FitColumn(QTableWidget* grid, int column, int width);
 // A window never smaller than its owner: grows it back and returns true when it was smaller.
 bool SnapToOwnerSize(QWidget* window, const QWidget* owner);
 

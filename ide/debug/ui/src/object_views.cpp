@@ -189,10 +189,11 @@ void frm_Obj_Line::ShowLineCode(bool hex) {
   }
   hex_->setEnabled(!hex);
   dec_->setEnabled(hex);
+  resizeEvent(nullptr);  // the code column follows its longest line
 }
 
 void frm_Obj_Line::resizeEvent(QResizeEvent* e) {
-  QDialog::resizeEvent(e);
+  if (e) QDialog::resizeEvent(e);
   if (ui::SnapToOwnerSize(this, owner_)) return;
   const int w = width() * kTwips, h = height() * kTwips;
   list_->setGeometry(Px(60), Px(570), Px(w - 240), Px(h - 1020));
@@ -206,7 +207,7 @@ void frm_Obj_Line::resizeEvent(QResizeEvent* e) {
   list_->setColumnWidth(2, Px(startW));
   const int source = SourceColumnWidth(listW - (numberW + startW - 1400));
   list_->setColumnWidth(1, Px(source));
-  list_->setColumnWidth(3, std::max(Px(listW - numberW - startW - source) - 4, 20));
+  ui::FitColumn(list_, 3, std::max(Px(listW - numberW - startW - source) - 4, 20));
 }
 
 }  // namespace velbric::debug

@@ -4,6 +4,10 @@
 
 namespace velbric::debug {
 
+QxioDirectLink::QxioDirectLink(link::QxIO& io, QWidget* owner) : io_(io), owner_(owner) {}
+
+QxioDirectLink::~QxioDirectLink() = default;
+
 bool QxioDirectLink::serial() const { return io_.Profile.Interface == 1; }
 bool QxioDirectLink::ok() const { return io_.LinkErrNo == 0; }
 
@@ -14,6 +18,13 @@ bool QxioDirectLink::Open() {
     refusalShown_ = true;
     io_.LinkErrNo = link::errPortOwned;
     return false;
+  }
+  if (!operation_) {
+    operation_ = std::make_unique<link::LinkOperation>(io_);
+    if (!*operation_) {  // called inside another operation's wait: nothing is sent
+      operation_.reset();
+      return false;
+    }
   }
   if (serial()) io_.OpenComm();
   return ok();

@@ -93,5 +93,20 @@ TEST_F(ParallelDebugScreen, ReadsStepsAndMarksFamilyOneMemory) {
   EXPECT_EQ(sim.steps, 2);
 }
 
+// Direct Line Control on the QX-A1 parallel: the same commands over the parallel link,
+// nothing opened.
+TEST_F(ParallelDebugScreen, DirectLineControlTravelsOverTheParallelLink) {
+  Program("OUT 3, 1\r\nSERVO 2, 90", 0);
+  main->menuItem("mnuCurrentLineControl")->trigger();
+  EXPECT_EQ(sim.received, (std::vector<uint8_t>{250, 254, 1, 3}));
+  EXPECT_EQ(sim.outputs[3], 1);
+  sim.received.clear();
+  editor->PlaceCaret(1, 0);
+  main->menuItem("mnuCurrentLineControl")->trigger();
+  EXPECT_EQ(sim.received, (std::vector<uint8_t>{250, 246, 112, 90, 246, 43, 0}));
+  EXPECT_EQ(sim.ram[112], 90);
+  EXPECT_FALSE(main->comm().PortOpen());
+}
+
 }  // namespace
 }  // namespace velbric::debug::test

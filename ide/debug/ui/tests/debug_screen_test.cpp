@@ -123,6 +123,22 @@ TEST_F(DebugScreen, SingleStepsFollowTheProgramCounter) {
   EXPECT_EQ(sim->StepCount(), 3);
 }
 
+TEST_F(DebugScreen, WithoutVariablesOnlyTheCounterIsReadAndTheWindowKeepsTheMainSize) {
+  StartModel(3);
+  Program("SERVO 1, 100\r\nEND", 0);
+  build->CompileDocument();
+  build->ProgramDownloaded = true;
+  sim->ClearTranscript();
+  main->resize(700, 500);
+  Open([&](frmDebugScreen& w) {
+    EXPECT_EQ(w.Grid_Var()->rowCount(), 1);
+    w.resize(200, 150);
+    EXPECT_GE(w.width(), main->width());
+    EXPECT_GE(w.height(), main->height());
+  });
+  EXPECT_EQ(Taken(), Wire({E({250}), E({247, 254, 12}), R(0), E({247, 255, 12}), R(0)}).toStdString());
+}
+
 TEST_F(DebugScreen, RunClosesAndTheControllerRuns) {
   Ready();
   Open([&](frmDebugScreen& w) {

@@ -121,6 +121,17 @@ TEST_F(DebugFixture, ALinkFailureEndsTheCommandAndClosesThePort) {
   EXPECT_TRUE(messages.messageTexts().isEmpty());
 }
 
+TEST_F(DebugFixture, AQxM1WriteAnsweredWithAnotherValueEndsTheCommand) {
+  vc::ControllerOptions o;
+  o.FaultKind = vc::Fault::WrongEcho;
+  o.FaultAt = 4;  // the request after the first RAM write: its answer comes back inverted
+  StartModel(2, o);
+  Program("SERVO 2, 100", 0);
+  main->menuItem("mnuCurrentLineControl")->trigger();
+  EXPECT_EQ(Taken(), Wire({E({250, 246, 90, 48}), R(0xFF - 48)}).toStdString());
+  EXPECT_FALSE(main->comm().PortOpen());
+}
+
 TEST_F(DebugFixture, AnotherWindowOwningThePortIsReported) {
   StartModel(3);
   auto claim = main->link().ClaimPort("Servo Control");

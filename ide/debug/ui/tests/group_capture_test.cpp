@@ -14,7 +14,15 @@ namespace {
 TEST_F(DebugFixture, GroupControlSendsTheBlockInTextOrder) {
   StartModel(3);
   Program("MOVE G6A, 10, 11\r\nMOVE G6B, 20\r\nMOVE G6A, 30, , 32\r\nMOVE G6C, 40\r\nMOVE G8A, 50", 2);
+  // The link counts as busy for the whole command, its wait for the controller included.
+  bool busyDuringDelay = false;
+  main->comm().SetDelayMap([&](int) {
+    busyDuringDelay = main->link().Busy();
+    return 1;
+  });
   main->menuItem("mnuCurrentGroupControl")->trigger();
+  EXPECT_TRUE(busyDuringDelay);
+  EXPECT_FALSE(main->link().Busy());
   EXPECT_EQ(Taken(), E({250, 230, 6, 20, 230, 0, 30, 230, 2, 32, 230, 12, 40}).toStdString());
   EXPECT_FALSE(main->comm().PortOpen());
   // The single-line compiles leave the last block line's image.

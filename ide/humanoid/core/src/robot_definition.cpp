@@ -37,14 +37,14 @@ int16_t ReadField(const std::string& text, int16_t old) {
   return static_cast<int16_t>(r);
 }
 
-bool OrdinaryFile(const std::string& path) {
+}  // namespace
+
+bool IsOrdinaryFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
   const std::string name = GetFileName(path);
   return !name.empty() && name.front() != '.';
 }
-
-}  // namespace
 
 RobotMotorEntry DefaultMotorEntry(int i) {
   RobotMotorEntry e;
@@ -96,7 +96,7 @@ RobotDefinition ParseRobotDefinition(std::string_view text) {
 }
 
 bool LoadRobotDefinitionFile(const std::string& path, RobotDefinition& def) {
-  if (!OrdinaryFile(path)) return false;
+  if (!IsOrdinaryFile(path)) return false;
   std::string bytes;
   if (!ReadFileBytes(path, bytes)) return false;
   def = ParseRobotDefinition(bytes);

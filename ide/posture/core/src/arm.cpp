@@ -35,7 +35,10 @@ ArmPoint ArmForward(int p1, int p2) {
 }
 
 std::optional<ArmAngles> ArmInverse(double V, double H) {
-  if (!std::isfinite(V) || !std::isfinite(H) || H == 0) return std::nullopt;
+  // H must be above 0: at 0 the quotient has no value, and below 0 the plain arctangent
+  // points the opposite way, so the angles would put the tip at the mirrored point and the
+  // arm would swing across instead of stepping.
+  if (!std::isfinite(V) || !std::isfinite(H) || !(H > 0)) return std::nullopt;
   const double x = std::sqrt(V * V + H * H) / (2 * kArmLink);
   if (!(x < 1)) return std::nullopt;  // at or beyond the reach
   const double t = Degrees(std::atan(V / H));

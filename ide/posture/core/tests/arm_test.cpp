@@ -77,6 +77,37 @@ TEST(Arm, StepsWithoutSolutionOrOutsideTheLimitsAreRefused) {
   EXPECT_FALSE(ArmInverse(std::nan(""), 10));
 }
 
+TEST(Arm, TargetsBelowTheHorizontalAreRefusedNotMirrored) {
+  // With H below 0 the plain arctangent points the opposite way: the angles the formulas give
+  // put the tip at the mirrored point, so the arm would swing across instead of stepping.
+  // Knobs 1 and 2 at 10 show V -0040.26, H -0150.26; a V step from there moves nothing.
+  ArmStepRequest r;
+  r.VText = ArmText2(ArmForward(10, 10).V);
+  r.HText = ArmText2(ArmForward(10, 10).H);
+  EXPECT_EQ(r.VText, u"-0040.26");
+  EXPECT_EQ(r.HText, u"-0150.26");
+  for (const bool up : {true, false}) {
+    r.Up = up;
+    for (const int axis : {0, 1}) {
+      r.Axis = axis;
+      EXPECT_FALSE(ArmStepTarget(r)) << up << axis;
+    }
+  }
+  for (const ArmPoint t : {ArmPoint{-37.26, -150.26}, ArmPoint{50, -100}, ArmPoint{0, -0.5}, ArmPoint{-150, -1}})
+    EXPECT_FALSE(ArmInverse(t.V, t.H)) << t.V << " " << t.H;
+  // Wherever the formulas give angles, those angles put the tip on the target.
+  for (int v = -215; v <= 215; v += 5) {
+    for (int h = -215; h <= 215; h += 5) {
+      const auto a = ArmInverse(v, h);
+      if (!a) continue;
+      EXPECT_GT(h, 0);
+      const double a1 = a->a1 * kArmPi / 180, a2 = a->a2 * kArmPi / 180;
+      EXPECT_NEAR(kArmLink * (std::cos(a1) + std::sin(a2)), v, 1e-6) << v << " " << h;
+      EXPECT_NEAR(kArmLink * (std::sin(a1) + std::cos(a2)), h, 1e-6) << v << " " << h;
+    }
+  }
+}
+
 TEST(Arm, TextsOfNegativeAndSmallValues) {
   EXPECT_EQ(ArmText2(-40.256), u"-0040.26");
   EXPECT_EQ(ArmText1(-0.01), u"0000.0");

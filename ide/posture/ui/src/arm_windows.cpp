@@ -34,8 +34,8 @@ QLabel* Label(QWidget* parent, int textId, const QString& text = {}) {
 
 // ---------------------------------------------------------------- common to both arms
 
-ArmWindow::ArmWindow(const PostureHost& host, const QString& name, int captionId)
-    : SmallPostureWindow(host, name, captionId, 4, true, 3211) {
+ArmWindow::ArmWindow(const PostureHost& host, const QString& name, int captionId, Access access)
+    : SmallPostureWindow(host, name, captionId, 4, true, 3211, access) {
   gripperFrame_ = new QGroupBox(LoadText(3202), this);
   gripperFrame_->setObjectName(QStringLiteral("Frame2"));
   SetTag(gripperFrame_, 3202);
@@ -47,11 +47,16 @@ ArmWindow::ArmWindow(const PostureHost& host, const QString& name, int captionId
     gripper_[size_t(i)] = o;
   }
   gripper_[1]->setChecked(true);
+  // A gripper click writes up to six ports; a broken link is reported once for them all.
   connect(gripper_[0], &QRadioButton::toggled, this, [this](bool on) {
-    if (on) GripperOpen();
+    if (!on) return;
+    const OneReport once(*this);
+    GripperOpen();
   });
   connect(gripper_[1], &QRadioButton::toggled, this, [this](bool on) {
-    if (on) GripperClose();
+    if (!on) return;
+    const OneReport once(*this);
+    GripperClose();
   });
 
   posFrame_ = new QGroupBox(LoadText(3205), this);
@@ -151,7 +156,7 @@ void ArmWindow::BeforeClosing() {
 // ---------------------------------------------------------------- QX-M1
 
 FrmMotorQXM1::FrmMotorQXM1(const PostureHost& host)
-    : ArmWindow(host, QStringLiteral("frmMotorQXM1"), 3201) {
+    : ArmWindow(host, QStringLiteral("frmMotorQXM1"), 3201, Access::Raw) {
   setFixedSize(9615 / kTw, 2730 / kTw);
   std::vector<int> ports;
   std::vector<QString> captions;
@@ -172,49 +177,7 @@ FrmMotorQXM1::FrmMotorQXM1(const PostureHost& host)
 }
 
 void FrmMotorQXM1::Opening() {
-  LocaliseForm(this);
-  FlatControls(this);
-  if (!ClaimPort() || !OpenPort()) return;
-  move(int(main().appSettings.MotorWindowLeft / kTw), int(main().appSettings.MotorWindowTop / kTw));
-  ReadLimitDirectives();
-  SetUpServos(false, 150);
-  auto use = UsePort();
-  RawServoAccess raw(io());
-  if (!raw.Stop()) return FailOpening();
-  for (int n = 0; n < servoCount(); ++n) {
-    PumpPaints();
-    if (closing()) return;
-    const std::optional<uint8_t> p = raw.ReadPosition(n);
-    if (!p) return FailOpening();
-    controls::Servo* k = knobs_[size_t(n)];
-    k->MaxValue = limit(n).Max;
-    k->MinValue = limit(n).Min;
-    k->SetCPos(*p);
-    if (!raw.SetOpeningSpeed(n)) return FailOpening();
-  }
-  const std::optional<uint8_t> mask = raw.ReadPowerMask();
-  if (!mask) return FailOpening();
-  for (int n = 0; n < servoCount() && !LinkFailed(); ++n) {
-    const bool on = (*mask >> n) & 1;
-    chk_[size_t(n)]->setChecked(on);
-    knobs_[size_t(n)]->SetEnabled(on);
-  }
-}
-
-void FrmMotorQXM1::PowerClicked(int n, bool on) {
-  Action a(*this);
-  if (!a) return;
-  bool maskRead = false;
-  RawServoAccess(io()).SetPower(n, on, maskRead);
-  if (maskRead) knobs_[size_t(n)]->SetEnabled(on);
-  a.ok();
-}
-
-void FrmMotorQXM1::KnobChanged(int n, int v) {
-  Action a(*this);
-  if (!a) return;
-  RawServoAccess(io()).WritePosition(n, uint8_t(v));
-  a.ok();
+  if (BeginOpening()) RawOpening();
 }
 
 void FrmMotorQXM1::PortOption(int port, int value) {
@@ -237,7 +200,7 @@ void FrmMotorQXM1::GripperClose() {
 // ---------------------------------------------------------------- QX-M2
 
 FrmMotorQXM2::FrmMotorQXM2(const PostureHost& host)
-    : ArmWindow(host, QStringLiteral("frmMotorQXM2"), 3212) {
+    : ArmWindow(host, QStringLiteral("frmMotorQXM2"), 3212, Access::Dispatcher) {
   setFixedSize(8430 / kTw, 3765 / kTw);
   const QString port = LoadText(3122);
   AddPorts({10, 11, 14, 21},
@@ -305,10 +268,7 @@ FrmMotorQXM2::FrmMotorQXM2(const PostureHost& host)
 }
 
 void FrmMotorQXM2::Opening() {
-  LocaliseForm(this);
-  FlatControls(this);
-  if (!ClaimPort() || !OpenPort()) return;
-  move(int(main().appSettings.MotorWindowLeft / kTw), int(main().appSettings.MotorWindowTop / kTw));
+  if (!BeginOpening()) return;
   ReadLimitDirectives();
   slider_->setValue(std::clamp<int>(main().armDeltaStep, 1, 10));
   SetUpServos(false, 150);
@@ -329,25 +289,9 @@ void FrmMotorQXM2::BeforeClosing() {
   main().armDeltaStep = int16_t(slider_->value());
 }
 
-void FrmMotorQXM2::PowerClicked(int n, bool on) {
-  {
-    Action a(*this);
-    if (a) {
-      DispatcherServoAccess(io()).SetPower(n, on);
-      a.ok();
-    }
-  }
-  knobs_[size_t(n)]->SetEnabled(on);
-}
-
 void FrmMotorQXM2::KnobChanged(int n, int v) {
-  {
-    Action a(*this);
-    if (!a) return;
-    DispatcherServoAccess(io()).WritePosition(n, uint8_t(v));
-    a.ok();
-  }
-  ShowArmPosition();
+  SmallPostureWindow::KnobChanged(n, v);
+  if (!closing()) ShowArmPosition();
 }
 
 void FrmMotorQXM2::ShowArmPosition() {

@@ -142,15 +142,12 @@ void FrmMove32::build() {
 void FrmMove32::Opening() {
   wait_ = new WaitWindow(this);
   wait_->show();
-  LocaliseForm(this);
-  FlatControls(this);
+  const bool handedOver = TakeHandOver(Session());
+  const bool begun = BeginOpening();
   // The focus keeper takes the focus, not the eye.
   txt_->setFrame(false);
   txt_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-  const bool handedOver = TakeHandOver(Session());
-  if (!ClaimPort() || !OpenPort()) return;
-  move(int(main().appSettings.MotorWindowLeft / kTw), int(main().appSettings.MotorWindowTop / kTw));
-
+  if (!begun) return;
   conType_ = io().Profile.ConType;
   shown_ = ServosShown(layout_, conType_);
   setWindowTitle(QString::fromStdU16String(WindowCaption(layout_, windowTitle().toStdU16String(), shown_)));

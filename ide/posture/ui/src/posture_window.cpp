@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -53,6 +55,15 @@ void PostureWindow::Open() {
   show();
 }
 
+bool PostureWindow::BeginOpening() {
+  LocaliseForm(this);
+  FlatControls(this);
+  if (!ClaimPort()) return false;
+  if (io().Profile.Interface == 1 && !OpenPort()) return false;
+  move(int(main().appSettings.MotorWindowLeft / kTwipsPerPixel), int(main().appSettings.MotorWindowTop / kTwipsPerPixel));
+  return true;
+}
+
 bool PostureWindow::ClaimPort() {
   claim_ = io().ClaimPort(windowTitle());
   if (!claim_) {
@@ -96,10 +107,20 @@ PostureWindow::Action::Action(PostureWindow& w) : w_(w) {
 PostureWindow::Action::~Action() {
   op_.reset();
   use_.reset();
-  if (--w_.actionDepth_ > 0 || !w_.pendingFailure_) return;
-  const int code = w_.pendingFailure_;
-  w_.pendingFailure_ = 0;
-  w_.report(code);
+  w_.endAction();
+}
+
+PostureWindow::OneReport::OneReport(PostureWindow& w) : w_(&w) { ++w.actionDepth_; }
+
+PostureWindow::OneReport::~OneReport() {
+  if (w_) w_->endAction();
+}
+
+void PostureWindow::endAction() {
+  if (--actionDepth_ > 0 || !pendingFailure_) return;
+  const int code = pendingFailure_;
+  pendingFailure_ = 0;
+  report(code);
 }
 
 bool PostureWindow::Action::ok() {
@@ -187,6 +208,13 @@ QFont PostureWindow::KnobFont() {
   QFont f;
   f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
   f.setPointSize(9);
+  // The value label stands at 30 and the right arrow at 50 pixels: a three-digit value must
+  // fit the 20 pixels between them, as it does in Arial. A wider stand-in is narrowed, and
+  // made smaller only when narrowing is not enough.
+  const auto fits = [](const QFont& font) { return QFontMetrics(font).horizontalAdvance(QStringLiteral("188")) <= kValueRoom; };
+  if (fits(f)) return f;
+  f.setStretch(QFont::Condensed);
+  for (int px = QFontInfo(f).pixelSize(); !fits(f) && px > 9; --px) f.setPixelSize(px - 1);
   return f;
 }
 

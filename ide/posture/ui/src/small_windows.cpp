@@ -24,8 +24,8 @@ void SetTag(QObject* o, int id) { o->setProperty("Tag", QString::number(id)); }
 // ---------------------------------------------------------------- the common frame
 
 SmallPostureWindow::SmallPostureWindow(const PostureHost& host, const QString& name, int captionId, int servos,
-                                       bool framed, int insertTextId)
-    : PostureWindow(host, name, captionId) {
+                                       bool framed, int insertTextId, Access access)
+    : PostureWindow(host, name, captionId), access_(access) {
   QFont f = font();
   f.setPointSize(8);
   setFont(f);
@@ -120,67 +120,32 @@ std::vector<ServoField> SmallPostureWindow::fields() const {
 
 void SmallPostureWindow::InsertMoveLine() { InsertAtCaret(QString::fromStdString(MoveLine(fields()))); }
 
-// ---------------------------------------------------------------- QX-A1 parallel
-
-FrmMove6::FrmMove6(const PostureHost& host)
-    : SmallPostureWindow(host, QStringLiteral("frmMove6"), 4512, 6, false, 4506) {
-  keyButtons_ = false;
-  setFixedSize(8865 / kTw, 1725 / kTw);
-  insert_->setGeometry(508, 14, 76, 30);
-  close_->setGeometry(508, 58, 76, 30);
-}
-
-void FrmMove6::Opening() {
-  LocaliseForm(this);
-  FlatControls(this);
-  if (!ClaimPort()) return;
-  move(int(main().appSettings.MotorWindowLeft / kTw), int(main().appSettings.MotorWindowTop / kTw));
-  SetUpServos(true, 250);
-  auto use = UsePort();
-  io().StopProgram();
-  if (io().LinkErrNo) {
-    FailOpening();  // closes at once, with the error shown
-    return;
-  }
-  ReadLimitDirectives();
-  if (!ReadServosByDispatcher() && !LinkFailed() && io().LinkErrNo) {
-    // A failed read ends the reading; the window stays open with the knobs read so far.
-    link::ShowLinkError(io().LinkErrNo, this);
-  }
-}
-
-void FrmMove6::PowerClicked(int n, bool on) {
+void SmallPostureWindow::PowerClicked(int n, bool on) {
+  bool knobFollows = true;
   {
     Action a(*this);
-    if (a) {
+    if (!a) return;
+    if (access_ == Access::Raw) {
+      RawServoAccess(io()).SetPower(n, on, knobFollows);  // the knob changes once the mask was read
+    } else {
       DispatcherServoAccess(io()).SetPower(n, on);
-      a.ok();
     }
+    a.ok();
   }
-  knobs_[size_t(n)]->SetEnabled(on);
+  if (knobFollows && !closing()) knobs_[size_t(n)]->SetEnabled(on);
 }
 
-void FrmMove6::KnobChanged(int n, int v) {
+void SmallPostureWindow::KnobChanged(int n, int v) {
   Action a(*this);
   if (!a) return;
-  DispatcherServoAccess(io()).WritePosition(n, uint8_t(v));
+  if (access_ == Access::Raw)
+    RawServoAccess(io()).WritePosition(n, uint8_t(v));
+  else
+    DispatcherServoAccess(io()).WritePosition(n, uint8_t(v));
   a.ok();
 }
 
-// ---------------------------------------------------------------- QX-A1 serial
-
-FrmMotorQXA1s::FrmMotorQXA1s(const PostureHost& host)
-    : SmallPostureWindow(host, QStringLiteral("frmMotorQXA1s"), 4512, 6, true, 3211) {
-  setFixedSize(9960 / kTw, 1755 / kTw);
-  insert_->setGeometry(548, 14, 104, 36);
-  close_->setGeometry(548, 62, 104, 36);
-}
-
-void FrmMotorQXA1s::Opening() {
-  LocaliseForm(this);
-  FlatControls(this);
-  if (!ClaimPort() || !OpenPort()) return;
-  move(int(main().appSettings.MotorWindowLeft / kTw), int(main().appSettings.MotorWindowTop / kTw));
+void SmallPostureWindow::RawOpening() {
   ReadLimitDirectives();
   SetUpServos(false, 150);
   auto use = UsePort();
@@ -206,36 +171,56 @@ void FrmMotorQXA1s::Opening() {
   }
 }
 
-void FrmMotorQXA1s::PowerClicked(int n, bool on) {
-  Action a(*this);
-  if (!a) return;
-  bool maskRead = false;
-  RawServoAccess(io()).SetPower(n, on, maskRead);
-  if (maskRead) knobs_[size_t(n)]->SetEnabled(on);
-  a.ok();
+// ---------------------------------------------------------------- QX-A1 parallel
+
+FrmMove6::FrmMove6(const PostureHost& host)
+    : SmallPostureWindow(host, QStringLiteral("frmMove6"), 4512, 6, false, 4506, Access::Dispatcher) {
+  keyButtons_ = false;
+  setFixedSize(8865 / kTw, 1725 / kTw);
+  insert_->setGeometry(508, 14, 76, 30);
+  close_->setGeometry(508, 58, 76, 30);
 }
 
-void FrmMotorQXA1s::KnobChanged(int n, int v) {
-  Action a(*this);
-  if (!a) return;
-  RawServoAccess(io()).WritePosition(n, uint8_t(v));
-  a.ok();
+void FrmMove6::Opening() {
+  if (!BeginOpening()) return;
+  SetUpServos(true, 250);
+  auto use = UsePort();
+  io().StopProgram();
+  if (io().LinkErrNo) {
+    FailOpening();  // closes at once, with the error shown
+    return;
+  }
+  ReadLimitDirectives();
+  if (!ReadServosByDispatcher() && !LinkFailed() && io().LinkErrNo) {
+    // A failed read ends the reading; the window stays open with the knobs read so far.
+    link::ShowLinkError(io().LinkErrNo, this);
+  }
+}
+
+// ---------------------------------------------------------------- QX-A1 serial
+
+FrmMotorQXA1s::FrmMotorQXA1s(const PostureHost& host)
+    : SmallPostureWindow(host, QStringLiteral("frmMotorQXA1s"), 4512, 6, true, 3211, Access::Raw) {
+  setFixedSize(9960 / kTw, 1755 / kTw);
+  insert_->setGeometry(548, 14, 104, 36);
+  close_->setGeometry(548, 62, 104, 36);
+}
+
+void FrmMotorQXA1s::Opening() {
+  if (BeginOpening()) RawOpening();
 }
 
 // ---------------------------------------------------------------- QX-A2
 
 FrmMotorQXA2::FrmMotorQXA2(const PostureHost& host)
-    : SmallPostureWindow(host, QStringLiteral("frmMotorQXA2"), 4512, 6, true, 3211) {
+    : SmallPostureWindow(host, QStringLiteral("frmMotorQXA2"), 4512, 6, true, 3211, Access::Dispatcher) {
   setFixedSize(9960 / kTw, 1755 / kTw);
   insert_->setGeometry(548, 14, 104, 36);
   close_->setGeometry(548, 62, 104, 36);
 }
 
 void FrmMotorQXA2::Opening() {
-  LocaliseForm(this);
-  FlatControls(this);
-  if (!ClaimPort() || !OpenPort()) return;
-  move(int(main().appSettings.MotorWindowLeft / kTw), int(main().appSettings.MotorWindowTop / kTw));
+  if (!BeginOpening()) return;
   SetUpServos(false, 150);
   auto use = UsePort();
   io().StopProgram();

@@ -160,6 +160,34 @@ TEST_F(ArmWindowsTest, QxM2StepOutsideTheLimitsIsRefused) {
   EXPECT_EQ(Transcript(), "");
 }
 
+TEST_F(ArmWindowsTest, QxM2StepBelowTheHorizontalLeavesTheArmWhereItIs) {
+  Start(5);  // the servos stand at 0 and show at 10: V -0040.26, H -0150.26
+  auto* w = OpenServoWindow<FrmMotorQXM2>();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->lblr()->text(), "-0150.26");
+  ClearTranscript();
+  for (int k : {0, 1})
+    for (bool up : {true, false}) Click(w->UpDown(k, up));
+  EXPECT_EQ(w->lblz()->text(), "-0040.26");
+  EXPECT_EQ(w->lblr()->text(), "-0150.26");
+  EXPECT_EQ(w->Servo(1)->Value(), 10);
+  EXPECT_EQ(w->Servo(2)->Value(), 10);
+  EXPECT_EQ(Transcript(), "");
+}
+
+TEST_F(ArmWindowsTest, QxM2GripperClickOnASilentLinkIsReportedOnce) {
+  Start(5);
+  auto* w = OpenServoWindow<FrmMotorQXM2>();
+  ASSERT_TRUE(w);
+  w->gripperPulseMs = 30;
+  sim->SetFault(vc::Fault::Silence, CountPcBytes());
+  main->comm().SetTimeOutInterval(50);
+  Click(w->OptGripper(0));  // six port writes, the rest step after the pulse included
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.startsWith("Error Code : -4"));
+  EXPECT_TRUE(w->isVisible());
+}
+
 TEST_F(ArmWindowsTest, QxM2GripperPulseAndPorts) {
   Start(5);
   auto* w = OpenServoWindow<FrmMotorQXM2>();

@@ -227,6 +227,19 @@ TEST_F(Move32Test, KnobReleaseWritesThePositionLive) {
   EXPECT_EQ(sim->Ram(768 + 5), 11);
 }
 
+TEST_F(Move32Test, ThreeDigitValuesStandClearOfTheArrows) {
+  Start(3);
+  FrmMove32* w = OpenServoWindow<FrmMove32>();
+  ASSERT_TRUE(w);
+  controls::Servo* k = w->Servo(0);
+  for (int v : {100, 188, 190}) {
+    k->SetCPos(v);
+    const QRect val = k->lblVal()->geometry();
+    EXPECT_LE(val.x() + val.width(), k->lblRight()->x()) << v;
+    EXPECT_LE(k->lblLeft()->x() + k->lblLeft()->width(), val.x()) << v;
+  }
+}
+
 TEST_F(Move32Test, CaptureAllSkipsFoldedAndHiddenGroups) {
   Start(4);
   main->appSettings.DispMode = 1;

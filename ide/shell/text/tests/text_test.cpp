@@ -85,15 +85,16 @@ TEST(StringTables, EnglishTextsKeepTheirBlanksAndTypos) {
   EXPECT_FALSE(FindText(UiLanguage::English, 0).has_value());
 }
 
-// Which ids each table holds: English and Japanese the same 372 (369 + 4014, 3019 the
-// port-owner refusal, 4553 the servo position refusal), Korean without 3213 but with its 15
-// window markers, Chinese without 3213.
+// Which ids each table holds: English and Japanese the same 370 (369 + 4014) and the ids
+// added since, Korean without 3213 but with its 15 window markers, Chinese without 3213.
 TEST(StringTables, IdSetsOfTheFourTables) {
   const QSet<int> en = IdsOf(UiLanguage::English);
-  EXPECT_EQ(en.size(), 372);
+  // Added: the link's port-owner message, the servo position refusal, the layout maker's
+  // unsaved-changes question and its save and picture failures.
+  const QSet<int> added = {3019, 4553, 8019, 8020, 8021};
+  EXPECT_EQ(en.size(), 370 + added.size());
   EXPECT_TRUE(en.contains(4014));
-  EXPECT_TRUE(en.contains(3019));
-  EXPECT_TRUE(en.contains(4553));
+  for (int id : added) EXPECT_TRUE(en.contains(id)) << id;
   EXPECT_EQ(IdsOf(UiLanguage::Japanese), en);
   QSet<int> zh = en;
   zh.remove(3213);

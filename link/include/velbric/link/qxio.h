@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "velbric/link/comm_control.h"
 #include "velbric/link/link_errors.h"
@@ -172,6 +173,15 @@ class QxIO : public QObject {
   void SendBytesNoEcho(const QByteArray& bytes);
   // The receive hook (the control's OnComm) and the TimeOut tick.
   void Comm_OnComm();
+  // A program that frames its arrivals itself (the script program's direct PC control)
+  // installs a filter: it gets every arrival's bytes and returns the byte to keep, or nothing
+  // while no whole frame has come (the flags and the time-out then stay as they are). An
+  // empty filter restores the default: the first byte of each arrival.
+  using ReceiveFilter = std::function<std::optional<uint8_t>(const QByteArray& data)>;
+  void SetReceiveFilter(ReceiveFilter filter) { receiveFilter_ = std::move(filter); }
+  // The byte kept by the last arrival, and whether one came since the last wait began.
+  uint8_t RxByte() const { return RxByte_; }
+  bool RxReceived() const { return RxReceived_; }
   void TimeOut_Timer();
 
   // --- Start-up, parallel transport -----------------------------------------------------
@@ -306,6 +316,7 @@ class QxIO : public QObject {
   int waiting_ = 0;
   int opDepth_ = 0;
   bool showErrors_ = true;
+  ReceiveFilter receiveFilter_;
   ParallelTransportFactory factory_ = nullptr;
   std::unique_ptr<ParallelTransport> transport_;
   int transportFamily_ = 0;

@@ -41,4 +41,14 @@ std::string CommandSetFileName(const ProfileRow& row, bool koreanUi);
 // quotes, blanks around them dropped, upper-cased, empty ones left out.
 std::vector<std::string> ParseCommandList(std::string_view text);
 
+// A command list file found by name: looked up in the program folder first, then in the
+// shipped resources folder. `path` is empty when neither holds the file; `read` tells
+// whether its bytes could be read, `items` are its parsed items.
+struct CommandSetFile {
+  std::string path;
+  bool read = false;
+  std::vector<std::string> items;
+};
+CommandSetFile ReadCommandSetFile(const std::string& fileName);
+
 }  // namespace velbric::build

@@ -8,6 +8,7 @@
 #include "velbric/link/qxio.h"
 #include "velbric/linkui/link_windows.h"
 
+class QColor;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -20,6 +21,10 @@ namespace velbric::linkui {
 inline constexpr const char16_t* kPowerCycleText = u"컨트롤러의 전원을 껐다가 다시 켜십시오.";
 inline constexpr const char16_t* kUpdateFailedText = u"업데이트 실패 !";
 inline constexpr const char16_t* kUpdateFailedTitle = u"에러";
+
+// One bar of a download window: a white back named `backName` holding the bar `barName`
+// in `fill`, 0 wide, which the download widens. Returns the back; *bar receives the bar.
+QFrame* MakeDownloadBar(QWidget* owner, const char* backName, const char* barName, const QColor& fill, QFrame** bar);
 
 class frmRun : public QDialog {
   Q_OBJECT

@@ -2,20 +2,25 @@
 // The direct-control tools' link: the IDE's controller link with its serial control's
 // Delay. Open and close act on the serial port only; a failed call leaves LinkErrNo set.
 // While another window owns the port, Open shows the reason (once per link object) over
-// `owner` and fails, and every further call is refused by the link.
+// `owner` and fails, and every further call is refused by the link. From a successful Open
+// to the end of the object the link counts as busy (one operation at a time).
+#include <memory>
+
 #include "velbric/debugcore/direct_link.h"
 
 class QWidget;
 
 namespace velbric::link {
 class QxIO;
+class LinkOperation;
 }
 
 namespace velbric::debug {
 
 class QxioDirectLink : public DirectLink {
  public:
-  explicit QxioDirectLink(link::QxIO& io, QWidget* owner = nullptr) : io_(io), owner_(owner) {}
+  explicit QxioDirectLink(link::QxIO& io, QWidget* owner = nullptr);
+  ~QxioDirectLink() override;
   bool Open() override;
   void Close() override;
   void Delay(int ms) override;
@@ -37,6 +42,7 @@ class QxioDirectLink : public DirectLink {
   link::QxIO& io_;
   QWidget* owner_;
   bool refusalShown_ = false;
+  std::unique_ptr<link::LinkOperation> operation_;
 };
 
 }  // namespace velbric::debug

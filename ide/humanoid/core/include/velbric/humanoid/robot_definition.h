@@ -75,6 +75,9 @@ std::string RobotNumberText(int16_t v);
 // The definition that `text` (the file's bytes) gives: the built-in layout with the file
 // laid over it. Never fails: any bytes give a definition.
 RobotDefinition ParseRobotDefinition(std::string_view text);
+// True when `path` is an ordinary file: a regular file whose name does not start with a dot
+// (hidden). The definition and its pictures are taken only from such files.
+bool IsOrdinaryFile(const std::string& path);
 // Reads the file at `path` into `def`. False, with `def` unchanged, when there is no ordinary
 // (not hidden) file there or it cannot be read.
 bool LoadRobotDefinitionFile(const std::string& path, RobotDefinition& def);

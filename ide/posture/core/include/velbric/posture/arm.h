@@ -23,7 +23,7 @@ struct ArmAngles {
 // The tip for the positions of servos 1 and 2.
 ArmPoint ArmForward(int p1, int p2);
 // The joint angles that put the tip at (V, H); nothing when the formulas have no solution
-// there (H = 0, the target at or beyond the reach, or a result that is not a number).
+// there (H not above 0, the target at or beyond the reach, or a result that is not a number).
 std::optional<ArmAngles> ArmInverse(double V, double H);
 
 // "0000.00" and "0000.0": at least four integer digits, a sign before them when negative.

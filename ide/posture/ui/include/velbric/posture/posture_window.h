@@ -72,6 +72,9 @@ class PostureWindow : public QWidget {
   const build::MotorLimit& limit(int servo) const;
   void ReadLimitDirectives();
 
+  // The first opening steps: texts, flat borders, the port claimed (and opened on the serial
+  // link), the shared window position. False, with the window marked, on a failure.
+  bool BeginOpening();
   // Claims the port and opens it (serial models). False, with the window marked, on a
   // failure.
   bool ClaimPort();
@@ -101,6 +104,19 @@ class PostureWindow : public QWidget {
     std::optional<link::LinkOperation> op_;
     bool ok_ = false;
   };
+  // Holds the reports of the actions made while it lives back to one, made when it ends:
+  // one user command that runs several actions (a gripper click with its pulse) reports a
+  // broken link once. Safe when the window is gone by its end.
+  class OneReport {
+   public:
+    explicit OneReport(PostureWindow& w);
+    ~OneReport();
+    OneReport(const OneReport&) = delete;
+    OneReport& operator=(const OneReport&) = delete;
+
+   private:
+    QPointer<PostureWindow> w_;
+  };
   // True while Opening() runs: a failed action then fails the opening instead.
   bool opening() const { return opening_; }
   // A scope in which the window's own calls are served (the opening).
@@ -110,8 +126,11 @@ class PostureWindow : public QWidget {
   void CloseForSwitch();
   bool closing() const { return closing_; }
 
-  // The knobs' font: Arial 9, or a narrow sans serif of the same size where Arial is missing.
+  // The knobs' font: Arial 9, or a sans serif of the same size where Arial is missing,
+  // narrowed until a three-digit value fits between the value label's place and the right
+  // arrow's (kValueRoom pixels).
   static QFont KnobFont();
+  static constexpr int kValueRoom = 20;
   // The knob set-up: label places, white second half, drawn face.
   static void SetUpKnob(controls::Servo* knob, int intervalMs);
   // Lets pending paints run inside a loop over servos (user input waits until it ends).
@@ -130,6 +149,8 @@ class PostureWindow : public QWidget {
  private:
   void failedOpening();
   void report(int code);
+  // The end of an action or of a OneReport: the outermost one reports the first failure.
+  void endAction();
 
   PostureHost host_;
   std::unique_ptr<link::PortClaim> claim_;

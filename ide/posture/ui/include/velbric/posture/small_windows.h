@@ -35,15 +35,20 @@ class SmallPostureWindow : public PostureWindow {
   QPushButton* cmd_Insert() const { return insert_; }
   QPushButton* cmdClose() const { return close_; }
 
-  // The handlers.
-  virtual void PowerClicked(int n, bool on) = 0;
-  virtual void KnobChanged(int n, int v) = 0;
+  // The handlers, by the window's way of reaching the servos.
+  virtual void PowerClicked(int n, bool on);
+  virtual void KnobChanged(int n, int v);
   void InsertMoveLine();
 
  protected:
+  // The link's dispatchers, or the family-1 RAM bytes.
+  enum class Access { Dispatcher, Raw };
   // `framed`: each knob in a frame_Motor with its power box on the frame's top edge.
   SmallPostureWindow(const PostureHost& host, const QString& name, int captionId, int servos, bool framed,
-                     int insertTextId);
+                     int insertTextId, Access access);
+  // The opening of the windows that reach the servos by the RAM bytes, after BeginOpening:
+  // limits, knobs, stop, positions (unclamped) and speed bytes, then the power mask.
+  void RawOpening();
   // Step 5 of the opening: captions ("Motor" and the number, after a blank unless
   // `joined`) and the knob set-up.
   void SetUpServos(bool joined, int intervalMs);
@@ -61,6 +66,7 @@ class SmallPostureWindow : public PostureWindow {
   QPushButton* insert_ = nullptr;
   QPushButton* close_ = nullptr;
   bool keyButtons_ = true;  // Enter inserts, Esc closes
+  Access access_;
 };
 
 // QX-A1 on the parallel port.
@@ -68,8 +74,6 @@ class FrmMove6 : public SmallPostureWindow {
   Q_OBJECT
  public:
   explicit FrmMove6(const PostureHost& host);
-  void PowerClicked(int n, bool on) override;
-  void KnobChanged(int n, int v) override;
 
  protected:
   void Opening() override;
@@ -80,8 +84,6 @@ class FrmMotorQXA1s : public SmallPostureWindow {
   Q_OBJECT
  public:
   explicit FrmMotorQXA1s(const PostureHost& host);
-  void PowerClicked(int n, bool on) override;
-  void KnobChanged(int n, int v) override;
 
  protected:
   void Opening() override;
@@ -128,7 +130,7 @@ class ArmWindow : public SmallPostureWindow {
   virtual void GripperClose() = 0;
 
  protected:
-  ArmWindow(const PostureHost& host, const QString& name, int captionId);
+  ArmWindow(const PostureHost& host, const QString& name, int captionId, Access access);
   // The port frames; `captions` by port.
   void AddPorts(const std::vector<int>& ports, const std::vector<QString>& captions, const QString& text0,
                 const QString& text1);
@@ -157,8 +159,6 @@ class FrmMotorQXM1 : public ArmWindow {
   Q_OBJECT
  public:
   explicit FrmMotorQXM1(const PostureHost& host);
-  void PowerClicked(int n, bool on) override;
-  void KnobChanged(int n, int v) override;
   void PortOption(int port, int value) override;
   void GripperOpen() override;
   void GripperClose() override;
@@ -173,7 +173,6 @@ class FrmMotorQXM2 : public ArmWindow {
   Q_OBJECT
  public:
   explicit FrmMotorQXM2(const PostureHost& host);
-  void PowerClicked(int n, bool on) override;
   void KnobChanged(int n, int v) override;
   void PortOption(int port, int value) override;
   void GripperOpen() override;

@@ -1,0 +1,13 @@
+// Forvex: the robot layout maker. Edits the user robot definition (user/userRobot.dat in the
+// program folder) that the IDE's humanoid windows follow, and the IDE's switch that enables it.
+#include <QApplication>
+
+#include "velbric/maker/frmMain.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setApplicationName(QStringLiteral("Forvex"));
+  velbric::maker::FrmMain frmMain;
+  frmMain.show();
+  return app.exec();
+}

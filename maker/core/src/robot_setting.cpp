@@ -1,0 +1,45 @@
+#include "velbric/maker/robot_setting.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "velbric/paths.h"
+
+namespace velbric::maker {
+
+std::string UserFolder(const std::string& programFolder) { return AddBackslash(programFolder) + "user"; }
+
+std::string DefinitionPath(const std::string& programFolder) {
+  return humanoid::RobotFilePath(programFolder, kRobotFileName);
+}
+
+std::string PicturePath(const std::string& programFolder, const std::string& pictureName) {
+  return humanoid::RobotFilePath(programFolder, pictureName);
+}
+
+std::string IdeSettingsPath(const std::string& programFolder) { return AddBackslash(programFolder) + "kvx2.ini"; }
+
+std::optional<RobotSetting> ReadRobotSetting(const std::string& programFolder) {
+  RobotSetting setting;
+  if (!humanoid::LoadRobotDefinitionFile(DefinitionPath(programFolder), setting.definition)) return std::nullopt;
+  setting.use = humanoid::UserRobotEnabled(IdeSettingsPath(programFolder));
+  return setting;
+}
+
+bool WriteRobotSetting(const RobotSetting& setting, const std::string& programFolder, std::string* error) {
+  auto fail = [error](const std::string& text) {
+    if (error) *error = text;
+    return false;
+  };
+  const std::string folder = UserFolder(programFolder);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return fail(folder + ": " + ec.message());
+  const std::string definition = DefinitionPath(programFolder);
+  if (!humanoid::SaveRobotDefinitionFile(definition, setting.definition)) return fail(definition);
+  const std::string settings = IdeSettingsPath(programFolder);
+  if (!humanoid::SetUserRobotEnabled(settings, setting.use)) return fail(settings);
+  return true;
+}
+
+}  // namespace velbric::maker

@@ -1,0 +1,328 @@
+// The layout maker's files and pictures through its window: Save and Load of the definition
+// and of the IDE's switch, the picture dialog, clearing, fitting and closing with changes.
+#include <QListWidget>
+#include <QTimer>
+#include <functional>
+
+#include "maker_fixture.h"
+#include "velbric/maker/frmLoadPicture.h"
+
+namespace velbric::maker::test {
+namespace {
+
+using Answer = MessageService::Answer;
+
+// The text a save of the built-in layout leaves in a new file, built from the layout's table:
+// two columns of twelve, 28 pixels apart on the servo picture and 16 on the zero picture.
+std::string DefaultLayoutText() {
+  std::string t = "[PICTURE]\r\nRobot=nopicture\r\nZero=nopicture\r\n";
+  for (int i = 0; i < 24; ++i) {
+    const int row = i % 12;
+    t += "[MOTOR" + std::to_string(i) + "_PROPERTY]\r\n";
+    t += "MotorNo= " + std::to_string(i) + "\r\n";
+    t += "MotorGroup= " + std::to_string(i / 6) + "\r\n";
+    t += "MotorLeft= " + std::string(i < 12 ? "8" : "88") + "\r\n";
+    t += "MotorTop= " + std::to_string(8 + 28 * row) + "\r\n";
+    t += "MotorUse=0\r\n";
+    t += "MotorOpp= " + std::to_string(i) + "\r\n";
+    t += "ZeroLeft= " + std::string(i < 12 ? "12" : "72") + "\r\n";
+    t += "ZeroTop= " + std::to_string(12 + 16 * row) + "\r\n";
+  }
+  return t;
+}
+
+class MakerFiles : public MakerFixture {
+ protected:
+  // Opens the picture dialog with the button and runs `steps` on it while it is shown.
+  void withPictureDialog(const std::function<void(FrmLoadPicture*)>& steps) {
+    bool ran = false;
+    QTimer::singleShot(0, main.get(), [&] {
+      auto* dialog = qobject_cast<FrmLoadPicture*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      ran = true;
+      steps(dialog);
+      if (dialog->isVisible()) dialog->reject();
+    });
+    click(main->cmdLoadPic());
+    EXPECT_TRUE(ran);
+  }
+  static void clickEntry(FrmLoadPicture* d, const QString& name) {
+    const auto items = d->picFile()->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << name.toStdString();
+    QListWidget* list = d->picFile();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+  }
+};
+
+TEST_F(MakerFiles, SaveRightAfterStartWritesTheDefaultLayoutAndTheSwitch) {
+  Start();
+  click(main->cmdSave());
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_EQ(ReadAll(definitionPath()), DefaultLayoutText());
+  EXPECT_EQ(ReadAll(settingsPath()), "[USER_ROBOT_SET]\r\nUse=0\r\n");
+  // The text begins as a reader of the format expects.
+  EXPECT_EQ(ReadAll(definitionPath())
+                .rfind("[PICTURE]\r\nRobot=nopicture\r\nZero=nopicture\r\n[MOTOR0_PROPERTY]\r\n"
+                       "MotorNo= 0\r\nMotorGroup= 0\r\nMotorLeft= 8\r\nMotorTop= 8\r\n"
+                       "MotorUse=0\r\nMotorOpp= 0\r\nZeroLeft= 12\r\nZeroTop= 12\r\n",
+                       0),
+            0u);
+}
+
+TEST_F(MakerFiles, StartLoadsTheSavedDefinitionSoSaveKeepsIt) {
+  writePicture("front.gif", 50, 40, "BMP");  // a bitmap named .gif: decided by content
+  WriteAll(definitionPath(),
+           "[PICTURE]\r\nRobot=front.gif\r\n[MOTOR5_PROPERTY]\r\nMotorUse=1\r\nMotorLeft=-2\r\nMotorGroup= 3\r\n");
+  WriteAll(settingsPath(), "[Port]\r\nCOMMport=2\r\n[USER_ROBOT_SET]\r\nUse=1\r\n");
+  Start();
+  EXPECT_TRUE(main->chkM(5)->isChecked());
+  EXPECT_TRUE(main->icon(0, 5)->isVisible());
+  EXPECT_EQ(main->icon(0, 5)->pos(), QPoint(-2, 8 + 5 * 28));
+  EXPECT_TRUE(main->chkUse()->isChecked());
+  EXPECT_EQ(main->robotPictureName(), "front.gif");
+  EXPECT_EQ(main->p(0)->size(), QSize(50, 40));
+  EXPECT_FALSE(main->changed());
+
+  click(main->cmdSave());
+  const auto back = ReadRobotSetting(home);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->definition.Motors[5].MotorUse);
+  EXPECT_EQ(back->definition.Motors[5].MotorLeft, -2);
+  EXPECT_EQ(back->definition.Motors[5].MotorGroup, 3);
+  EXPECT_EQ(back->definition.RobotPicture, "front.gif");
+  EXPECT_TRUE(back->use);
+  EXPECT_EQ(ReadAll(settingsPath()), "[Port]\r\nCOMMport=2\r\n[USER_ROBOT_SET]\r\nUse=1\r\n");
+}
+
+TEST_F(MakerFiles, LoadWithoutAFileChangesNothing) {
+  Start();
+  click(main->chkM(3));
+  click(main->chkUse());
+  EXPECT_FALSE(main->loadRobotSetting());
+  click(main->cmdLoad());
+  EXPECT_TRUE(main->chkM(3)->isChecked());
+  EXPECT_TRUE(main->chkUse()->isChecked());
+  EXPECT_TRUE(main->changed());
+  EXPECT_TRUE(messages->shown.empty());
+}
+
+TEST_F(MakerFiles, LoadFollowsTheFileAndKeepsPicturesItCannotFind) {
+  writePicture("front.bmp", 90, 70);
+  Start();
+  // Page 0 shows a picture the next file does not name.
+  main->setBackgroundPicture(0, QPixmap(QString::fromStdString(home + "/user/front.bmp")), "front.bmp");
+  click(main->chkM(3));
+  click(main->chkM(4));
+  QTest::mouseClick(main->icon(0, 3), Qt::LeftButton, {}, QPoint(2, 2));
+  QTest::mouseClick(main->icon(0, 3), Qt::LeftButton, {}, QPoint(2, 2));
+  ASSERT_EQ(main->selectedMotor(), 3);
+
+  WriteAll(definitionPath(),
+           "[PICTURE]\r\nRobot=nopicture\r\nZero=missing.bmp\r\n"
+           "[MOTOR3_PROPERTY]\r\nMotorUse=2\r\nMotorGroup=4\r\nMotorOpp=21\r\nMotorLeft=50\r\n"
+           "[MOTOR4_PROPERTY]\r\nMotorUse=abc\r\n[MOTOR6_PROPERTY]\r\nMotorUse=-1\r\n");
+  WriteAll(settingsPath(), "[USER_ROBOT_SET]\r\nUse= 7\r\n");
+  click(main->cmdLoad());
+  EXPECT_TRUE(main->chkM(3)->isChecked());
+  EXPECT_FALSE(main->chkM(4)->isChecked());
+  EXPECT_TRUE(main->chkM(6)->isChecked());
+  EXPECT_EQ(main->icon(0, 3)->pos(), QPoint(50, 92));  // MotorTop missing: the built-in 92
+  EXPECT_TRUE(main->chkUse()->isChecked());
+  EXPECT_EQ(main->robotPictureName(), "front.bmp");
+  EXPECT_FALSE(main->p(0)->picture().isNull());
+  EXPECT_EQ(main->zeroPictureName(), "nopicture");
+  // The selected motor stays selected and its frame shows what was loaded.
+  EXPECT_EQ(main->selectedMotor(), 3);
+  EXPECT_TRUE(main->frameMotor()->isVisible());
+  EXPECT_EQ(main->cmbMotorGroup()->currentIndex(), 4);
+  EXPECT_EQ(main->cmbOppMotor()->currentIndex(), 21);
+  EXPECT_FALSE(main->changed());
+
+  // A load that takes the selected motor out of use drops the selection.
+  WriteAll(definitionPath(), "[MOTOR6_PROPERTY]\r\nMotorUse=1\r\n");
+  click(main->cmdLoad());
+  EXPECT_EQ(main->selectedMotor(), -1);
+  EXPECT_FALSE(main->frameMotor()->isVisible());
+}
+
+TEST_F(MakerFiles, AFailedSaveIsReportedAndKeepsTheChanges) {
+  WriteAll(home + "/user", "a file where the folder belongs");
+  Start();
+  click(main->chkM(7));
+  click(main->cmdSave());
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->shown[0].text.startsWith("The robot settings could not be saved."));
+  EXPECT_EQ(messages->shown[0].icon, MessageService::Icon::Critical);
+  EXPECT_TRUE(main->changed());
+  EXPECT_FALSE(std::filesystem::exists(settingsPath()));
+}
+
+TEST_F(MakerFiles, ClosingWithChangesAsks) {
+  Start();
+  main->close();  // nothing changed: no question
+  EXPECT_TRUE(messages->shown.empty());
+  EXPECT_FALSE(main->isVisible());
+
+  main->show();
+  click(main->chkM(9));
+  messages->answers = {Answer::Cancel};
+  EXPECT_FALSE(main->close());
+  EXPECT_TRUE(main->isVisible());
+  ASSERT_EQ(messages->messageTexts(), QStringList{"The robot settings have changed. Would you like to save them?"});
+  EXPECT_EQ(messages->shown[0].buttons, MessageService::Buttons::YesNoCancel);
+
+  messages->answers = {Answer::No};
+  EXPECT_TRUE(main->close());
+  EXPECT_FALSE(std::filesystem::exists(definitionPath()));
+  EXPECT_FALSE(std::filesystem::exists(settingsPath()));
+
+  main->show();
+  messages->answers = {Answer::Yes};
+  EXPECT_TRUE(main->close());
+  const auto saved = ReadRobotSetting(home);
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(saved->definition.Motors[9].MotorUse);
+}
+
+TEST_F(MakerFiles, ClosingStaysOpenWhenTheSaveFails) {
+  WriteAll(home + "/user", "not a folder");
+  Start();
+  click(main->chkM(9));
+  messages->answers = {Answer::Yes};
+  EXPECT_FALSE(main->close());
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_EQ(messages->shown.size(), 2u);  // the question and the failure
+  EXPECT_TRUE(main->changed());
+}
+
+TEST_F(MakerFiles, PictureDialogListsPreviewsAndTakesThePicture) {
+  writePicture("b_front.bmp", 600, 500);
+  writePicture("a_zero.JPG", 30, 20, "JPG");
+  writePicture("c_anim.gif", 20, 20, "BMP");
+  writePicture(".hidden.bmp", 10, 10);
+  WriteAll(home + "/user/notes.txt", "x");
+  WriteAll(home + "/user/broken.bmp", "this is no picture");
+  Start();
+  const QPixmap before = main->p(0)->picture();
+
+  // Cancel after a preview changes nothing.
+  withPictureDialog([&](FrmLoadPicture* d) {
+    EXPECT_EQ(d->windowTitle(), "Load background picture");
+    QStringList names;
+    for (int i = 0; i < d->picFile()->count(); ++i) names << d->picFile()->item(i)->text();
+    EXPECT_EQ(names, QStringList({"a_zero.JPG", "b_front.bmp", "broken.bmp", "c_anim.gif"}));
+    clickEntry(d, "b_front.bmp");
+    EXPECT_EQ(d->picRobot()->size(), QSize(600, 500));
+    if (main->twipsPerPixelX() == 15) {
+      EXPECT_DOUBLE_EQ(d->outerWidthTwips(), 9000 + 2610);
+      EXPECT_DOUBLE_EQ(d->outerHeightTwips(), 7500 + 1080);
+    }
+    click(d->cmdCancel());
+  });
+  EXPECT_EQ(main->robotPictureName(), "nopicture");
+  EXPECT_TRUE(main->p(0)->picture().isNull());
+
+  // OK gives page 0 the picture and fits the window: 9000 x 7500 twips with page 1 at its
+  // designed 7455 twips.
+  withPictureDialog([&](FrmLoadPicture* d) {
+    clickEntry(d, "b_front.bmp");
+    click(d->cmdOK());
+  });
+  EXPECT_EQ(main->robotPictureName(), "b_front.bmp");
+  EXPECT_EQ(main->p(0)->size(), QSize(600, 500));
+  EXPECT_TRUE(main->changed());
+  if (main->twipsPerPixelX() == 15 && main->twipsPerPixelY() == 15) {
+    EXPECT_EQ(main->rtab()->size(), QSize(489 + 127, 505 + 31));
+    // Outer 12195 x 9135 twips, less the frame (120 x 510).
+    EXPECT_EQ(main->size(), QSize((12195 - 120) / 15, (9135 - 510) / 15));
+  }
+
+  // A double click on page 1 takes the picture at once; an unreadable file is reported and
+  // not taken.
+  main->rtab()->setCurrentIndex(1);
+  withPictureDialog([&](FrmLoadPicture* d) {
+    clickEntry(d, "broken.bmp");
+    EXPECT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(d->pictureFileName().empty());
+    click(d->cmdOK());
+  });
+  EXPECT_EQ(main->zeroPictureName(), "nopicture");
+  withPictureDialog([&](FrmLoadPicture* d) {
+    const auto items = d->picFile()->findItems("a_zero.JPG", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    QListWidget* list = d->picFile();
+    const QPoint at = list->visualItemRect(items[0]).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_FALSE(d->isVisible());
+  });
+  EXPECT_EQ(main->zeroPictureName(), "a_zero.JPG");
+  EXPECT_EQ(main->p(1)->size(), QSize(30, 20));
+  EXPECT_EQ(main->robotPictureName(), "b_front.bmp");
+}
+
+TEST_F(MakerFiles, PictureDialogPreviewsWhatTheArrowKeysChoose) {
+  writePicture("a.bmp", 40, 30);
+  writePicture("b.bmp", 50, 20);
+  Start();
+  withPictureDialog([&](FrmLoadPicture* d) {
+    d->picFile()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(d->pictureFileName().empty());  // the focus alone chooses nothing
+    QTest::keyClick(d->picFile(), Qt::Key_Down);
+    QTest::keyClick(d->picFile(), Qt::Key_Down);
+    EXPECT_EQ(d->pictureFileName(), "b.bmp");
+    EXPECT_EQ(d->picRobot()->size(), QSize(50, 20));
+    QTest::keyClick(d, Qt::Key_Return);  // OK is the default button
+    EXPECT_FALSE(d->isVisible());
+  });
+  EXPECT_EQ(main->robotPictureName(), "b.bmp");
+}
+
+TEST_F(MakerFiles, ClearingAPageKeepsTheOther) {
+  writePicture("front.bmp", 600, 500);
+  writePicture("zero.bmp", 700, 300);
+  WriteAll(definitionPath(), "[PICTURE]\r\nRobot=front.bmp\r\nZero=zero.bmp\r\n");
+  Start();
+  ASSERT_EQ(main->zeroPictureName(), "zero.bmp");
+
+  main->rtab()->setCurrentIndex(1);
+  messages->answers = {Answer::No};
+  click(main->cmdPicClear());
+  EXPECT_EQ(messages->messageTexts(), QStringList{"Would you like to clear the background pictures?"});
+  EXPECT_EQ(main->zeroPictureName(), "zero.bmp");
+
+  messages->answers = {Answer::Yes};
+  click(main->cmdPicClear());
+  EXPECT_EQ(main->zeroPictureName(), "nopicture");
+  EXPECT_TRUE(main->p(1)->picture().isNull());
+  EXPECT_EQ(main->robotPictureName(), "front.bmp");
+  if (main->twipsPerPixelX() == 15 && main->twipsPerPixelY() == 15) {
+    EXPECT_EQ(main->p(1)->size(), QSize(473, 469));
+    // Page 0 alone: 9000 x 7500 twips.
+    EXPECT_EQ(main->rtab()->size(), QSize(489 + 127, 505 + 31));
+  }
+  // Clearing page 0 too brings the designed window back.
+  main->rtab()->setCurrentIndex(0);
+  messages->answers = {Answer::Yes};
+  click(main->cmdPicClear());
+  if (main->twipsPerPixelX() == 15 && main->twipsPerPixelY() == 15) {
+    EXPECT_EQ(main->rtab()->size(), QSize(489, 505));
+    EXPECT_EQ(main->size(), QSize(678, 544));
+  }
+}
+
+TEST_F(MakerFiles, AHugePictureIsClampedInTheFitting) {
+  Start();
+  QPixmap huge(2500, 2300);
+  huge.fill(Qt::white);
+  main->setBackgroundPicture(0, huge, "huge.bmp");
+  if (main->twipsPerPixelX() == 15 && main->twipsPerPixelY() == 15) {
+    // 37500 x 34500 twips count as the largest the window holds: 32767 twips outer.
+    EXPECT_EQ(main->size(), QSize(std::lround((32767 - 120) / 15.0), std::lround((32767 - 510) / 15.0)));
+    EXPECT_EQ(main->rtab()->width(), static_cast<int>(std::lround(489 + (kMaxFitWidthTwips - 7095) / 15.0)));
+  }
+}
+
+}  // namespace
+}  // namespace velbric::maker::test

@@ -1,0 +1,339 @@
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "velbric/compiler/qt_host.h"
+#include "velbric/link/link_errors.h"
+#include "velbric/localise.h"
+#include "velbric/messages.h"
+#include "velbric/paths.h"
+#include "velbric/profiles.h"
+#include "velbric/remote/region.h"
+#include "velbric/remote/remote_layout.h"
+#include "velbric/remote/remote_program.h"
+#include "velbric/remoteui/remote_windows.h"
+#include "velbric/script/script_dialogs.h"
+#include "velbric/text.h"
+
+namespace velbric::remoteui {
+
+using namespace velbric::remote;
+
+namespace {
+
+// The fixed controller: QX-B2 on the serial port.
+constexpr link::ControllerProfile kProfile{4, 2, 1};
+
+QRect PxRect(const TwipsRect& r) {
+  return QRect(TwipsToPixels(r.left), TwipsToPixels(r.top), TwipsToPixels(r.width), TwipsToPixels(r.height));
+}
+
+QString Utf8(const std::string& s) { return QString::fromStdString(s); }
+
+QFont CourierNew(double points) {
+  QFont f(QStringLiteral("Courier New"));
+  f.setStyleHint(QFont::TypeWriter);
+  f.setPointSizeF(points);
+  return f;
+}
+
+QPushButton* SystemButton(QWidget* owner, const char* name, const char* text, const TwipsRect& place, double points) {
+  auto* b = new QPushButton(QString::fromLatin1(text), owner);
+  b->setObjectName(QLatin1String(name));
+  b->setGeometry(PxRect(place));
+  b->setFont(CourierNew(points));
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+void ShowCritical(QWidget* parent, const QString& text, const QString& title) {
+  Messages().message(parent, text, MessageService::Buttons::Ok, MessageService::Icon::Critical, title);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ clickable controls
+
+void ClickTracker::press(const QMouseEvent* e) { pressed_ = e->button() == Qt::LeftButton; }
+
+bool ClickTracker::release(const QMouseEvent* e, const QWidget* widget) {
+  const bool click = pressed_ && e->button() == Qt::LeftButton && widget->rect().contains(e->position().toPoint());
+  pressed_ = false;
+  return click;
+}
+
+KeyPicture::KeyPicture(const QImage& picture, QWidget* parent) : QWidget(parent), picture_(picture) {}
+
+void KeyPicture::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!picture_.isNull()) p.drawImage(rect(), picture_);
+}
+
+void KeyPicture::mousePressEvent(QMouseEvent* e) { click_.press(e); }
+
+void KeyPicture::mouseReleaseEvent(QMouseEvent* e) {
+  if (click_.release(e, this)) emit Click();
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent* e) { click_.press(e); }
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
+  if (click_.release(e, this)) emit Click();
+}
+
+// ------------------------------------------------------------------ the remote window
+
+frmMain::frmMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), link_(comm_) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QString::fromLatin1(kCaption));
+  setWindowIcon(QIcon(QPixmap::fromImage(RemotePicture(QStringLiteral("pultane")))));
+  background_ = RemotePicture(QStringLiteral("remote"));
+  setFixedSize(TwipsToPixels(kRemoteWidth), TwipsToPixels(kRemoteHeight));
+  compiler::AttachQtHost(basic_);
+  script::UseScriptLinkTimings(link_);
+
+  for (int n = 1; n <= kButtonCount; ++n) {
+    auto* pic = new KeyPicture(RemotePicture(QStringLiteral("key%1").arg(n, 2, 10, QLatin1Char('0'))), this);
+    pic->setObjectName(QStringLiteral("pic(%1)").arg(n));
+    pic->setGeometry(PxRect(kKeyPlaces[n - 1]));
+    pic->setCursor(Qt::PointingHandCursor);
+    auto* label = new ClickLabel(pic);
+    label->setObjectName(QStringLiteral("lblNum(%1)").arg(n));
+    label->setFont(CourierNew(8.25));
+    label->setAlignment(n == 13 || n == 14 ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    connect(pic, &KeyPicture::Click, this, [this, n] { SendButtonCommand(n); });
+    connect(label, &ClickLabel::Click, this, [this, n] { SendButtonCommand(n); });
+    pics_[n - 1] = pic;
+    labels_[n - 1] = label;
+  }
+  label1_ = new QLabel(QStringLiteral("System Menu"), this);
+  label1_->setObjectName(QStringLiteral("Label1"));
+  label1_->setFont(CourierNew(9));
+  label1_->move(TwipsToPixels(510), TwipsToPixels(5280));
+  label1_->adjustSize();
+  cmdPort_ = SystemButton(this, "cmdPort", "Setting Port", {180, 5550, 1785, 285}, 9);
+  cmdRemocon_ = SystemButton(this, "cmdRemocon", "Setting Buttons", {180, 5850, 1785, 285}, 9);
+  cmdExit_ = SystemButton(this, "cmdExit", "Exit", {690, 6270, 795, 345}, 8.25);
+  connect(cmdPort_, &QPushButton::clicked, this, &frmMain::cmdPort_Click);
+  connect(cmdRemocon_, &QPushButton::clicked, this, &frmMain::cmdRemocon_Click);
+  connect(cmdExit_, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
+}
+
+frmMain::~frmMain() {
+  if (setBtn_) delete setBtn_.data();
+}
+
+void frmMain::start() {
+  // 1, 2.
+  ShapeMainForm();
+  for (int n = 1; n <= kButtonCount; ++n) ShapeButtonPicture(n);
+  // 3.
+  loadRemoteSettings();
+  // 4.
+  LocaliseForm(this);
+  // 5, 6.
+  link_.SetProfile(kProfile);
+  basic_.Con_ID = static_cast<uint8_t>(kProfile.ConID);
+  basic_.Con_Type = kProfile.ConType;
+  // 7.
+  const bool korean = LoadText(1).trimmed().toDouble() == 1.0;
+  loadCommandSet(korean ? QStringLiteral("qxb1.cmd") : QStringLiteral("qxb1e.cmd"));
+  // 8.
+  link_.InitLink();
+  // 9.
+  link_.OpenComm();
+  if (link_.LinkErrNo != 0)
+    showPortError();
+  else
+    link_.CloseComm();
+  // 10.
+  RefreshButtonLabels();
+}
+
+void frmMain::loadRemoteSettings() {
+  settings_ = LoadRemoteSettings(RemoteSettingsPath());
+  move(qRound(settings_.Left / 15.0), qRound(settings_.Top / 15.0));
+  comm_.SetCommPort(settings_.CommPort);
+  comm_.SetTimeOutInterval(settings_.CommTimeout);
+  for (int n = 1; n <= kButtonCount; ++n) pic(n)->setToolTip(Utf8(settings_.Buttons[n - 1].Tag));
+}
+
+void frmMain::saveRemoteSettings() {
+  settings_.Left = static_cast<float>(x() * 15);
+  settings_.Top = static_cast<float>(y() * 15);
+  settings_.CommPort = comm_.CommPort();
+  settings_.CommTimeout = comm_.TimeOutInterval();
+  if (!SaveRemoteSettings(settings_, RemoteSettingsPath()))
+    ShowCritical(this,
+                 QStringLiteral("The settings could not be saved in %1. The key bindings of this session are lost.")
+                     .arg(Utf8(RemoteSettingsPath())),
+                 QStringLiteral("Error"));
+}
+
+void frmMain::loadCommandSet(const QString& fileName) {
+  const build::CommandSetFile file = build::ReadCommandSetFile(fileName.toStdString());
+  if (file.path.empty()) return;
+  commandSetPath_ = Utf8(file.path);
+  basic_.CommandUnuseAll();
+  for (const std::string& item : file.items) basic_.CommandUse(Utf8(item).toStdU16String());
+}
+
+void frmMain::showPortError() { ShowCritical(this, QString::fromLatin1(kPortErrorText), QStringLiteral("Error")); }
+
+// ------------------------------------------------------------------ shapes and labels
+
+void frmMain::ShapeMainForm() {
+  if (const auto region = PictureRegion(background_, size())) setMask(*region);
+}
+
+void frmMain::ShapeButtonPicture(int n) {
+  KeyPicture* p = pic(n);
+  if (const auto region = PictureRegion(p->picture(), p->size())) p->setMask(*region);
+}
+
+void frmMain::RefreshButtonLabels() {
+  for (int n = 1; n <= kButtonCount; ++n) {
+    ClickLabel* l = lblNum(n);
+    const QSize box = pic(n)->size();
+    l->setGeometry(0, 0, box.width(), box.height());
+    if (n == 13) l->move(TwipsToPixels(120), TwipsToPixels(180));
+    if (n == 14) l->move(TwipsToPixels(30), TwipsToPixels(180));
+    const RemoteButton& b = settings_.Buttons[n - 1];
+    l->setText(Utf8(b.Label).trimmed());
+    l->setToolTip(Utf8(b.Tag));
+  }
+}
+
+void frmMain::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!background_.isNull()) p.drawImage(rect(), background_);
+  // Shape1: the frame around the lower block of keys.
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0x2c, 0x34, 0x40), 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(PxRect(kLowerBlockFrame)).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+// ------------------------------------------------------------------ the live key command
+
+void frmMain::SendButtonCommand(int n) {
+  if (n < 1 || n > kButtonCount || link_.Busy()) return;  // a press during a command waits for none
+  link_.OpenComm();
+  if (link_.LinkErrNo != 0) {
+    showPortError();
+    return;
+  }
+  link_.WriteRamByte(kButtonVariableAddress, static_cast<uint8_t>(n));
+  const int16_t error = link_.LinkErrNo;
+  link_.CloseComm();
+  // The controller did not take the key: say so, so the user does not wait for a motion.
+  if (error != 0) link::ShowLinkError(error, this);
+}
+
+// ------------------------------------------------------------------ dragging
+
+void frmMain::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) dragStart_ = e->position();
+}
+
+void frmMain::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  const QPointF d = e->position() - dragStart_;
+  move(x() + qRound(d.x()), y() + qRound(d.y()));
+}
+
+// ------------------------------------------------------------------ buttons, shutdown
+
+void frmMain::cmdPort_Click() {
+  if (link_.Busy()) return;
+  script::ShowScriptPortDialog(this, link_, script::ScriptPortDialog::Placement::OnScreen);
+}
+
+void frmMain::cmdRemocon_Click() {
+  if (!setBtn_) {
+    setBtn_ = new frmSetBtn(*this);
+    setBtn_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  setBtn_->show();
+  setBtn_->raise();
+  setBtn_->activateWindow();
+}
+
+void frmMain::cmdExit_Click() { close(); }
+
+void frmMain::closeEvent(QCloseEvent* e) {
+  // Not while the link waits for the controller (a key command or a download runs).
+  if (link_.Busy() || building_) {
+    e->ignore();
+    return;
+  }
+  if (setBtn_) setBtn_->close();
+  if (!unloaded_) {
+    unloaded_ = true;
+    saveRemoteSettings();
+    link_.CloseComm();
+    emit unloaded();
+  }
+  e->accept();
+}
+
+// ------------------------------------------------------------------ the remote program
+
+void frmMain::BuildRemoteProgram(bool pcControl) {
+  if (building_ || link_.Busy()) return;  // a second Download while one builds is ignored
+  building_ = true;
+  const std::string folder = ProgramFolder();
+  const std::string text = BuildRemoteProgramText(pcControl, settings_.Buttons, folder, [] {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  });
+  remoteProgramText_ = Utf8(text);
+  programCompiled_ = false;
+  programDownloaded_ = false;
+  basic_.Filename = QStringLiteral("REMOCON").toStdU16String();
+  basic_.Con_ID = static_cast<uint8_t>(kProfile.ConID);
+  basic_.Compile(remoteProgramText_.toStdU16String());
+  if (basic_.Bas_Error != 0) {
+    building_ = false;
+    ShowCritical(this, QStringLiteral("Compile Error !"), QStringLiteral("Error"));
+    return;
+  }
+  programCompiled_ = true;
+  std::string error;
+  if (!WriteDownloadFile(folder, text, &error))
+    ShowCritical(this,
+                 QStringLiteral("%1 could not be written (%2). It still holds the last program written.")
+                     .arg(Utf8(AddBackslash(folder) + kDownloadFileName), Utf8(error)),
+                 QStringLiteral("Error"));
+  building_ = false;
+  script::ShowScriptDownloadDialog(this, QString::fromLatin1(kRemoteProgramName), basic_.TotalBytes,
+                                   [this](script::ScriptDownloadDialog& d) { return DownloadRemoteProgram(d); });
+}
+
+bool frmMain::DownloadRemoteProgram(script::ScriptDownloadDialog& dialog) {
+  const bool ready = basic_.Bas_Error == 0 && programCompiled_ && basic_.TotalBytes > 16;
+  if (ready) {
+    // The port is tried first: when it cannot be opened the dialog alone reports it.
+    link_.OpenComm();
+    if (link_.LinkErrNo != 0) {
+      link_.CloseComm();
+      return false;
+    }
+  }
+  link::DownloadImage image;
+  const auto n = std::clamp<int64_t>(basic_.TotalBytes, 0, int64_t(basic_.ObjCode.size()) - 1);
+  if (n > 0) image.ObjCode = QByteArray(reinterpret_cast<const char*>(basic_.ObjCode.data() + 1), qsizetype(n));
+  image.TotalBytes = n;
+  image.TotalVars = basic_.TotalVars;
+  image.Filename = QString::fromStdU16String(basic_.Filename);
+  const bool ok = script::DownloadCompiledScript(link_, dialog, image, ready);
+  link_.CloseComm();
+  programDownloaded_ = ok;
+  return ok;
+}
+
+}  // namespace velbric::remoteui

@@ -1,0 +1,145 @@
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "remote_fixture.h"
+#include "velbric/formats.h"
+#include "velbric/remote/remote_program.h"
+#include "velbric/script/script_dialogs.h"
+
+namespace velbric::remoteui::test {
+namespace {
+
+class Download : public RemoteFixture {
+ protected:
+  // Download in the key settings window; `ok` presses OK in the download dialog (else
+  // Cancel). Returns whether the dialog came up.
+  bool PressDownload(frmSetBtn* w, bool ok, QString* name = nullptr, QString* size = nullptr) {
+    bool seen = false;
+    const auto watch = OnModal([&](QWidget* modal) {
+      auto* d = qobject_cast<script::ScriptDownloadDialog*>(modal);
+      if (!d) return;
+      seen = true;
+      if (name) *name = d->lblProgram()->text();
+      if (size) *size = d->lblCompileMsg()->text();
+      QTest::mouseClick(ok ? d->cmdOK() : d->cmdCancel(), Qt::LeftButton);
+    });
+    QTest::mouseClick(w->cmdDownload(), Qt::LeftButton);
+    for (int i = 0; i < 20 && QApplication::activeModalWidget(); ++i) QTest::qWait(10);
+    return seen;
+  }
+  frmSetBtn* OpenSettings() {
+    QTest::mouseClick(main->cmdRemocon(), Qt::LeftButton);
+    return main->SetBtnWindow();
+  }
+};
+
+TEST_F(Download, TheRemoteProgramIsGeneratedCompiledAndDownloaded) {
+  StartController();
+  const std::string script = (home + "/wave.dvf").toStdString();
+  ASSERT_TRUE(WriteFileAtomic(script, std::string(formats::ScriptHeader()) +
+                                          "MOVE24 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, "
+                                          "100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100\rGOTO 1\rDELAY 500\r"));
+  ScriptedMessages messages;
+  StartRemote();
+  main->RemoteButtons()[1].File = script;
+  frmSetBtn* w = OpenSettings();
+  ASSERT_NE(w, nullptr);
+  QString name, size;
+  ASSERT_TRUE(PressDownload(w, true, &name, &size));
+  EXPECT_TRUE(messages.shown.empty()) << messages.messageTexts().join("|").toStdString();
+  EXPECT_TRUE(main->ProgramCompiled());
+  EXPECT_TRUE(main->ProgramDownloaded());
+  EXPECT_EQ(name, "REMOCON");
+  EXPECT_EQ(size, QStringLiteral("[Total %1 Bytes] is created.").arg(main->basic().TotalBytes));
+
+  const std::string text = main->RemoteProgramText().toStdString();
+  EXPECT_NE(text.find("K2:\r\nA = 0\r\nMOVE24 100"), std::string::npos);
+  EXPECT_NE(text.find("DELAY 500\r\nGOTO MAIN_LOOP\r\nK3:"), std::string::npos);
+  EXPECT_EQ(text.find("GOTO 1"), std::string::npos);
+  EXPECT_EQ(HomeFile("download.bas"), text + "\r\n");
+  // The controller holds the image, and the variable A at RAM 320.
+  ASSERT_TRUE(sim->WaitIdle());
+  const auto& code = main->basic().ObjCode;
+  EXPECT_EQ(sim->Program(0, main->basic().TotalBytes),
+            QByteArray(reinterpret_cast<const char*>(code.data() + 1), main->basic().TotalBytes));
+  EXPECT_EQ(main->basic().VarPOS.at(1), 64);
+  EXPECT_FALSE(main->Comm().PortOpen());
+
+  // The IR mode compiles too.
+  QTest::mouseClick(w->optDown(1), Qt::LeftButton);
+  ASSERT_TRUE(PressDownload(w, false));
+  EXPECT_TRUE(main->ProgramCompiled());
+  EXPECT_FALSE(main->ProgramDownloaded());
+  EXPECT_NE(HomeFile("download.bas").find("A = REMOCON(1)\r\n"), std::string::npos);
+}
+
+TEST_F(Download, ACompileErrorKeepsTheLastDownloadFile) {
+  NoPort();
+  ScriptedMessages messages;
+  StartRemote();
+  WriteHomeFile("download.bas", "last good\r\n\r\n");
+  WriteHomeFile("plt_header_pc.bas", "");  // defines nothing the key blocks need
+  frmSetBtn* w = OpenSettings();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(PressDownload(w, true));
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[1].text, "Compile Error !");
+  EXPECT_EQ(messages.shown[1].icon, MessageService::Icon::Critical);
+  EXPECT_FALSE(main->ProgramCompiled());
+  EXPECT_EQ(HomeFile("download.bas"), "last good\r\n\r\n");
+  EXPECT_TRUE(main->RemoteProgramText().startsWith("K1:\r\n"));
+}
+
+TEST_F(Download, APortThatCannotOpenIsReportedByTheDialogAlone) {
+  NoPort();
+  ScriptedMessages messages;
+  StartRemote();
+  frmSetBtn* w = OpenSettings();
+  ASSERT_TRUE(PressDownload(w, true));
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[1].text, "Problems on downloading.");
+  EXPECT_EQ(messages.shown[1].title, "Download Error");
+  EXPECT_TRUE(main->ProgramCompiled());
+  EXPECT_FALSE(main->ProgramDownloaded());
+}
+
+TEST_F(Download, ADownloadFileThatCannotBeWrittenIsReported) {
+  StartController();
+  ScriptedMessages messages;
+  StartRemote();
+  ASSERT_TRUE(QDir(home).mkdir("download.bas"));
+  frmSetBtn* w = OpenSettings();
+  ASSERT_TRUE(PressDownload(w, true));  // the compiled program still goes to the controller
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains("could not be written")) << messages.shown[0].text.toStdString();
+  EXPECT_TRUE(main->ProgramDownloaded());
+  EXPECT_TRUE(QFileInfo(home + "/download.bas").isDir());
+}
+
+}  // namespace
+}  // namespace velbric::remoteui::test
+
+namespace velbric::remoteui::test {
+namespace {
+
+// The command list follows the table's language: "qxb1.cmd" for Korean, else "qxb1e.cmd";
+// one in the program folder comes before the one shipped with the program.
+TEST_F(Download, TheCommandListFollowsTheLanguage) {
+  NoPort();
+  WriteHomeFile("qxb1.cmd", "DIM\r\n");
+  for (UiLanguage language : {UiLanguage::English, UiLanguage::Japanese, UiLanguage::Korean}) {
+    SetUiLanguageOverride(language);
+    ScriptedMessages messages;
+    StartRemote();
+    if (language == UiLanguage::Korean)
+      EXPECT_EQ(main->CommandSetPath(), home + "/qxb1.cmd");
+    else
+      EXPECT_TRUE(main->CommandSetPath().endsWith("/resources/qxb1e.cmd")) << main->CommandSetPath().toStdString();
+    main->close();
+    main.reset();
+  }
+}
+
+}  // namespace
+}  // namespace velbric::remoteui::test

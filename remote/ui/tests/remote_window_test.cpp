@@ -1,0 +1,171 @@
+#include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
+
+#include "remote_fixture.h"
+#include "velbric/remote/remote_layout.h"
+#include "velbric/script/script_dialogs.h"
+
+namespace velbric::remoteui::test {
+namespace {
+
+using MessageKind = ScriptedMessages::Shown;
+
+TEST_F(RemoteFixture, WithoutAPortTheWindowStartsAndEachKeyReportsThePort) {
+  NoPort();
+  ScriptedMessages messages;
+  StartRemote();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "Comm port error ! Check port");
+  EXPECT_EQ(messages.shown[0].title, "Error");
+  EXPECT_EQ(messages.shown[0].icon, MessageService::Icon::Critical);
+  for (int n = 1; n <= 32; ++n) EXPECT_EQ(main->lblNum(n)->text(), QString::number(n));
+  QTest::mouseClick(main->lblNum(7), Qt::LeftButton);
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[1].text, "Comm port error ! Check port");
+}
+
+TEST_F(RemoteFixture, WindowAndKeysTakeTheOutlineOfTheirPictures) {
+  NoPort();
+  ScriptedMessages messages;
+  StartRemote();
+  EXPECT_TRUE(main->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(main->size(), QSize(143, 459));
+  const QRegion mask = main->mask();
+  EXPECT_FALSE(mask.contains(QPoint(0, 0)));      // the white corner is a hole
+  EXPECT_FALSE(mask.contains(QPoint(142, 458)));
+  EXPECT_TRUE(mask.contains(QPoint(71, 230)));    // the body
+  EXPECT_TRUE(mask.contains(QPoint(71, 1)));      // the top edge
+  // The round power key (16) is cut to its circle; a square key keeps its middle.
+  KeyPicture* power = main->pic(16);
+  EXPECT_EQ(power->geometry(), QRect(90, 44, 24, 24));
+  EXPECT_FALSE(power->mask().contains(QPoint(0, 0)));
+  EXPECT_TRUE(power->mask().contains(QPoint(12, 12)));
+  EXPECT_TRUE(main->pic(1)->mask().contains(QPoint(12, 8)));
+  // Every key lies inside the window's outline.
+  for (int n = 1; n <= 32; ++n) EXPECT_TRUE(mask.contains(main->pic(n)->geometry().center())) << n;
+}
+
+TEST_F(RemoteFixture, LabelsAndTooltipsFollowTheSettings) {
+  NoPort();
+  WriteHomeFile("plt.ini",
+                "[BTN_05]\r\nBT_05_LABEL=\r\nBT_05_TAG=\r\n[BTN_13]\r\nBT_13_LABEL=  Right \r\nBT_13_TAG=turn right\r\n");
+  ScriptedMessages messages;
+  StartRemote();
+  EXPECT_EQ(main->lblNum(5)->text(), "");
+  EXPECT_EQ(main->lblNum(13)->text(), "Right");
+  EXPECT_EQ(main->lblNum(13)->toolTip(), "turn right");
+  EXPECT_EQ(main->pic(13)->toolTip(), "turn right");
+  // The tall side keys' labels sit lower and off-centre; the others fill their key.
+  EXPECT_EQ(main->lblNum(13)->pos(), QPoint(8, 12));
+  EXPECT_EQ(main->lblNum(14)->pos(), QPoint(2, 12));
+  EXPECT_EQ(main->lblNum(1)->geometry(), QRect(QPoint(0, 0), main->pic(1)->size()));
+  EXPECT_EQ(main->pos(), QPoint(132, 132));  // 1980 twips
+}
+
+TEST_F(RemoteFixture, AKeyWritesItsNumberIntoTheProgramsVariable) {
+  StartController();
+  ScriptedMessages messages;
+  StartRemote();
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_FALSE(main->Comm().PortOpen());  // the start-up test closed it again
+  sim->ClearTranscript();
+
+  QTest::mouseClick(main->pic(13), Qt::LeftButton, {}, QPoint(13, 30));
+  // RAM write of family 2 (248), address 320 low and high, the key; each echoed.
+  EXPECT_EQ(Transcript(), ">F8 <F8 >40 <40 >01 <01 >0D <0D");
+  QTest::mouseClick(main->lblNum(13), Qt::LeftButton);
+  QTest::mouseClick(main->pic(32), Qt::LeftButton);
+  EXPECT_TRUE(sim->WaitIdle());
+  EXPECT_EQ(sim->PlayedKeys(), (std::vector<uint8_t>{13, 13, 32}));
+  EXPECT_FALSE(main->Comm().PortOpen());
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(RemoteFixture, AKeyTheControllerDoesNotTakeIsReported) {
+  vc::ControllerOptions o;
+  o.FaultKind = vc::Fault::Silence;
+  o.FaultAt = 3;  // the key byte of the first command
+  StartController(o);
+  WriteHomeFile("plt.ini", "[Port]\r\nCOMMtimeout=150\r\n");
+  ScriptedMessages messages;
+  StartRemote();
+  QTest::mouseClick(main->pic(2), Qt::LeftButton);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].title, "Controller Error");
+  EXPECT_TRUE(messages.shown[0].text.contains("-4")) << messages.shown[0].text.toStdString();
+  EXPECT_FALSE(main->Comm().PortOpen());
+}
+
+TEST_F(RemoteFixture, TheWindowMovesByTheDragOnRelease) {
+  NoPort();
+  ScriptedMessages messages;
+  StartRemote();
+  const QPoint start = main->pos();
+  const QPoint background(70, 25);  // the name plate, no key there
+  ASSERT_EQ(main->childAt(background), nullptr);
+  QTest::mousePress(main.get(), Qt::LeftButton, {}, background);
+  QTest::mouseRelease(main.get(), Qt::LeftButton, {}, background + QPoint(20, 10));
+  EXPECT_EQ(main->pos(), start + QPoint(20, 10));
+  QTest::mousePress(main.get(), Qt::RightButton, {}, background);
+  QTest::mouseRelease(main.get(), Qt::RightButton, {}, background + QPoint(20, 10));
+  EXPECT_EQ(main->pos(), start + QPoint(20, 10));
+}
+
+TEST_F(RemoteFixture, ExitStoresTheSettings) {
+  NoPort();
+  WriteHomeFile("plt.ini", "[Port]\r\nCOMMport=3\r\nCOMMtimeout=2500\r\n[Download]\r\nPC_Type=0\r\n");
+  ScriptedMessages messages;
+  StartRemote();
+  main->move(300, 150);
+  main->RemoteButtons()[9].Label = "Walk";
+  QSignalSpy unloaded(main.get(), &frmMain::unloaded);
+  QTest::mouseClick(main->cmdExit(), Qt::LeftButton);
+  EXPECT_EQ(unloaded.count(), 1);
+  const std::string ini = HomeFile("plt.ini");
+  EXPECT_NE(ini.find("left= 4500\r\ntop= 2250\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("COMMport= 3\r\nCOMMtimeout= 2500\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("BT_10_LABEL=Walk\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("PC_Type=0"), std::string::npos) << ini;
+}
+
+TEST_F(RemoteFixture, ASettingsFileThatCannotBeWrittenIsReported) {
+  NoPort();
+  ScriptedMessages messages;
+  StartRemote();
+  ASSERT_TRUE(QDir(home).mkdir("plt.ini"));  // something that is not a file stands in the way
+  main->close();
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_TRUE(messages.shown[1].text.contains("could not be saved")) << messages.shown[1].text.toStdString();
+}
+
+}  // namespace
+}  // namespace velbric::remoteui::test
+
+namespace velbric::remoteui::test {
+namespace {
+
+TEST_F(RemoteFixture, ThePortDialogsChoiceIsStoredAtExit) {
+  NoPort();
+  ScriptedMessages messages;
+  StartRemote();
+  bool seen = false;
+  const auto watch = OnModal([&](QWidget* modal) {
+    auto* d = qobject_cast<script::ScriptPortDialog*>(modal);
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    d->cmbComm()->setCurrentIndex(2);
+    d->sldTimeOut()->setValue(2500);
+    QTest::mouseClick(d->cmd_ok(), Qt::LeftButton);
+  });
+  QTest::mouseClick(main->cmdPort(), Qt::LeftButton);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(main->Comm().CommPort(), 3);
+  EXPECT_EQ(main->Comm().TimeOutInterval(), 2500);
+  main->close();
+  const std::string ini = HomeFile("plt.ini");
+  EXPECT_NE(ini.find("COMMport= 3\r\nCOMMtimeout= 2500\r\n"), std::string::npos) << ini;
+}
+
+}  // namespace
+}  // namespace velbric::remoteui::test
