@@ -134,9 +134,9 @@ CaptureOutcome CaptureLine(LineDocument& doc, LineCompiler& compiler, DirectLink
   if (tokens.tokens.size() < 3) return CaptureOutcome::Nothing;
   if (state.armed && (doc.FileName() != state.fileName || caret != state.lineNo)) state.armed = false;
   if (!IsMoveKeyword(UpperAscii(tokens.tokens[0]))) return CaptureOutcome::Nothing;
-  // The lead-in: what stands before the keyword (MOVE in any case, else 동작).
-  size_t at = UpperAscii(text).find("MOVE");
-  if (at == std::string::npos) at = text.find("동작");
+  // The lead-in: what stands before the keyword. The keyword is the line's first token, so
+  // a "move" further on (in a comment of a 동작 line) is never taken for it.
+  const size_t at = text.find(tokens.tokens[0]);
   const std::string leadIn = text.substr(0, at == std::string::npos ? 0 : at);
   const auto compiled = compiler.CompileLine(text);
   if (!compiled) return CaptureOutcome::Nothing;

@@ -137,6 +137,19 @@ TEST(CaptureLine, EightServoLineLosesItsIndentationAndOutOfRangeReadsStayEmpty) 
   EXPECT_EQ(link.joined(), "open, delay 100, stop, group 212 8, captured 8 99, on 8, captured 9 101, on 9, close");
 }
 
+// The lead-in is what stands before the line's own keyword: a "move" in the comment of a
+// Korean-keyword line is not the keyword, and the captured line keeps no part of the comment.
+TEST(CaptureLine, KoreanKeywordLineWithMoveInItsComment) {
+  Doc doc;
+  doc.lines = {"  \xEB\x8F\x99\xEC\x9E\x91 G6A, 100 ' move slowly"};  // 동작
+  HandCompiler compiler;
+  CaptureState state{true, 0, doc.name};
+  FakeLink link;
+  link.group = {101, 47, 90, 118, 79, 100};
+  EXPECT_EQ(CaptureLine(doc, compiler, link, state), CaptureOutcome::Captured);
+  EXPECT_EQ(doc.lines[0], "  \xEB\x8F\x99\xEC\x9E\x91 G6A,101,    ,    ,    ,    ,    ");
+}
+
 TEST(CaptureLine, StateMachine) {
   Doc doc;
   doc.lines = {"MOVE G6A, 100", "MOVE G6B, 100", "", "MOVE G24, 100, 100", "LOOP:"};

@@ -232,6 +232,8 @@ void frmDebugScreen::markCurrentLine() {
     now->setBackground(QColor(255, 0, 0));
     now->setForeground(Qt::white);
     gridProg_->clearSelection();
+    // The marked row is also the grid's current row (not the header row), so the keys move on from it.
+    gridProg_->setCurrentItem(now, QItemSelectionModel::NoUpdate);
     gridProg_->setRangeSelected(QTableWidgetSelectionRange(currentRow_, 0, currentRow_, 1), true);
     gridProg_->scrollToItem(now, QAbstractItemView::PositionAtTop);
   }

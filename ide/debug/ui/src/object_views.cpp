@@ -84,7 +84,11 @@ frm_Obj::frm_Obj(ProgramSnapshot snapshot, bool usable, QWidget* owner)
   bar->setObjectName(QStringLiteral("Picture1"));
   const int margin = text_->frameWidth() + int(text_->document()->documentMargin());
   const QFontMetrics fm(text_->font());
-  bar->setGeometry(text_->x() + margin + fm.horizontalAdvance(QStringLiteral(" 0000  ")) - 1, header_->y(), 3,
+  // It stands in the blank between a row's address and its first byte, clear of the digits
+  // in both number bases (a decimal byte fills the three characters after that blank).
+  const int blankLeft = fm.horizontalAdvance(QStringLiteral(" 0000 "));
+  const int blankWidth = fm.horizontalAdvance(QStringLiteral(" 0000  ")) - blankLeft;
+  bar->setGeometry(text_->x() + margin + blankLeft + (blankWidth - 3) / 2, header_->y(), 3,
                    text_->geometry().bottom() - header_->y());
   bar->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192);"));
   header_->setIndent(text_->x() + margin - header_->x() - header_->frameWidth());

@@ -79,6 +79,7 @@ TEST_F(DebugScreen, ShowsTheProgramTheVariablesAndTheMarkedLine) {
     EXPECT_EQ(w.CurrentRow(), 6);
     EXPECT_EQ(w.Grid_Prog()->item(6, 0)->background().color(), QColor(255, 0, 0));
     EXPECT_EQ(w.Grid_Prog()->item(5, 0)->background().color(), QColor(255, 255, 0));
+    EXPECT_EQ(w.Grid_Prog()->currentRow(), 6);  // not the header row
     EXPECT_TRUE(main->comm().PortOpen());
     EXPECT_TRUE(main->link().PortOwned());
   });

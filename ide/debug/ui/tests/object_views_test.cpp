@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "debug_fixture.h"
@@ -53,6 +54,16 @@ TEST_F(ObjectViews, WholeImageInRowsOfEight) {
     EXPECT_EQ(w.txt_obj()->toPlainText().toStdString(), QString::fromStdString(dec).replace("\r\n", "\n").toStdString());
     EXPECT_FALSE(w.cmd_10()->isEnabled());
     EXPECT_TRUE(w.cmd_16()->isEnabled());
+    // The grey bar stands between the address and the first byte, over no digit of either.
+    const auto* bar = w.findChild<QWidget*>("Picture1");
+    ASSERT_TRUE(bar);
+    QTextCursor c(w.txt_obj()->document());
+    const auto xAt = [&](int column) {
+      c.setPosition(column);
+      return w.txt_obj()->viewport()->mapTo(&w, w.txt_obj()->cursorRect(c).topLeft()).x();
+    };
+    EXPECT_GE(bar->geometry().left(), xAt(5));       // after the address " 0000"
+    EXPECT_LT(bar->geometry().right(), xAt(7));      // before the first decimal digit
   });
   // The first row of a compiled image: its header starts with the program name.
   EXPECT_EQ(hex.substr(0, 10), " 0000   70");  // 'p' of "prog.bas"
