@@ -154,7 +154,8 @@ void Servo::ShowPos(int pos) {
 }
 
 void Servo::SetCPos(int v) {
-  if (v < MinValue || v > MaxValue) return;
+  // The position is a 16-bit number: bounds set wider than that never let a value wrap.
+  if (v < MinValue || v > MaxValue || v < -32768 || v > 32767) return;
   ShowPos(v);
 }
 
@@ -245,7 +246,11 @@ void Servo::paintEvent(QPaintEvent*) {
   p.drawEllipse(QRect(x1_ - 4, y1_ - 5, 8, 8));
 }
 
-void Servo::resizeEvent(QResizeEvent*) { DrawMotor(); }
+void Servo::resizeEvent(QResizeEvent*) {
+  // A hidden knob gets its resize only when it is shown, long after the host's DrawMotor
+  // and SetCPos; a face already drawn at this size keeps the host's needle.
+  if (size() != face_.size()) DrawMotor();
+}
 
 void Servo::PositionFromPoint(QPointF pt) {
   const auto a = PointerAngle(RoundEven(pt.x()) - x1_, RoundEven(pt.y()) - y1_);

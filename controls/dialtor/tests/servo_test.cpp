@@ -107,6 +107,9 @@ TEST_F(KnobTest, SetCPosShowsOnlyPositionsWithinTheBounds) {
   EXPECT_EQ(knob->Value(), 10);
   knob->SetCPos(150);
   EXPECT_EQ(knob->Value(), 150);
+  knob->MaxValue = 100000;
+  knob->SetCPos(40000);  // would wrap to a negative position
+  EXPECT_EQ(knob->Value(), 150);
   EXPECT_TRUE(rec.events.empty());
   EXPECT_EQ(notes, 0);
 }
@@ -316,6 +319,18 @@ TEST_F(KnobTest, ResizeSquaresAndRedrawsWithTheNeedleUp) {
   EXPECT_EQ(knob->Value(), 150);
   knob->resize(70, 100);
   EXPECT_EQ(knob->size(), QSize(100, 100));
+}
+
+TEST(KnobShow, HostDrawingBeforeTheFirstShowStays) {
+  QWidget host;
+  auto* knob = new Servo(&host);
+  knob->resize(100, 100);
+  knob->DrawMotor();
+  knob->SetCPos(10);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  EXPECT_EQ(knob->NeedleEnd(), QPoint(50 - 35, 50 + 20));  // 210 degrees, length 40
+  EXPECT_EQ(knob->Value(), 10);
 }
 
 TEST_F(KnobTest, PaintsTheFace) {

@@ -1,5 +1,7 @@
 #include "control_kit.h"
 
+#include "velbric/keycodes.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,42 +45,9 @@ void DrawTriangle(QPainter& p, const QRectF& box, Arrow dir, const QColor& fill)
 
 QCursor HandCursor() { return QCursor(Qt::PointingHandCursor); }
 
-qint16 KeyCodeOf(const QKeyEvent* e) {
-  const int k = e->key();
-  if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z)) return static_cast<qint16>(k);
-  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return static_cast<qint16>(0x70 + (k - Qt::Key_F1));
-  switch (k) {
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
-    case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    case Qt::Key_Pause: return 0x13;
-    case Qt::Key_CapsLock: return 0x14;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    default: return static_cast<qint16>(e->nativeVirtualKey() & 0x7FFF);
-  }
-}
+qint16 KeyCodeOf(const QKeyEvent* e) { return static_cast<qint16>(WindowsKeyCode(e->key())); }
 
-qint16 ShiftOf(Qt::KeyboardModifiers m) {
-  qint16 s = 0;
-  if (m & Qt::ShiftModifier) s |= 1;
-  if (m & Qt::ControlModifier) s |= 2;
-  if (m & Qt::AltModifier) s |= 4;
-  return s;
-}
+qint16 ShiftOf(Qt::KeyboardModifiers m) { return static_cast<qint16>(ShiftMask(m)); }
 
 qint16 ButtonOf(Qt::MouseButtons b) {
   qint16 r = 0;

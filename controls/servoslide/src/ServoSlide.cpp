@@ -201,6 +201,25 @@ void ServoSlide::mouseReleaseEvent(QMouseEvent* e) {
   emit ServoChange(MotorVal);
 }
 
+void ServoSlide::EndLostDrag() {
+  // A drag whose release can no longer come (the control was disabled or hidden while the
+  // button was held) ends as that release would; left armed, the next pointer move without
+  // a button would move the position unseen by the host.
+  if (!dragging_) return;
+  dragging_ = false;
+  emit ServoChange(MotorVal);
+}
+
+void ServoSlide::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::EnabledChange && !isEnabled()) EndLostDrag();
+}
+
+void ServoSlide::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  EndLostDrag();
+}
+
 void ServoSlide::Up() {
   if (MotorVal >= 190) return;
   ++MotorVal;

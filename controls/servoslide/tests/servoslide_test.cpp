@@ -2,7 +2,9 @@
 // events, ServoChange's order and counts, the fixed size, painting and saved properties.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <memory>
 #include <vector>
@@ -138,6 +140,20 @@ TEST_F(SlideTest, DisabledControlTakesNoMouseInput) {
   QTest::mouseClick(slide.get(), Qt::LeftButton, {}, Tw(210, 600));
   EXPECT_EQ(slide->MotorVal, 100);
   EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(SlideTest, DragWhoseReleaseCannotComeEndsAsTheRelease) {
+  QTest::mousePress(slide.get(), Qt::LeftButton, {}, Tw(210, 1125));
+  QTest::mouseMove(slide.get(), Tw(210, 750));
+  slide->SetEnabled(false);
+  EXPECT_FALSE(slide->Dragging());
+  EXPECT_EQ(changes, std::vector<int>{150});
+  slide->SetEnabled(true);
+  QTest::mouseRelease(slide.get(), Qt::LeftButton, {}, Tw(210, 750));
+  QMouseEvent hover(QEvent::MouseMove, QPointF(Tw(210, 1500)), slide->mapToGlobal(QPointF(Tw(210, 1500))), Qt::NoButton,
+                    Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(slide.get(), &hover);
+  EXPECT_EQ(slide->MotorVal, 150);  // a later hover moves nothing
 }
 
 TEST_F(SlideTest, SizeSnapsBack) {

@@ -30,6 +30,16 @@ void UseBox::nextCheckState() { setCheckState(checkState() == Qt::Checked ? Qt::
 
 bool UseBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
 
+kit::PicturePart* MakePictureButton(QWidget* parent, QRect geometry, std::function<void(QPainter&, const QRect&)> paint) {
+  auto* b = new kit::PicturePart(parent);
+  b->bordered = true;
+  b->background = Qt::white;  // the window background, system colour 5
+  b->setCursor(kit::HandCursor());
+  b->paint = std::move(paint);
+  b->setGeometry(geometry);
+  return b;
+}
+
 QLabel* MakeLabel(QWidget* parent, const QString& text, QRect geometry, const QFont& font, bool border) {
   auto* l = new QLabel(text, parent);
   l->setAutoFillBackground(true);

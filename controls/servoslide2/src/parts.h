@@ -3,6 +3,9 @@
 // flat bordered labels.
 #include <QCheckBox>
 #include <QLabel>
+#include <functional>
+
+#include "control_kit.h"
 
 namespace velbric::controls::parts {
 
@@ -18,6 +21,10 @@ class UseBox : public QCheckBox {
   void nextCheckState() override;
   bool hitButton(const QPoint& pos) const override;
 };
+
+// A picture button: a flat 1-pixel border around a picture drawn by `paint` on the window
+// background, a hand pointer over it; it acts on a single click.
+kit::PicturePart* MakePictureButton(QWidget* parent, QRect geometry, std::function<void(QPainter&, const QRect&)> paint);
 
 // A label with the given colours; optionally a single flat border; its mouse events stay
 // with it.

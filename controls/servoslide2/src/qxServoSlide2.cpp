@@ -32,11 +32,7 @@ QWidget* MakeBox(QWidget* parent, std::uint32_t colour, QRect geometry) {
 
 // A step button: a 14 x 14 picture of one or two blue triangles on white in a flat border.
 kit::PicturePart* MakeStepButton(QWidget* parent, int leftTwips, kit::Arrow dir, bool twice) {
-  auto* b = new kit::PicturePart(parent);
-  b->bordered = true;
-  b->background = OleColorToQColor(kLabelBack);
-  b->setCursor(kit::HandCursor());
-  b->paint = [dir, twice](QPainter& p, const QRect& r) {
+  return parts::MakePictureButton(parent, kit::PxRect(leftTwips, 300, 240, 240), [dir, twice](QPainter& p, const QRect& r) {
     const QRectF pic(r.left(), r.top(), 14, 14);
     if (twice) {
       kit::DrawTriangle(p, QRectF(pic.left() + 1, pic.top() + 3, 6, 8), dir, kTriangle);
@@ -44,9 +40,7 @@ kit::PicturePart* MakeStepButton(QWidget* parent, int leftTwips, kit::Arrow dir,
     } else {
       kit::DrawTriangle(p, QRectF(pic.left() + 4, pic.top() + 3, 6, 8), dir, kTriangle);
     }
-  };
-  b->setGeometry(kit::PxRect(leftTwips, 300, 240, 240));
-  return b;
+  });
 }
 
 // The use box's states: 0 clear, 1 ticked, 2 greyed.

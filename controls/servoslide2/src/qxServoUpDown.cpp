@@ -12,21 +12,13 @@ namespace velbric::controls {
 
 namespace {
 
-constexpr std::uint32_t kButtonBack = 0x80000005;
-
-// An arrow button: a 13 x 13 picture, a white triangle on a coloured ground, in a flat border.
+// An arrow button: a 13 x 13 picture, a white triangle on a coloured ground.
 kit::PicturePart* MakeArrow(QWidget* parent, int leftTwips, kit::Arrow dir, QColor ground) {
-  auto* b = new kit::PicturePart(parent);
-  b->bordered = true;
-  b->background = OleColorToQColor(kButtonBack);
-  b->setCursor(kit::HandCursor());
-  b->paint = [dir, ground](QPainter& p, const QRect& r) {
+  return parts::MakePictureButton(parent, kit::PxRect(leftTwips, 0, 225, 225), [dir, ground](QPainter& p, const QRect& r) {
     const QRect pic(r.left(), r.top(), 13, 13);
     p.fillRect(pic, ground);
     kit::DrawTriangle(p, QRectF(pic).adjusted(3, 4, -3, -4), dir, Qt::white);
-  };
-  b->setGeometry(kit::PxRect(leftTwips, 0, 225, 225));
-  return b;
+  });
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "velbric/basic_lexer.h"
 #include "velbric/codepage.h"
 #include "velbric/editor_globals.h"
+#include "velbric/keycodes.h"
 #include "velbric/messages.h"
 #include "velbric/savefile.h"
 
@@ -37,36 +38,6 @@ QColor FromRgb(long value, const QColor& fallback) {
   if (value < 0) return fallback;
   return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                 static_cast<int>((value >> 16) & 0xFF));
-}
-
-int ShiftState(Qt::KeyboardModifiers m) {
-  int s = 0;
-  if (m & Qt::ShiftModifier) s |= 1;
-  if (m & Qt::ControlModifier) s |= 2;
-  if (m & Qt::AltModifier) s |= 4;
-  return s;
-}
-
-// Key codes as the window system numbers them (letters and digits as upper-case ASCII,
-// F1 = 112 ...), so handlers can compare with the usual numbers.
-int KeyCode(int qtKey) {
-  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 112 + (qtKey - Qt::Key_F1);
-  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return qtKey;
-  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return qtKey;
-  switch (qtKey) {
-    case Qt::Key_Space: return 32;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    default: return qtKey & 0xFFFF;
-  }
 }
 
 QString ToCrLf(const QString& text) {
@@ -495,8 +466,8 @@ void EditorControl::checkTip() {
 }
 
 void EditorControl::keyPressEvent(QKeyEvent* e) {
-  const int key = KeyCode(e->key());
-  const int shift = ShiftState(e->modifiers());
+  const int key = WindowsKeyCode(e->key());
+  const int shift = ShiftMask(e->modifiers());
   // Keys bound in the program-wide table run their numbered command.
   const QKeySequence seq(e->keyCombination());
   for (const auto& [k, command] : EditorGlobals::HotKeys()) {
@@ -514,12 +485,12 @@ void EditorControl::keyPressEvent(QKeyEvent* e) {
 
 void EditorControl::keyReleaseEvent(QKeyEvent* e) {
   QsciScintilla::keyReleaseEvent(e);
-  emit KeyReleased(KeyCode(e->key()), ShiftState(e->modifiers()));
+  emit KeyReleased(WindowsKeyCode(e->key()), ShiftMask(e->modifiers()));
 }
 
 void EditorControl::mousePressEvent(QMouseEvent* e) {
   int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4;
-  emit EditorMouseDown(button, ShiftState(e->modifiers()), static_cast<int>(e->position().x()),
+  emit EditorMouseDown(button, ShiftMask(e->modifiers()), static_cast<int>(e->position().x()),
                        static_cast<int>(e->position().y()));
   if (e->button() == Qt::RightButton) {
     e->accept();  // the host shows its own menu

@@ -91,8 +91,11 @@ class ServoSlide : public QWidget {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
+  void EndLostDrag();
   bool TakePoint(QPointF px);
   void Up();
   void Down();
