@@ -313,7 +313,10 @@ void VirtualController::handleCommand(uint8_t c) {
       {
         std::lock_guard lock(mu_);
         if (c == cmd::kStop || c == cmd::kRun || c == cmd::kReset) running_ = c == cmd::kRun;
-        if (c == cmd::kReset) ++resets_;
+        if (c == cmd::kReset) {
+          ++resets_;
+          loadZeroSettings();
+        }
         if (c == cmd::kStep) ++steps_;
         if (c == cmd::kDirectOn || c == cmd::kDirectOff) direct_ = c == cmd::kDirectOn;
       }

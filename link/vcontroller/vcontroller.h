@@ -137,6 +137,14 @@ class VirtualController {
   // -1 (the default) reports the servo's RAM position.
   void SetCapturedPosition(int n, int v);
 
+  // The zero-point settings (vcontroller_zero.cpp). A controller fresh from the factory
+  // holds no zero offsets, every direction bit 1 and the initial positions 100 in its
+  // EEPROM, and the same offsets and directions in its live RAM bytes. With
+  // SetResetLoadsZeroSettings(true) a reset takes the stored zero offsets (and direction
+  // bits) into the live RAM bytes, as the controller does at power-up.
+  void SetFactoryZeroSettings();
+  void SetResetLoadsZeroSettings(bool on);
+
   void SetFault(Fault kind, int at);
 
   // --- Motion (vcontroller_motion.cpp) -------------------------------------------------
@@ -189,6 +197,8 @@ class VirtualController {
   // A RAM write took place (the family-1 servos take their targets when 43 is cleared).
   void notePoke(uint16_t a, uint8_t v);
   uint8_t capturedPosition(uint32_t a, int n);
+  // A reset: the stored zero settings into RAM when asked for (called with mu_ held).
+  void loadZeroSettings();
   // After a RAM write (the lock held): the remote program's key pick-up.
   void ramWritten(uint16_t a, uint8_t v);
   void programWrite();
@@ -253,6 +263,8 @@ class VirtualController {
   int armOutputs_[256] = {};
   // Posture windows.
   std::vector<int> captured_ = std::vector<int>(32, -1);
+  // Zero-point windows.
+  bool resetLoadsZero_ = false;
   // Motion state (under mu_).
   std::chrono::steady_clock::time_point busyUntil_{};
   bool busyForever_ = false;

@@ -75,6 +75,8 @@ int main(int argc, char** argv) {
   parser.addOption({"direct-replies", "With --direct-line: answer each packet with a 7-byte packet."});
   parser.addOption({"transcript", "Write both directions of the line to FILE when stopping.", "FILE"});
   parser.addOption({"stdin-ends", "Also stop at the end of the standard input."});
+  parser.addOption({"factory-zero", "Start with the zero settings of a new controller in EEPROM (no zero offsets, "
+                                    "directions 1, initial positions 100) and take them into RAM at each reset."});
   parser.process(app);
 
   ControllerOptions o;
@@ -101,6 +103,10 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);  // threads started below inherit the mask
 
   VirtualController controller(o);
+  if (parser.isSet("factory-zero")) {
+    controller.SetFactoryZeroSettings();
+    controller.SetResetLoadsZeroSettings(true);
+  }
   if (!controller.Start()) {
     std::fprintf(stderr, "vcontroller: cannot create a pseudo-terminal\n");
     return 1;

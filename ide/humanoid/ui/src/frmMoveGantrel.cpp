@@ -79,10 +79,13 @@ frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : QDialog(env.owner), env_
     connect(b, &QPushButton::clicked, this, [this, k] { cmdCopy_Click(k); });
     cmdCopy_[static_cast<std::size_t>(k)] = b;
   }
-  auto* line = new QFrame(frmCopy);
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  line->setGeometry(Tw(90, 1305, 1935, 90));
+  // The line between the arm and the leg buttons.
+  auto* line = new QWidget(frmCopy);
+  line->setAutoFillBackground(true);
+  QPalette linePalette = line->palette();
+  linePalette.setColor(QPalette::Window, palette().color(QPalette::Mid));
+  line->setPalette(linePalette);
+  line->setGeometry(90 / kTwips, 1350 / kTwips, 1935 / kTwips, 1);
 
   for (int k = 0; k < 2; ++k) {
     auto* o = new QRadioButton(k == 0 ? QStringLiteral("G6") : QStringLiteral("G24"), this);
@@ -98,7 +101,8 @@ frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : QDialog(env.owner), env_
   cmdInsert_->setDefault(true);
   cmdInsert_->installEventFilter(this);
   connect(cmdInsert_, &QPushButton::clicked, this, &frmMoveGantrel::cmdInsert_Click);
-  cmdWait_ = new QPushButton(this);
+  // Its design text stays where a string table has no text 3213.
+  cmdWait_ = new QPushButton(QStringLiteral("Wait"), this);
   cmdWait_->setProperty("Tag", 3213);
   cmdWait_->setGeometry(Tw(990, 6030, 1185, 345));
   cmdWait_->setAutoDefault(false);
@@ -120,11 +124,16 @@ frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : QDialog(env.owner), env_
 
   for (int i = 0; i < kRobotMotors; ++i) {
     auto* s = new ServoSlider(this);
+    s->resize(1140 / kTwips, 405 / kTwips);
     s->setObjectName(QStringLiteral("servo%1").arg(i));
     s->hide();
     connect(s, &ServoSlider::Change, this, [this, i] { servo_Change(i); });
     connect(s, &ServoSlider::Click, this, [this, i] { servo_Click(i); });
     connect(s, &ServoSlider::DblClick, this, [this, i] { CaptureRobotServo(i); });
+    // An expanded slider reaches over its neighbours: it comes to the front.
+    connect(s, &ServoSlider::Resize, s, [s] {
+      if (s->height() > 405 / kTwips) s->raise();
+    });
     servo_[static_cast<std::size_t>(i)] = s;
   }
   resize(497, 458);
@@ -158,12 +167,10 @@ bool frmMoveGantrel::load() {
   LocaliseForm(this);
   FlatControls(this);
   linkFailed_ = false;
-  loading_ = true;
   link::QxIO& io = *env_.io;
   auto fail = [&]() {
     linkFailed_ = true;
-    linkFailedCode_ = io.LinkErrNo ? io.LinkErrNo : link::errComm;
-    loading_ = false;
+    linkFailedCode_ = io.LinkErrNo ? int{io.LinkErrNo} : int{link::errComm};
     wait->close();
     return false;
   };
@@ -190,7 +197,7 @@ bool frmMoveGantrel::load() {
     QApplication::processEvents();
     if (!def.Motors[static_cast<std::size_t>(i)].MotorUse) continue;
     ServoSlider* s = servo(i);
-    s->SetMotorNo(i);
+    s->SetMotorNo(static_cast<qint16>(i));
     const bool on = io.IsMotorOn(i);
     if (io.LinkErrNo != 0) return fail();
     int pos = io.ReadServoPos(i) & 0xFF;
@@ -203,7 +210,6 @@ bool frmMoveGantrel::load() {
   }
   const bool g24 = env_.insertG24 ? *env_.insertG24 : true;
   optInsert_[g24 ? 1 : 0]->setChecked(true);
-  loading_ = false;
   wait->close();
   return true;
 }
@@ -216,14 +222,8 @@ void frmMoveGantrel::closeEvent(QCloseEvent* e) {
 void frmMoveGantrel::unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  {
-    PortUse use(claim_.get());
-    env_.io->CloseComm();
-  }
-  claim_.reset();
   StoreServoWindowPosition(this, env_);
-  if (env_.closed) env_.closed();
-  FocusActiveEditor(env_);
+  UnloadWindow(claim_, env_);
 }
 
 // ---------------------------------------------------------------- live handlers

@@ -147,13 +147,7 @@ void frmZero32::closeEvent(QCloseEvent* e) {
 void frmZero32::unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  if (claim_) {
-    PortUse use(claim_.get());
-    env_.io->CloseComm();
-  }
-  claim_.reset();
-  if (env_.closed) env_.closed();
-  FocusActiveEditor(env_);
+  UnloadWindow(claim_, env_);
 }
 
 void frmZero32::TS_Click() {

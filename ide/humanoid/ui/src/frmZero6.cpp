@@ -120,12 +120,8 @@ void frmZero6::closeEvent(QCloseEvent* e) {
 void frmZero6::unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  if (claim_ && serial()) {
-    PortUse use(claim_.get());
-    env_.io->CloseComm();
-  }
-  claim_.reset();
-  if (env_.closed) env_.closed();
+  // The parallel port is not opened or closed; the editor's focus is left as it is.
+  UnloadWindow(claim_, env_, {.closePort = serial(), .resetFirst = false, .focusEditor = false});
 }
 
 void frmZero6::linkFailure() {

@@ -36,7 +36,7 @@ frmZeroGantrel::frmZeroGantrel(WindowEnvironment env) : QDialog(env.owner), env_
     auto* u = new ServoUpDown(this);
     u->setObjectName(QStringLiteral("ZeroUD%1").arg(n));
     u->hide();
-    u->setEnabled(false);
+    u->SetEnabled(false);
     connect(u, &ServoUpDown::ValueChanged, this, [this, n] { ZeroUD_ValueChanged(n); });
     zeroUD_[static_cast<std::size_t>(n)] = u;
     lastZero_[static_cast<std::size_t>(n)] = kZeroNone;
@@ -112,14 +112,7 @@ void frmZeroGantrel::closeEvent(QCloseEvent* e) {
 void frmZeroGantrel::unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  if (claim_) {
-    PortUse use(claim_.get());
-    if (env_.io->Comm().PortOpen()) env_.io->ResetProgram();
-    env_.io->CloseComm();
-  }
-  claim_.reset();
-  if (env_.closed) env_.closed();
-  FocusActiveEditor(env_);
+  UnloadWindow(claim_, env_, {.closePort = true, .resetFirst = true, .focusEditor = true});
 }
 
 bool frmZeroGantrel::inUse(int n) const { return IdeRobotDefinition().Motors[static_cast<std::size_t>(n)].MotorUse; }
@@ -203,7 +196,7 @@ void frmZeroGantrel::cmdRead_Click() {
   }
   progress(96);
   for (int n = 0; n < kRobotMotors; ++n)
-    if (inUse(n)) ZeroUD(n)->setEnabled(true);
+    if (inUse(n)) ZeroUD(n)->SetEnabled(true);
   setEditing(true);
   readDone_ = true;
   progress(100);
@@ -253,26 +246,27 @@ void frmZeroGantrel::cmdInsert_Click() {
   if (env_.io->LinkErrNo != 0) link::ShowLinkError(env_.io->LinkErrNo, this);
 }
 
-void frmZeroGantrel::cmdDefault_Click() {
-  BusyScope busy(busy_);
-  if (!busy) return;
+void frmZeroGantrel::restoreLastZero(bool leaving) {
   for (int n = 0; n < kRobotMotors; ++n) {
     QApplication::processEvents();
     if (!inUse(n)) continue;
-    ZeroUD(n)->SetValue(lastZero_[static_cast<std::size_t>(n)]);
-    progress((n + 1) * 100 / kRobotMotors);
+    ZeroUD(n)->SetValue(lastZero_[static_cast<std::size_t>(n)]);  // written live
+    if (leaving)
+      ZeroUD(n)->SetEnabled(false);
+    else
+      progress((n + 1) * 100 / kRobotMotors);
   }
+}
+
+void frmZeroGantrel::cmdDefault_Click() {
+  BusyScope busy(busy_);
+  if (busy) restoreLastZero(false);
 }
 
 void frmZeroGantrel::cmdCancel_Click() {
   BusyScope busy(busy_);
   if (!busy) return;
-  for (int n = 0; n < kRobotMotors; ++n) {
-    QApplication::processEvents();
-    if (!inUse(n)) continue;
-    ZeroUD(n)->SetValue(lastZero_[static_cast<std::size_t>(n)]);
-    ZeroUD(n)->setEnabled(false);
-  }
+  restoreLastZero(true);
   readDone_ = false;
   setEditing(false);
 }

@@ -7,6 +7,9 @@
 
 #include "velbric/paths.h"
 
+// Q_INIT_RESOURCE must stand outside any namespace.
+static void InitHumanoidPictures() { Q_INIT_RESOURCE(humanoid_pictures); }
+
 namespace velbric::humanoid {
 namespace {
 
@@ -82,6 +85,12 @@ void SizeRobotWindow(RobotForm form, QWidget* window, QLabel* image, QWidget* cl
 }
 
 QPixmap BuiltInRobotPicture(RobotForm form) {
+  // The pictures are compiled into this (static) library.
+  static const bool registered = [] {
+    InitHumanoidPictures();
+    return true;
+  }();
+  (void)registered;
   QPixmap pix(form == RobotForm::ServoWindow ? QStringLiteral(":/humanoid/gantrel_servo.png")
                                              : QStringLiteral(":/humanoid/gantrel_zero.png"));
   if (pix.isNull()) {

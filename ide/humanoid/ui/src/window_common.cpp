@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "velbric/editor_control.h"
+#include "velbric/link/comm_control.h"
 
 namespace velbric::humanoid {
 
@@ -12,6 +13,17 @@ std::unique_ptr<link::PortClaim> ClaimPortFor(QWidget* window, const WindowEnvir
   auto claim = env.io->ClaimPort(window->windowTitle());
   if (!claim) env.io->ShowPortRefused(env.owner);
   return claim;
+}
+
+void UnloadWindow(std::unique_ptr<link::PortClaim>& claim, const WindowEnvironment& env, UnloadSteps steps) {
+  if (claim && steps.closePort) {
+    PortUse use(claim.get());
+    if (steps.resetFirst && env.io->Comm().PortOpen()) env.io->ResetProgram();
+    env.io->CloseComm();
+  }
+  claim.reset();
+  if (env.closed) env.closed();
+  if (steps.focusEditor) FocusActiveEditor(env);
 }
 
 void InsertAtSelection(EditorControl* editor, const QString& text, int lines) {

@@ -45,6 +45,16 @@ class PortUse {
 // refusal is shown and the result is null.
 std::unique_ptr<link::PortClaim> ClaimPortFor(QWidget* window, const WindowEnvironment& env);
 
+// The last steps of a window's unloading: the port closed (after the reset command when
+// `resetFirst` and the port is open) and released, the menus given back, and the focus to
+// the active document's editor.
+struct UnloadSteps {
+  bool closePort = true;
+  bool resetFirst = false;
+  bool focusEditor = true;
+};
+void UnloadWindow(std::unique_ptr<link::PortClaim>& claim, const WindowEnvironment& env, UnloadSteps steps = {});
+
 // Replaces the editor's selection by `text` and puts the caret `lines` below the line where
 // the selection ended, at the column where it ended.
 void InsertAtSelection(EditorControl* editor, const QString& text, int lines);

@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QFile>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -141,4 +143,111 @@ TEST_F(MoveGantrel, PortFailureClosesAndReports) {
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("-1")));
   EXPECT_EQ(closedCount, 1);
+}
+
+TEST_F(MoveGantrel, CapturesAndGroupPower) {
+  UserRobot({0, 6, 7, 12});
+  Start(4);
+  frmMoveGantrel* w = OpenWindow();
+  ASSERT_TRUE(w);
+  // Single-servo capture: the hand-moved position, whatever the difference.
+  sim->SetCapturedPosition(6, 101);
+  Clear();
+  w->CaptureRobotServo(6);
+  EXPECT_EQ(w->servo(6)->Value(), 101);
+  EXPECT_EQ(sim->Ram(800 + 6), 101);
+  EXPECT_TRUE(w->txt()->hasFocus() || !w->isActiveWindow());
+  // Group capture: All Motors reads 217, 216, 218, 215; a difference of 1 leaves the slider,
+  // and a hidden slider of a servo not in use is set and written too.
+  sim->SetCapturedPosition(7, 102);   // differs from 100 by 2: taken
+  sim->SetCapturedPosition(12, 101);  // differs by 1: left
+  sim->SetCapturedPosition(13, 150);  // not in use: set anyway
+  sim->SetCapturedPosition(0, 191);   // out of range: left
+  Clear();
+  QTest::mouseClick(w->cmdCapture(0), Qt::LeftButton);
+  std::vector<std::string> groups;
+  for (const auto& op : Sent())
+    if (op.rfind("group", 0) == 0) groups.push_back(op);
+  EXPECT_EQ(groups, (std::vector<std::string>{"group 217", "group 216", "group 218", "group 215"}));
+  EXPECT_EQ(w->servo(7)->Value(), 102);
+  EXPECT_EQ(w->servo(12)->Value(), 100);
+  EXPECT_EQ(w->servo(13)->Value(), 150);
+  EXPECT_EQ(sim->Ram(768 + 13), 150);
+  EXPECT_EQ(w->servo(0)->Value(), 100);
+
+  // Group power of the left arm: servos in use of MotorGroup 1 (6 and 7), not yet powered.
+  w->servo(6)->SetCheckValue(1);
+  Clear();
+  QTest::mouseClick(w->chkGroupEnable(2), Qt::LeftButton);
+  EXPECT_EQ(w->servo(7)->CheckValue(), 1);
+  EXPECT_EQ(w->servo(0)->CheckValue(), 0);
+  const auto sent = Sent();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "on 7"), 2);  // the power box's handler and the group step
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "on 6"), 0);  // already powered: skipped
+  // Unticking powers them off.
+  Clear();
+  QTest::mouseClick(w->chkGroupEnable(2), Qt::LeftButton);
+  EXPECT_EQ(w->servo(6)->CheckValue(), 0);
+  EXPECT_EQ(w->servo(7)->CheckValue(), 0);
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"off 6", "off 6", "off 7", "off 7"}));
+}
+
+TEST_F(MoveGantrel, DefinitionDeletedBetweenOpeningsKeepsTheLayout) {
+  UserRobot({2, 20});
+  Start(4);
+  frmMoveGantrel* w = OpenWindow();
+  ASSERT_TRUE(w);
+  w->close();
+  QFile::remove(home + QStringLiteral("/user/userRobot.dat"));
+  w = OpenWindow();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->servo(2)->isVisibleTo(w));
+  EXPECT_TRUE(w->servo(20)->isVisibleTo(w));
+  EXPECT_FALSE(w->servo(3)->isVisibleTo(w));
+  EXPECT_EQ(closedCount, 1);
+}
+
+TEST_F(MoveGantrel, ReadFailureWhileLoadingClosesWithItsCode) {
+  UserRobot({0});
+  Start(4);
+  comm->SetTimeOutInterval(150);
+  ScriptedMessages messages;
+  sim->SetFault(vc::Fault::WrongEcho, 1);  // byte 0 is the stop command; the power read follows
+  auto* w = new frmMoveGantrel(env);
+  window = w;
+  EXPECT_FALSE(w->Open());
+  EXPECT_EQ(w->LinkFailedCode(), -5);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("-5")));
+  EXPECT_EQ(closedCount, 1);
+}
+
+TEST_F(MoveGantrel, CopyStopsAtAFailedWrite) {
+  UserRobot({0, 1, 18, 19}, {{0, 18}, {18, 0}, {1, 19}, {19, 1}});
+  Start(4);
+  sim->SetRam(768 + 18, 60);
+  sim->SetRam(768 + 19, 70);
+  frmMoveGantrel* w = OpenWindow();
+  ASSERT_TRUE(w);
+  comm->SetTimeOutInterval(150);
+  ASSERT_TRUE(sim->WaitIdle());
+  int pcBytes = 0;
+  for (const auto& e : sim->Transcript()) pcBytes += e.dir == '>';
+  // R_Leg => L_Leg: the first pair's write and its slider's own write go through (six
+  // bytes); the second pair's first byte is not echoed.
+  sim->SetFault(vc::Fault::Silence, pcBytes + 6);
+  QTest::mouseClick(w->cmdCopy(3), Qt::LeftButton);
+  EXPECT_EQ(w->servo(0)->Value(), 60);
+  EXPECT_EQ(w->servo(1)->Value(), 100);  // its write failed: the slider stays
+}
+
+TEST_F(MoveGantrel, KoreanTextsAndTheWaitButton) {
+  SetUiLanguageOverride(UiLanguage::Korean);
+  UserRobot({0});
+  Start(4);
+  frmMoveGantrel* w = OpenWindow();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->chkSync()->text(), LoadText(7002));
+  EXPECT_EQ(w->cmdWait()->text(), QStringLiteral("Wait"));  // the Korean table has no text 3213
+  EXPECT_FALSE(w->cmdInsert()->text().isEmpty());
 }

@@ -1,4 +1,5 @@
 #include <QGroupBox>
+#include <deque>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -76,7 +77,7 @@ TEST_F(ZeroGantrel, ReadEditWriteInsertCancel) {
   Clear();
   w->ZeroUD(0)->SetValue(49);
   w->ZeroUD(3)->SetValue(151);
-  QTest::mouseClick(w->ZeroUD(19)->downButton(), Qt::LeftButton);
+  QTest::mouseClick(w->ZeroUD(19)->picDown(), Qt::LeftButton);
   EXPECT_EQ(w->ZeroUD(0)->Value(), 50);
   EXPECT_EQ(w->ZeroUD(3)->Value(), 150);
   EXPECT_EQ(Sent(), (Ops{Poke(832, 206), Poke(835, 50), Poke(851, 255)}));
@@ -121,6 +122,28 @@ TEST_F(ZeroGantrel, ReadEditWriteInsertCancel) {
   w->close();
   EXPECT_EQ(Sent(), (Ops{"reset"}));
   EXPECT_EQ(closedCount, 1);
+}
+
+TEST_F(ZeroGantrel, StoredValuesReadBackAfterAReset) {
+  UserRobot({0, 3});
+  Start(8);
+  sim->SetFactoryZeroSettings();
+  sim->SetResetLoadsZeroSettings(true);
+  frmZeroGantrel* w = OpenWindow();
+  ASSERT_TRUE(w);
+  QTest::mouseClick(w->cmdRead(), Qt::LeftButton);
+  w->ZeroUD(0)->SetValue(60);
+  w->ZeroUD(3)->SetValue(140);
+  QTest::mouseClick(w->cmdWrite(), Qt::LeftButton);
+  w->ZeroUD(0)->SetValue(70);  // live only: not stored
+  w->close();                  // the reset takes the stored offsets into RAM
+  ASSERT_TRUE(sim->WaitIdle());
+  EXPECT_EQ(sim->Ram(832), EncodeZeroOffset(60));
+  w = OpenWindow();
+  ASSERT_TRUE(w);
+  QTest::mouseClick(w->cmdRead(), Qt::LeftButton);
+  EXPECT_EQ(w->ZeroUD(0)->Value(), 60);
+  EXPECT_EQ(w->ZeroUD(3)->Value(), 140);
 }
 
 TEST_F(ZeroGantrel, FailedGroupReadReportsTheLinkCode) {
@@ -221,7 +244,7 @@ TEST_F(Zero32, DirTab) {
   EXPECT_EQ(w->Sdir(0)->Value(), 0);
   // Toggling servo 9 writes only RAM 1256, servo 9 being the bit of weight 2.
   Clear();
-  QTest::mouseClick(w->Sdir(9), Qt::LeftButton);
+  QTest::mouseClick(w->Sdir(9)->imgDIR(), Qt::LeftButton);
   EXPECT_EQ(w->Sdir(9)->Value(), 0);
   EXPECT_EQ(Sent(), (Ops{Poke(1256, 0x0D)}));
   // Default shows 1 everywhere without a byte; Write stores 255 four times.
@@ -245,7 +268,7 @@ TEST_F(Zero32, InitTab) {
   EXPECT_EQ(Sent(), want);
   EXPECT_EQ(w->InitUD(0)->Value(), 255);
   EXPECT_EQ(w->InitUD(1)->Value(), 120);
-  QTest::mouseClick(w->InitUD(2)->valueLabel(), Qt::LeftButton);
+  QTest::mouseClick(w->InitUD(2)->lblValue(), Qt::LeftButton);
   EXPECT_EQ(w->InitUD(2)->Value(), 190);
   EXPECT_EQ(w->InitUD(0)->Value(), 255);
   // Write stores initial positions within 10..190.
@@ -347,4 +370,82 @@ TEST_F(Zero6, CancelTouchesNothingAndFailureIsShown) {
   ASSERT_EQ(messages.shown.size(), 1u);
   QApplication::processEvents();
   EXPECT_EQ(closedCount, 2);
+}
+
+namespace {
+// A 6-servo controller on the parallel port (family 1): RAM reads answer the byte and the
+// acknowledgement 85, RAM and zero EEPROM writes confirm the value.
+struct ParallelController : link::ParallelTransport {
+  static inline std::vector<uint8_t> sent;
+  static inline std::vector<uint8_t> ram = std::vector<uint8_t>(256, 0);
+  static inline std::vector<uint8_t> eeprom = std::vector<uint8_t>(65536, 0xFF);
+  std::vector<uint8_t> command;
+  std::deque<uint8_t> replies;
+  void SetPort(const link::PortSettings&) override {}
+  uint8_t SendData(uint8_t v) override {
+    sent.push_back(v);
+    command.push_back(v);
+    const std::size_t n = command.size();
+    switch (command[0]) {
+      case 245:  // RAM read: address
+        if (n == 2) {
+          replies.insert(replies.end(), {ram[command[1]], 85});
+          command.clear();
+        }
+        break;
+      case 246:  // RAM write: address, value
+        if (n == 3) {
+          ram[command[1]] = command[2];
+          replies.push_back(command[2]);
+          command.clear();
+        }
+        break;
+      case 244:  // zero EEPROM write: address low, high, value
+        if (n == 4) {
+          eeprom[static_cast<std::size_t>(command[1] | command[2] << 8)] = command[3];
+          replies.push_back(command[3]);
+          command.clear();
+        }
+        break;
+      default:
+        command.clear();
+    }
+    return 0;
+  }
+  uint8_t ReceiveData() override {
+    if (replies.empty()) return 0;
+    const uint8_t v = replies.front();
+    replies.pop_front();
+    return v;
+  }
+  uint8_t Inport() override { return 0; }
+  void Outport(uint8_t) override {}
+  int32_t CheckPulse() override { return 0; }
+  int16_t IoErrNo() override { return 0; }
+  void ClosePort() override {}
+  static std::unique_ptr<link::ParallelTransport> Make(int) { return std::make_unique<ParallelController>(); }
+};
+}  // namespace
+
+TEST_F(Zero6, ParallelControllerWithoutThePort) {
+  Start(0);
+  ParallelController::sent.clear();
+  io->SetParallelTransportFactory(&ParallelController::Make);
+  frmZero6* w = LoadWindow();
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(comm->PortOpen());  // the serial port stays closed
+  QTest::mouseClick(w->cmdOK(), Qt::LeftButton);
+  EXPECT_FALSE(w->LinkFailed());
+  EXPECT_EQ(ParallelController::ram[40], 255);
+  EXPECT_EQ(ParallelController::ram[41], 0x3F);  // six servos powered
+  EXPECT_EQ(ParallelController::ram[110 + 5], 100);
+  w->SM(2)->SetCPos(95);
+  QTest::mouseClick(w->cmd_Insert(), Qt::LeftButton);
+  EXPECT_FALSE(w->LinkFailed());
+  EXPECT_EQ(ParallelController::eeprom[4082], EncodeZeroOffset(95));
+  EXPECT_EQ(ParallelController::ram[122 + 2], EncodeZeroOffset(95));
+  EXPECT_EQ(ParallelController::sent.front(), 250);
+  EXPECT_EQ(Transcript(), "");  // nothing on the serial line
+  w->close();
+  EXPECT_EQ(closedCount, 1);
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "velbric/humanoid/posture.h"
+#include "velbric/humanoidui/controls_fwd.h"
 #include "velbric/humanoidui/environment.h"
 
 class QCheckBox;
@@ -25,13 +26,8 @@ class QRadioButton;
 namespace velbric {
 class WaitWindow;
 }
-namespace velbric::link {
-class PortClaim;
-}
 
 namespace velbric::humanoid {
-
-class ServoSlider;
 
 class frmMoveGantrel : public QDialog {
   Q_OBJECT
@@ -95,7 +91,6 @@ class frmMoveGantrel : public QDialog {
   QLabel* image_ = nullptr;
   bool linkFailed_ = false;
   int linkFailedCode_ = 0;
-  bool loading_ = false;
   bool unloaded_ = false;
   bool syncSuspended_ = false;
   bool ctrlInserted_ = false;  // the press inserted: the click that follows inserts nothing

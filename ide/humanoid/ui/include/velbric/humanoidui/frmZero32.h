@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "velbric/humanoid/zero_point.h"
+#include "velbric/humanoidui/controls_fwd.h"
 #include "velbric/humanoidui/environment.h"
 
 class QGroupBox;
@@ -17,14 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QTabBar;
 
-namespace velbric::link {
-class PortClaim;
-}
-
 namespace velbric::humanoid {
-
-class ServoDir;
-class ServoUpDown;
 
 class frmZero32 : public QDialog {
   Q_OBJECT

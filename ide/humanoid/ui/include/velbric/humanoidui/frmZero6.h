@@ -8,19 +8,13 @@
 #include <array>
 #include <memory>
 
+#include "velbric/humanoidui/controls_fwd.h"
 #include "velbric/humanoidui/environment.h"
 
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-
-namespace velbric::controls {
-class Servo;
-}
-namespace velbric::link {
-class PortClaim;
-}
 
 namespace velbric::humanoid {
 

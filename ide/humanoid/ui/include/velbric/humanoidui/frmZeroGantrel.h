@@ -10,19 +10,14 @@
 #include <memory>
 
 #include "velbric/humanoid/robot_definition.h"
+#include "velbric/humanoidui/controls_fwd.h"
 #include "velbric/humanoidui/environment.h"
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace velbric::link {
-class PortClaim;
-}
-
 namespace velbric::humanoid {
-
-class ServoUpDown;
 
 class frmZeroGantrel : public QDialog {
   Q_OBJECT
@@ -60,6 +55,8 @@ class frmZeroGantrel : public QDialog {
   bool inUse(int n) const;
   void setEditing(bool on);
   void progress(int p);
+  // Every servo in use back to its last read or stored value (Default; Cancel also disables).
+  void restoreLastZero(bool leaving);
 
   WindowEnvironment env_;
   std::array<ServoUpDown*, kRobotMotors> zeroUD_{};

@@ -1,0 +1,170 @@
+// The humanoid and zero-point commands of a started main window, by controller model.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+#include <memory>
+
+#include "velbric/buildui/build_commands.h"
+#include "velbric/editor_control.h"
+#include "velbric/humanoidui/frmMoveGantrel.h"
+#include "velbric/humanoidui/frmZero32.h"
+#include "velbric/humanoidui/frmZero6.h"
+#include "velbric/humanoidui/frmZeroGantrel.h"
+#include "velbric/humanoidui/humanoid_windows.h"
+#include "velbric/humanoidui/robot_layout.h"
+#include "velbric/link/qxio.h"
+#include "velbric/mainwindow/frmMain.h"
+#include "velbric/messages.h"
+#include "velbric/posture/window_commands.h"
+#include "velbric/text.h"
+#include "../src/servo_controls.h"
+#include "vcontroller.h"
+
+namespace velbric::humanoid::test {
+namespace {
+
+QString Home() { return QString::fromLocal8Bit(qgetenv("VELBRIC_HOME")); }
+
+class HumanoidCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetUiLanguageOverride(UiLanguage::English);
+    IdeRobotDefinition() = RobotDefinition{};
+  }
+  void TearDown() override {
+    main.reset();
+    editor.reset();
+    if (sim) sim->Stop();
+    qunsetenv("VELBRIC_SERIAL_DEVICE");
+    QFile::remove(Home() + "/kvx2.ini");
+    SetUiLanguageOverride(std::nullopt);
+  }
+  void Start(int conType) {
+    vc::ControllerOptions o;
+    o.ConType = conType;
+    sim = std::make_unique<vc::VirtualController>(o);
+    ASSERT_TRUE(sim->Start());
+    for (int n = 0; n < 32; ++n) sim->SetRam(static_cast<uint16_t>(768 + n), 100);
+    qputenv("VELBRIC_SERIAL_DEVICE", sim->DevicePath().toLocal8Bit());
+    QFile f(Home() + "/kvx2.ini");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[Controller]\r\nConType = " + QByteArray::number(conType) + "\r\n");
+    f.close();
+    main = std::make_unique<FrmMain>();
+    editor = std::make_unique<EditorControl>();
+    auto active = [this]() -> std::optional<build::ActiveDocument> {
+      return build::ActiveDocument{editor.get(), QStringLiteral("prog.bas")};
+    };
+    build = new build::BuildCommands(*main, active);
+    windows = new WindowCommands(*main);
+    build->otherCommand = [this](const QString& key) { windows->RunCommand(key); };
+    main->setBuildHost(build);
+    main->start();
+    RegisterHumanoidWindows(
+        *windows, [this] { return editor.get(); },
+        [this] {
+          build->ReadLimitDirectives();
+          return build->MotorLimits;
+        });
+  }
+  bool MenusOn() const {
+    return main->menu("mnuSet")->isEnabled() && main->menu("mnuBuild")->isEnabled() &&
+           main->menu("mnuController")->isEnabled() && main->toolbar("tBar3")->isEnabled() &&
+           main->menuItem("mnuMotorControl")->isEnabled();
+  }
+  template <class W>
+  W* Window() const {
+    for (W* w : main->findChildren<W*>())
+      if (w->isVisible()) return w;
+    return nullptr;
+  }
+
+  ScriptedMessages messages;
+  std::unique_ptr<vc::VirtualController> sim;
+  std::unique_ptr<FrmMain> main;
+  std::unique_ptr<EditorControl> editor;
+  build::BuildCommands* build = nullptr;
+  WindowCommands* windows = nullptr;
+};
+
+TEST_F(HumanoidCommands, HumanoidWindowFollowsTheLimitsAndGivesTheMenusBack) {
+  Start(4);
+  editor->setText(QStringLiteral("'$LIMIT 0, 120, 150\r\n"));
+  sim->SetRam(768, 100);
+  ASSERT_TRUE(main->menuItem("mnuMotorControlGantrel")->isEnabled());
+  main->menuItem("mnuMotorControlGantrel")->trigger();
+  QApplication::processEvents();
+  auto* w = Window<frmMoveGantrel>();
+  ASSERT_TRUE(w) << messages.messageTexts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_FALSE(MenusOn());
+  EXPECT_FALSE(main->menuItem("mnuMotorControlGantrel")->isEnabled());
+  // The shipped Gantrel definition: servo 0 in use, opened at its lowest allowed position.
+  EXPECT_TRUE(w->servo(0)->isVisibleTo(w));
+  EXPECT_EQ(w->servo(0)->Value(), 120);
+  EXPECT_TRUE(main->link().PortOwned());
+  const int left = w->x();
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(MenusOn());
+  EXPECT_TRUE(main->menuItem("mnuMotorControlGantrel")->isEnabled());
+  EXPECT_FALSE(main->link().PortOwned());
+  EXPECT_EQ(main->appSettings.MotorWindowLeft, float(left * 15));
+}
+
+TEST_F(HumanoidCommands, ZeroWindowsByModel) {
+  Start(3);
+  main->menuItem("mnuZero")->trigger();
+  QApplication::processEvents();
+  auto* z32 = Window<frmZero32>();
+  ASSERT_TRUE(z32);
+  EXPECT_FALSE(MenusOn());
+  z32->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(MenusOn());
+  EXPECT_FALSE(main->menuItem("mnuMotorControlGantrel")->isEnabled());
+
+  build->applyControllerModel(8);
+  main->menuItem("mnuZero")->trigger();
+  QApplication::processEvents();
+  auto* zg = Window<frmZeroGantrel>();
+  ASSERT_TRUE(zg);
+  EXPECT_EQ(zg->windowTitle(), QStringLiteral("Gantrel"));
+  zg->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(MenusOn());
+  EXPECT_TRUE(main->menuItem("mnuMotorControlGantrel")->isEnabled());
+
+  // The 6-servo window is modal: the command returns when it has closed.
+  build->applyControllerModel(1);
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, main.get(), [&] {
+    if (auto* z6 = Window<frmZero6>()) {
+      seen = true;
+      EXPECT_TRUE(z6->isModal());
+      z6->close();
+    }
+  });
+  poll.start();
+  main->menuItem("mnuZero")->trigger();
+  poll.stop();
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(MenusOn());
+  EXPECT_FALSE(main->menuItem("mnuMotorControlGantrel")->isEnabled());
+
+  // A model without a zero-point window: nothing opens and nothing is switched off.
+  build->applyControllerModel(6);
+  main->menuItem("mnuZero")->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(MenusOn());
+}
+
+}  // namespace
+}  // namespace velbric::humanoid::test
