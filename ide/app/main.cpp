@@ -14,9 +14,6 @@
 #include "velbric/humanoidui/humanoid_windows.h"
 #endif
 #include "velbric/posture/window_commands.h"
-#ifdef KVX2_WITH_HUMANOID
-#include "velbric/humanoidui/humanoid_windows.h"
-#endif
 #endif
 #ifdef KVX2_WITH_DEBUG
 #include "velbric/debugui/debug_commands.h"
