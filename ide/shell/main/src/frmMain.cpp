@@ -546,7 +546,11 @@ void FrmMain::buildLayout() {
       p->setText(QLatin1String(kPanels[i].fixed));
       p->setAlignment(Qt::AlignCenter);
     }
-    if (kPanels[i].width) p->setMinimumWidth(kPanels[i].width / kTwips);
+    // A narrow window squeezes the panels to their minimums, the fixed ones never below what
+    // their text needs; the first gives up its room (its text cut) before any is drawn over
+    // its neighbour.
+    if (kPanels[i].width) p->setMinimumWidth(std::max(kPanels[i].width / kTwips, p->sizeHint().width()));
+    else p->setMinimumWidth(1);
     p->setFrameShape(QFrame::StyledPanel);
     p->setFrameShadow(QFrame::Sunken);
     bar->addPermanentWidget(p, i == 0 ? 1 : 0);

@@ -556,6 +556,23 @@ TEST_F(FrmMainTest, CapsAndNumPanelsFollowTheLockKeys) {
   SetKeyboardLocksReader({});
 }
 
+// A narrow main window squeezes the status panels, never below what their texts need, so
+// none is drawn over its neighbour.
+TEST_F(FrmMainTest, NarrowWindowKeepsEveryStatusPanelWhole) {
+  put(ini, "");
+  FrmMain w;
+  w.start();
+  w.show();
+  w.resize(560, w.height());
+  QApplication::processEvents();
+  for (int n = 2; n <= 6; ++n) {
+    QLabel* p = w.statusPanel(n);
+    if (n > 3) EXPECT_GE(p->width(), p->sizeHint().width()) << n;
+    EXPECT_GT(p->x(), w.statusPanel(n - 1)->geometry().right()) << n;
+  }
+  EXPECT_TRUE(w.close());
+}
+
 TEST_F(FrmMainTest, AboutBoxTitleStaysBlank) {
   put(ini, "");
   FrmMain w;
