@@ -39,7 +39,6 @@ class DravanelleTest : public ::testing::Test {
  protected:
   void Launch(const std::string& ini = {}, vc::ControllerOptions options = {}) {
     options.ConType = 4;
-    options.ScriptCommands = true;
     options.DirectLine = ini.find("Type=9") != std::string::npos;
     options.ResyncMs = 1000;
     sim = std::make_unique<vc::VirtualController>(options);

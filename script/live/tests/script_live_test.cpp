@@ -46,7 +46,6 @@ class LiveRunTest : public LinkFixture {
   void StartType(int conType, vc::ControllerOptions options = {}, int timeOutMs = 2000) {
     options.ConType = 4;
     options.DirectLine = conType == kDirectControl;
-    options.ScriptCommands = true;
     Start(options, timeOutMs);
     link = std::make_unique<ScriptLink>(*io);
     link->SelectController(conType, 0);
