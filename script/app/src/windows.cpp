@@ -60,6 +60,18 @@ QWidget* ListWithCaption(QWidget* parent, QComboBox* list, const char* caption) 
   return w;
 }
 
+// The step grid: a click or a run moves the current step up and down but never scrolls the
+// wide step column sideways, so the step numbers and the start of every step stay in view.
+class StepTable : public QTableView {
+ public:
+  using QTableView::QTableView;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+    const int h = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(h);
+  }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -161,7 +173,7 @@ frmScript::frmScript(QWidget* parent) : QWidget(parent) {
   cmdCopy = Button(this, "cmdCopy", "Copy");
 
   model_ = new ScriptGridModel(grid_, this);
-  ScriptGridView = new QTableView(this);
+  ScriptGridView = new StepTable(this);
   ScriptGridView->setObjectName(QStringLiteral("ScriptGrid"));
   ScriptGridView->setModel(model_);
   ScriptGridView->verticalHeader()->hide();
@@ -208,9 +220,7 @@ void frmScript::ResetScriptGrid() {
 void frmScript::ShowRow(int r) {
   const QModelIndex i = model_->index(r - 1, 0);
   if (!i.isValid()) return;
-  const int h = ScriptGridView->horizontalScrollBar()->value();
   ScriptGridView->scrollTo(i);
-  ScriptGridView->horizontalScrollBar()->setValue(h);
 }
 
 void frmScript::SetControllerType(int conType) {

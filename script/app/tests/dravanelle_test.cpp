@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -448,3 +449,20 @@ TEST_F(DravanelleTest, ViewCommandsFollowThePanes) {
 }
 
 }  // namespace
+
+// A click on a long step keeps the step numbers and the start of the steps in view.
+TEST_F(DravanelleTest, ClickingALongStepDoesNotScrollTheGridSideways) {
+  Launch();
+  w->resize(700, 500);
+  Click(w->script()->cmdInsert);
+  Click(w->script()->cmdInsert);
+  QTableView* v = w->script()->ScriptGridView;
+  ASSERT_GT(v->horizontalScrollBar()->maximum(), 0);
+  const QRect cell = v->visualRect(w->script()->model()->index(0, 1));
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 20, cell.center().y()));
+  EXPECT_EQ(w->script()->grid().CurrentStep(), 1);
+  EXPECT_EQ(v->horizontalScrollBar()->value(), 0);
+  // On a desktop the clicked cell becomes the view's current one, which scrolls it into view.
+  v->setCurrentIndex(w->script()->model()->index(1, 1));
+  EXPECT_EQ(v->horizontalScrollBar()->value(), 0);
+}
