@@ -20,6 +20,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "velbric/controls/ServoSlide.h"
 #include "velbric/paths.h"
@@ -181,13 +182,15 @@ frmScript::frmScript(QWidget* parent) : QWidget(parent) {
   ScriptGridView->verticalHeader()->setDefaultSectionSize(ScriptGridView->fontMetrics().height() + 4);
   ScriptGridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ScriptGridView->setSelectionMode(QAbstractItemView::NoSelection);
-  ScriptGridView->setColumnWidth(0, Px(500) + 6);
   ScriptGridView->setColumnWidth(1, Px(15000));
   ScriptGridView->setWordWrap(false);
   QFont mono = ScriptGridView->font();
   mono.setFamily(QStringLiteral("Monospace"));
   mono.setStyleHint(QFont::TypeWriter);
   ScriptGridView->setFont(mono);
+  // The step numbers go up to five digits: none is cut off.
+  ScriptGridView->setColumnWidth(
+      0, std::max(Px(500) + 6, ScriptGridView->fontMetrics().horizontalAdvance(QStringLiteral("32767")) + 16));
   grid_.OnCurrentMoved = [this](int from, int to) {
     model_->RowChanged(from);
     model_->RowChanged(to);

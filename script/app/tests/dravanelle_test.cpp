@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -465,4 +466,13 @@ TEST_F(DravanelleTest, ClickingALongStepDoesNotScrollTheGridSideways) {
   // On a desktop the clicked cell becomes the view's current one, which scrolls it into view.
   v->setCurrentIndex(w->script()->model()->index(1, 1));
   EXPECT_EQ(v->horizontalScrollBar()->value(), 0);
+}
+
+// Step numbers of five digits are shown whole in the "No" column.
+TEST_F(DravanelleTest, TheNumberColumnHoldsFiveDigits) {
+  Launch();
+  QTableView* v = w->script()->ScriptGridView;
+  const int text = QFontMetrics(v->font()).horizontalAdvance(QStringLiteral("32767"));
+  const int margins = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+  EXPECT_GE(v->columnWidth(0), text + margins + 1);
 }
