@@ -226,6 +226,26 @@ TEST_F(DravanelleTest, AnUnreadableFileNeverReplacesTheDocument) {
   EXPECT_TRUE(messages.shown.back().text.contains("cannot be read"));
 }
 
+TEST_F(DravanelleTest, AFileWithMoreStepsThanAScriptHoldsIsNotCut) {
+  Launch();
+  w->InsertStep("DELAY 1000");
+  w->ScriptChanged = false;
+  std::string body;
+  for (int i = 0; i < kMaxRows; ++i) body += "S\r";
+  const std::string path = dir + "/long.dvf";
+  ASSERT_TRUE(WriteFileAtomic(path, kHeader + body + "\r"));
+  EXPECT_FALSE(w->OpenScriptFile(QString::fromStdString(path)));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"DELAY 1000", ""}));
+  EXPECT_EQ(w->ScriptName, "untitled.dvf");
+  ASSERT_FALSE(messages.shown.empty());
+  EXPECT_TRUE(messages.shown.back().text.contains("at most 32766")) << messages.shown.back().text.toStdString();
+  // One step less fits whole.
+  body.resize(body.size() - 2);
+  ASSERT_TRUE(WriteFileAtomic(path, kHeader + body + "\r"));
+  EXPECT_TRUE(w->OpenScriptFile(QString::fromStdString(path)));
+  EXPECT_EQ(w->script()->grid().Rows() - 1, kMaxRows);
+}
+
 TEST_F(DravanelleTest, ExitAsksAboutUnsavedStepsAndSavesTheSettings) {
   Launch();
   w->InsertStep("DELAY 1000");
