@@ -355,6 +355,7 @@ frmNav::frmNav(QWidget* parent) : QWidget(parent) {
 
   connect(Drive1, &QComboBox::activated, this, [this](int i) { SetPath(Drive1->itemText(i)); });
   connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& i) { SetPath(dirs_->filePath(i)); });
+  connect(Dir1, &QTreeView::activated, this, [this](const QModelIndex& i) { SetPath(dirs_->filePath(i)); });
   connect(File1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     if (!item || item->text(0).isEmpty()) return;
     const QString path =
@@ -366,6 +367,14 @@ frmNav::frmNav(QWidget* parent) : QWidget(parent) {
 void frmNav::SetPath(const QString& folder) {
   if (!QFileInfo(folder).isDir()) return;
   path_ = QDir(folder).absolutePath();
+  // The drive box shows the volume the folder lies on (the longest root that holds it).
+  int drive = -1;
+  for (int k = 0; k < Drive1->count(); ++k) {
+    const QString root = Drive1->itemText(k);
+    const bool holds = path_ == root || path_.startsWith(QString::fromStdString(AddBackslash(root.toStdString())));
+    if (holds && (drive < 0 || root.size() > Drive1->itemText(drive).size())) drive = k;
+  }
+  if (drive >= 0) Drive1->setCurrentIndex(drive);
   const QModelIndex i = dirs_->index(path_);
   if (i.isValid()) {
     Dir1->setCurrentIndex(i);

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -495,4 +497,31 @@ TEST_F(DravanelleTest, TheNumberColumnHoldsFiveDigits) {
   const int text = QFontMetrics(v->font()).horizontalAdvance(QStringLiteral("32767"));
   const int margins = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
   EXPECT_GE(v->columnWidth(0), text + margins + 1);
+}
+
+// The drive box follows the listed folder, and Enter on a folder lists it as a click does.
+TEST(DravanelleNavigator, DriveBoxFollowsTheFolderAndEnterListsAFolder) {
+  EnglishTexts english;
+  const std::string home = test::MakeTempDir("dravnav");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home + "/sub")));
+  ASSERT_TRUE(WriteFileAtomic(home + "/sub/walk.dvf", kHeader + "\r"));
+  frmNav nav;
+  nav.Drive1->addItem(QString::fromStdString(home));  // a volume mounted there
+  nav.resize(300, 500);
+  nav.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+  nav.SetPath(QString::fromStdString(home + "/sub"));
+  EXPECT_EQ(nav.Drive1->currentText().toStdString(), home);
+  nav.SetPath(QStringLiteral("/"));
+  EXPECT_EQ(nav.Drive1->currentText(), QStringLiteral("/"));
+  QFileSystemModel* dirs = qobject_cast<QFileSystemModel*>(nav.Dir1->model());
+  ASSERT_TRUE(dirs);
+  const QModelIndex sub = dirs->index(QString::fromStdString(home + "/sub"));
+  ASSERT_TRUE(sub.isValid());
+  nav.Dir1->setFocus();
+  nav.Dir1->setCurrentIndex(sub);
+  QTest::keyClick(nav.Dir1, Qt::Key_Return);
+  EXPECT_EQ(nav.Path().toStdString(), home + "/sub");
+  ASSERT_EQ(nav.File1->topLevelItemCount(), 1);
+  EXPECT_EQ(nav.File1->topLevelItem(0)->text(0), QStringLiteral("walk.dvf"));
 }
