@@ -56,7 +56,6 @@ struct Rig {
   Rig() {
     vc::ControllerOptions o;
     o.ConType = 4;
-    o.ScriptCommands = true;
     o.MotionMs = 0;
     sim = std::make_unique<vc::VirtualController>(o);
     ok = sim->Start();

@@ -51,10 +51,31 @@ TEST_F(FirmwareTest, UpdateAfterEntryExchangeSendsEveryPage) {
   EXPECT_EQ(progress.back(), std::make_pair(4, 4));
   // The wire: entry exchange, the answer to the prompt, the pages, the end marker.
   const std::string t = Transcript();
-  EXPECT_TRUE(t.starts_with(">B1 <61 >B2 <62 >B3 <63 >B3 <63 >B4 <64 <3E >55 >AA >42 >4F >4F >54 >0D "
+  EXPECT_TRUE(t.starts_with(">71 <61 >72 <62 >73 <63 >73 <63 >74 <64 <3E >55 >AA >42 >4F >4F >54 >0D "
                             "<4F <4B <42 <4C <0D >00 >00 "))
       << t;
   EXPECT_TRUE(t.ends_with("<21 >FF >00")) << t;
+}
+
+// The controller's command loop answers the live-run commands 177 and 178 as commands and
+// still enters its bootloader on the entry exchange: the two never share a byte.
+TEST_F(FirmwareTest, MotionCommandsAndBootEntryLiveSideBySide) {
+  Start(vc::ControllerOptions{});
+  io->OpenComm();
+  ASSERT_EQ(io->LinkErrNo, 0);
+  io->SendByteEcho(cmd::kPtp);
+  io->SendByteEcho(1);
+  EXPECT_EQ(io->LinkErrNo, 0);
+  io->SendByteEcho(cmd::kSpeed);
+  io->SendByteEcho(7);
+  EXPECT_EQ(io->LinkErrNo, 0);
+  io->CloseComm();
+  ASSERT_TRUE(sim->WaitIdle());
+  EXPECT_EQ(sim->PtpState(), 1);
+  EXPECT_EQ(sim->MotionSpeed(), 7);
+  ASSERT_TRUE(io->UpdateFirmware(SyntheticImage(300), {}));
+  ASSERT_TRUE(sim->WaitIdle());
+  EXPECT_TRUE(sim->FirmwareComplete());
 }
 
 TEST_F(FirmwareTest, UpdateModeFindsThePromptAmongOtherBytes) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "velbric/link/protocol.h"
 
@@ -160,4 +161,26 @@ TEST(ProtocolTest, BlocksAndPagesOutsideTheImageHoldNoImageBytes) {
   EXPECT_EQ(FirmwarePageCount(0), 0);
   EXPECT_EQ(FirmwarePageCount(-100000), 0);
   EXPECT_EQ(FirmwarePageCount(INT64_MAX), std::numeric_limits<int>::max());
+}
+
+// The bootloader entry bytes must never read as a command in the controller's command loop.
+TEST(ProtocolTest, BootEntryBytesAreNoCommandOfAnyModel) {
+  const AddressTables t = MakeAddressTables();
+  std::vector<int> commands = {cmd::kRequest,      cmd::kEchoVariantTag, cmd::kMotorsBusy,  cmd::kPtp,
+                               cmd::kSpeed,        cmd::kEepromRead,     cmd::kEepromWrite, cmd::kCaptureServo,
+                               cmd::kServoWrite,   cmd::kMotorOn,        cmd::kMotorOff,    cmd::kWholePose,
+                               cmd::kBlocks128,    cmd::kBlocks256,      cmd::kDirectOn,    cmd::kDirectOff,
+                               cmd::kInfo,         cmd::kProgramWrite,   cmd::kProgramRead, cmd::kStep,
+                               cmd::kZeroWrite,    cmd::kRun,            cmd::kStop,        cmd::kReset,
+                               cmd::kOutputPort,   cmd::kEndMarker,      cmd::kBlockRequest, cmd::kBlockReady,
+                               cmd::kBlockEnd,     cmd::kParallelAck,    cmd::kPageAck,
+                               227,    // arm output (gripper)
+                               0x80};  // head of a direct servo packet
+  for (int c = cmd::kCaptureGroup8First; c <= cmd::kCaptureGroup6Last; ++c) commands.push_back(c);
+  for (int f = 0; f < 4; ++f) {
+    commands.push_back(t.PeekCmd[f]);
+    commands.push_back(t.PokeCmd[f]);
+  }
+  for (uint8_t b : fw::kBootEntrySend)
+    for (int c : commands) EXPECT_NE(int(b), c) << "entry byte " << int(b);
 }

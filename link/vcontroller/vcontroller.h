@@ -55,9 +55,6 @@ struct ControllerOptions {
   int LateMs = 150;             // delay of the LateAnswer fault
   int BootPromptDelayMs = 300;  // bootloader start-up after the entry exchange
   QByteArray PromptNoise;       // bytes the bootloader sends before its prompt
-  // The script program's live-run commands 176, 177, 178 and 235 (vcontroller_motion.cpp).
-  // Off by default: the bootloader entry of the firmware update also begins with 177.
-  bool ScriptCommands = false;
   // Motion: how long the motors move after a whole pose, in ms
   // (0: the motion is over at once; below 0: the motors never stop).
   int MotionMs = 0;

@@ -40,7 +40,6 @@ bool VirtualController::handleMotionCommand(uint8_t c) {
     directPacket(c);
     return true;
   }
-  if (!opt_.ScriptCommands) return false;
   switch (c) {
     case link::cmd::kWholePose: {
       // The state changes before the last echo, which the PC waits for.

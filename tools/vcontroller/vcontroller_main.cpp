@@ -65,9 +65,6 @@ int main(int argc, char** argv) {
   parser.addOption({"resync", "Milliseconds after which a stalled command is abandoned (default 1000).", "MS", "1000"});
   parser.addOption({"late", "Milliseconds the late fault holds its answer back (default 150).", "MS", "150"});
   parser.addOption({"boot-delay", "Milliseconds from the bootloader entry to its prompt (default 300).", "MS", "300"});
-  parser.addOption({"script-commands", "Answer the script program's live-run commands (whole pose 235, "
-                                      "point-to-point 177, speed 178, busy query 176) instead of the "
-                                      "bootloader entry."});
   parser.addOption({"motion-ms", "Milliseconds the motors move after a whole pose; below 0 they never stop "
                                  "(default 0).", "MS", "0"});
   parser.addOption({"direct-line", "Be the servo board of direct PC control: take 7-byte servo packets at "
@@ -91,7 +88,6 @@ int main(int argc, char** argv) {
   if (!ParseInt(parser.value("late"), 0, 600000, o.LateMs)) parser.showHelp(2);
   if (!ParseInt(parser.value("boot-delay"), 0, 600000, o.BootPromptDelayMs)) parser.showHelp(2);
   if (!ParseInt(parser.value("motion-ms"), -1, 600000, o.MotionMs)) parser.showHelp(2);
-  o.ScriptCommands = parser.isSet("script-commands");
   o.DirectLine = parser.isSet("direct-line");
   o.DirectPacketReplies = parser.isSet("direct-replies");
 

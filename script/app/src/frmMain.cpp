@@ -565,6 +565,17 @@ bool frmMain::OpenScriptFile(const QString& path) {
              LoadText(4011) + QString::number(kFileAccessError));
     return false;
   }
+  if (static_cast<int>(steps->size()) > kMaxRows - 1) {
+    // Loading would cut the steps past the last row, and a save would then lose them.
+    Critical(this,
+             LoadText(4011) + QString::number(kFileAccessError) + QLatin1Char('\n') +
+                 QStringLiteral("%1 has %2 steps; a script holds at most %3.")
+                     .arg(path)
+                     .arg(steps->size())
+                     .arg(kMaxRows - 1),
+             LoadText(4011) + QString::number(kFileAccessError));
+    return false;
+  }
   adopt(path);
   ShowScriptCaption();
   script_->grid().Load(*steps);

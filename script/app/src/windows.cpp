@@ -20,6 +20,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "velbric/controls/ServoSlide.h"
 #include "velbric/paths.h"
@@ -59,6 +60,18 @@ QWidget* ListWithCaption(QWidget* parent, QComboBox* list, const char* caption) 
   h->addWidget(new QLabel(QString::fromLatin1(caption), w));
   return w;
 }
+
+// The step grid: a click or a run moves the current step up and down but never scrolls the
+// wide step column sideways, so the step numbers and the start of every step stay in view.
+class StepTable : public QTableView {
+ public:
+  using QTableView::QTableView;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+    const int h = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(h);
+  }
+};
 
 }  // namespace
 
@@ -161,7 +174,7 @@ frmScript::frmScript(QWidget* parent) : QWidget(parent) {
   cmdCopy = Button(this, "cmdCopy", "Copy");
 
   model_ = new ScriptGridModel(grid_, this);
-  ScriptGridView = new QTableView(this);
+  ScriptGridView = new StepTable(this);
   ScriptGridView->setObjectName(QStringLiteral("ScriptGrid"));
   ScriptGridView->setModel(model_);
   ScriptGridView->verticalHeader()->hide();
@@ -169,13 +182,15 @@ frmScript::frmScript(QWidget* parent) : QWidget(parent) {
   ScriptGridView->verticalHeader()->setDefaultSectionSize(ScriptGridView->fontMetrics().height() + 4);
   ScriptGridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ScriptGridView->setSelectionMode(QAbstractItemView::NoSelection);
-  ScriptGridView->setColumnWidth(0, Px(500) + 6);
   ScriptGridView->setColumnWidth(1, Px(15000));
   ScriptGridView->setWordWrap(false);
   QFont mono = ScriptGridView->font();
   mono.setFamily(QStringLiteral("Monospace"));
   mono.setStyleHint(QFont::TypeWriter);
   ScriptGridView->setFont(mono);
+  // The step numbers go up to five digits: none is cut off.
+  ScriptGridView->setColumnWidth(
+      0, std::max(Px(500) + 6, ScriptGridView->fontMetrics().horizontalAdvance(QStringLiteral("32767")) + 16));
   grid_.OnCurrentMoved = [this](int from, int to) {
     model_->RowChanged(from);
     model_->RowChanged(to);
@@ -208,9 +223,7 @@ void frmScript::ResetScriptGrid() {
 void frmScript::ShowRow(int r) {
   const QModelIndex i = model_->index(r - 1, 0);
   if (!i.isValid()) return;
-  const int h = ScriptGridView->horizontalScrollBar()->value();
   ScriptGridView->scrollTo(i);
-  ScriptGridView->horizontalScrollBar()->setValue(h);
 }
 
 void frmScript::SetControllerType(int conType) {
@@ -342,6 +355,7 @@ frmNav::frmNav(QWidget* parent) : QWidget(parent) {
 
   connect(Drive1, &QComboBox::activated, this, [this](int i) { SetPath(Drive1->itemText(i)); });
   connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& i) { SetPath(dirs_->filePath(i)); });
+  connect(Dir1, &QTreeView::activated, this, [this](const QModelIndex& i) { SetPath(dirs_->filePath(i)); });
   connect(File1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     if (!item || item->text(0).isEmpty()) return;
     const QString path =
@@ -353,6 +367,14 @@ frmNav::frmNav(QWidget* parent) : QWidget(parent) {
 void frmNav::SetPath(const QString& folder) {
   if (!QFileInfo(folder).isDir()) return;
   path_ = QDir(folder).absolutePath();
+  // The drive box shows the volume the folder lies on (the longest root that holds it).
+  int drive = -1;
+  for (int k = 0; k < Drive1->count(); ++k) {
+    const QString root = Drive1->itemText(k);
+    const bool holds = path_ == root || path_.startsWith(QString::fromStdString(AddBackslash(root.toStdString())));
+    if (holds && (drive < 0 || root.size() > Drive1->itemText(drive).size())) drive = k;
+  }
+  if (drive >= 0) Drive1->setCurrentIndex(drive);
   const QModelIndex i = dirs_->index(path_);
   if (i.isValid()) {
     Dir1->setCurrentIndex(i);

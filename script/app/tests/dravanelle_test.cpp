@@ -4,12 +4,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -39,7 +43,6 @@ class DravanelleTest : public ::testing::Test {
  protected:
   void Launch(const std::string& ini = {}, vc::ControllerOptions options = {}) {
     options.ConType = 4;
-    options.ScriptCommands = true;
     options.DirectLine = ini.find("Type=9") != std::string::npos;
     options.ResyncMs = 1000;
     sim = std::make_unique<vc::VirtualController>(options);
@@ -223,6 +226,26 @@ TEST_F(DravanelleTest, AnUnreadableFileNeverReplacesTheDocument) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"DELAY 1000", ""}));
   EXPECT_EQ(w->ScriptName, "untitled.dvf");
   EXPECT_TRUE(messages.shown.back().text.contains("cannot be read"));
+}
+
+TEST_F(DravanelleTest, AFileWithMoreStepsThanAScriptHoldsIsNotCut) {
+  Launch();
+  w->InsertStep("DELAY 1000");
+  w->ScriptChanged = false;
+  std::string body;
+  for (int i = 0; i < kMaxRows; ++i) body += "S\r";
+  const std::string path = dir + "/long.dvf";
+  ASSERT_TRUE(WriteFileAtomic(path, kHeader + body + "\r"));
+  EXPECT_FALSE(w->OpenScriptFile(QString::fromStdString(path)));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"DELAY 1000", ""}));
+  EXPECT_EQ(w->ScriptName, "untitled.dvf");
+  ASSERT_FALSE(messages.shown.empty());
+  EXPECT_TRUE(messages.shown.back().text.contains("at most 32766")) << messages.shown.back().text.toStdString();
+  // One step less fits whole.
+  body.resize(body.size() - 2);
+  ASSERT_TRUE(WriteFileAtomic(path, kHeader + body + "\r"));
+  EXPECT_TRUE(w->OpenScriptFile(QString::fromStdString(path)));
+  EXPECT_EQ(w->script()->grid().Rows() - 1, kMaxRows);
 }
 
 TEST_F(DravanelleTest, ExitAsksAboutUnsavedStepsAndSavesTheSettings) {
@@ -449,3 +472,56 @@ TEST_F(DravanelleTest, ViewCommandsFollowThePanes) {
 }
 
 }  // namespace
+
+// A click on a long step keeps the step numbers and the start of the steps in view.
+TEST_F(DravanelleTest, ClickingALongStepDoesNotScrollTheGridSideways) {
+  Launch();
+  w->resize(700, 500);
+  Click(w->script()->cmdInsert);
+  Click(w->script()->cmdInsert);
+  QTableView* v = w->script()->ScriptGridView;
+  ASSERT_GT(v->horizontalScrollBar()->maximum(), 0);
+  const QRect cell = v->visualRect(w->script()->model()->index(0, 1));
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 20, cell.center().y()));
+  EXPECT_EQ(w->script()->grid().CurrentStep(), 1);
+  EXPECT_EQ(v->horizontalScrollBar()->value(), 0);
+  // On a desktop the clicked cell becomes the view's current one, which scrolls it into view.
+  v->setCurrentIndex(w->script()->model()->index(1, 1));
+  EXPECT_EQ(v->horizontalScrollBar()->value(), 0);
+}
+
+// Step numbers of five digits are shown whole in the "No" column.
+TEST_F(DravanelleTest, TheNumberColumnHoldsFiveDigits) {
+  Launch();
+  QTableView* v = w->script()->ScriptGridView;
+  const int text = QFontMetrics(v->font()).horizontalAdvance(QStringLiteral("32767"));
+  const int margins = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+  EXPECT_GE(v->columnWidth(0), text + margins + 1);
+}
+
+// The drive box follows the listed folder, and Enter on a folder lists it as a click does.
+TEST(DravanelleNavigator, DriveBoxFollowsTheFolderAndEnterListsAFolder) {
+  EnglishTexts english;
+  const std::string home = test::MakeTempDir("dravnav");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home + "/sub")));
+  ASSERT_TRUE(WriteFileAtomic(home + "/sub/walk.dvf", kHeader + "\r"));
+  frmNav nav;
+  nav.Drive1->addItem(QString::fromStdString(home));  // a volume mounted there
+  nav.resize(300, 500);
+  nav.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+  nav.SetPath(QString::fromStdString(home + "/sub"));
+  EXPECT_EQ(nav.Drive1->currentText().toStdString(), home);
+  nav.SetPath(QStringLiteral("/"));
+  EXPECT_EQ(nav.Drive1->currentText(), QStringLiteral("/"));
+  QFileSystemModel* dirs = qobject_cast<QFileSystemModel*>(nav.Dir1->model());
+  ASSERT_TRUE(dirs);
+  const QModelIndex sub = dirs->index(QString::fromStdString(home + "/sub"));
+  ASSERT_TRUE(sub.isValid());
+  nav.Dir1->setFocus();
+  nav.Dir1->setCurrentIndex(sub);
+  QTest::keyClick(nav.Dir1, Qt::Key_Return);
+  EXPECT_EQ(nav.Path().toStdString(), home + "/sub");
+  ASSERT_EQ(nav.File1->topLevelItemCount(), 1);
+  EXPECT_EQ(nav.File1->topLevelItem(0)->text(0), QStringLiteral("walk.dvf"));
+}

@@ -44,7 +44,8 @@ bool ScriptRunner::portReady() {
 }
 
 ScriptRunner::Outcome ScriptRunner::RunScript() {
-  if (running_) return Outcome::Refused;
+  // Also while a stopped run's loop still finishes the byte transfer it was in.
+  if (running_ || playing_) return Outcome::Refused;
   running_ = true;
   playing_ = true;
   stepsRun_ = 0;

@@ -46,7 +46,6 @@ class LiveRunTest : public LinkFixture {
   void StartType(int conType, vc::ControllerOptions options = {}, int timeOutMs = 2000) {
     options.ConType = 4;
     options.DirectLine = conType == kDirectControl;
-    options.ScriptCommands = true;
     Start(options, timeOutMs);
     link = std::make_unique<ScriptLink>(*io);
     link->SelectController(conType, 0);
@@ -188,6 +187,32 @@ TEST_F(LiveRunTest, TheRunOpensAClosedPortAndNeverEntersItself) {
   };
   EXPECT_EQ(runner->RunScript(), ScriptRunner::Outcome::Finished);
   EXPECT_EQ(inner, ScriptRunner::Outcome::Refused);
+  EXPECT_EQ(sim->MotionSpeed(), 5);
+}
+
+// Stop pressed while a byte transfer of the run is still waiting brings Run back at once; a
+// Run pressed then does not start a second run inside the first one's wait.
+TEST_F(LiveRunTest, RunAfterStopWaitsForTheStoppedRunsTransfer) {
+  vc::ControllerOptions o;
+  o.FaultKind = vc::Fault::LateAnswer;
+  o.FaultAt = 3;  // the echo of the second speed command comes late
+  o.LateMs = 300;
+  StartType(4, o);
+  host.rows = {"SPEED 4", "SPEED 5", ""};
+  ScriptRunner::Outcome inner = ScriptRunner::Outcome::Finished;
+  bool innerRan = false;
+  host.onMove = [&](int row) {
+    if (row != 2) return;
+    QTimer::singleShot(50, [&] {
+      runner->StopScript();
+      innerRan = true;
+      inner = runner->RunScript();
+    });
+  };
+  EXPECT_EQ(runner->RunScript(), ScriptRunner::Outcome::Stopped);
+  ASSERT_TRUE(innerRan);
+  EXPECT_EQ(inner, ScriptRunner::Outcome::Refused);
+  EXPECT_FALSE(runner->Running());
   EXPECT_EQ(sim->MotionSpeed(), 5);
 }
 

@@ -42,14 +42,16 @@ void OpenUrl(const QUrl& url) {
 }
 
 // Which controls get the flat border: buttons, text boxes, list boxes, tree views, progress
-// bars and picture boxes (a plain QFrame).
+// bars and picture boxes (a plain QFrame; a separator line stays a line).
 bool TakesFlatBorder(const QWidget* w) {
   if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
       qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
       qobject_cast<const QListView*>(w) || qobject_cast<const QTreeView*>(w) ||
       qobject_cast<const QProgressBar*>(w))
     return true;
-  return qstrcmp(w->metaObject()->className(), "QFrame") == 0;
+  if (qstrcmp(w->metaObject()->className(), "QFrame") != 0) return false;
+  const QFrame::Shape shape = static_cast<const QFrame*>(w)->frameShape();
+  return shape != QFrame::HLine && shape != QFrame::VLine;
 }
 
 // Refuses closing that comes from the window system; the program's own close() goes on.

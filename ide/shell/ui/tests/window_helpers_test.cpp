@@ -31,7 +31,12 @@ TEST(FlatControls, OnlyTheListedKindsChange) {
   auto* bar = new QProgressBar(&form);
   auto* picture = new QFrame(&form);
   auto* combo = new QComboBox(&form);
+  auto* line = new QFrame(&form);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
   FlatControls(&form);
+  EXPECT_FALSE(HasFlatBorder(line));
+  EXPECT_EQ(line->frameShape(), QFrame::HLine);
   EXPECT_FALSE(HasFlatBorder(label));
   EXPECT_FALSE(HasFlatBorder(frame));
   EXPECT_FALSE(HasFlatBorder(combo));

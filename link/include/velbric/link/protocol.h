@@ -55,7 +55,12 @@ namespace fw {
 inline constexpr uint8_t kEepromWriteGuard = 0x5A;  // after 180: EEPROM write accepted only with it
 inline constexpr uint8_t kZeroWriteGuard = 0xA5;    // after 244 (serial): zero-point write guard
 // Bootloader entry: five steps of (byte sent, byte expected back); steps 3 and 4 are alike.
-inline constexpr std::array<uint8_t, 5> kBootEntrySend = {0xB1, 0xB2, 0xB3, 0xB3, 0xB4};
+// Placeholders until the controller's own entry bytes are known; they MUST match the
+// controller. The bytes sent lie outside every command byte of every model (the link's
+// commands above, the family's RAM read/write commands 245..248, 227 and the direct-packet
+// head 0x80) and outside the compiled program's opcodes, so a controller in its command
+// loop never takes them for a command.
+inline constexpr std::array<uint8_t, 5> kBootEntrySend = {0x71, 0x72, 0x73, 0x73, 0x74};
 inline constexpr std::array<uint8_t, 5> kBootEntryReply = {0x61, 0x62, 0x63, 0x63, 0x64};
 inline constexpr uint8_t kBootPrompt = 0x3E;  // sent by the bootloader when it is ready
 inline constexpr std::array<uint8_t, 7> kBootAnswer = {0x55, 0xAA, 0x42, 0x4F, 0x4F, 0x54, 0x0D};
