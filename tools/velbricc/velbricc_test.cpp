@@ -166,4 +166,21 @@ TEST_F(VelbriccTest, RunningOutOfMemoryIsAClearErrorAndExitCode) {
   EXPECT_EQ(ReadBytes(Path("err.txt")), "velbricc: out of memory\n");
 }
 
+TEST_F(VelbriccTest, ALongProgramOfBlankLinesTakesNoMoreMemoryThanItsLines) {
+#ifdef VELBRICC_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer cannot start under an address-space limit";
+#endif
+  // A million blank lines (2 MB) need a few tens of MB; the compile must not set aside room for
+  // tokens those lines never have, which a 120 MB address-space limit would refuse.
+  std::string text;
+  for (int i = 0; i < 1000000; ++i) text += "\r\n";
+  const std::string src = Write("blank.bas", text + "END\r\n");
+  const std::string command = "ulimit -v 120000; " + Quote(VELBRICC_PATH) + " " + Quote(src) + " 2>" +
+                              Quote(Path("err.txt"));
+  const int status = std::system(("sh -c " + Quote(command)).c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(Path("err.txt")), "");
+}
+
 }  // namespace
