@@ -547,6 +547,9 @@ void FrmMain::buildLayout() {
       p->setAlignment(Qt::AlignCenter);
     }
     if (kPanels[i].width) p->setMinimumWidth(kPanels[i].width / kTwips);
+    // The first panel's long text is the one that gives way on a narrow window; without a
+    // minimum of its own it would claim its whole text and push the others over each other.
+    if (i == 0) p->setMinimumWidth(p->fontMetrics().averageCharWidth() * 4);
     p->setFrameShape(QFrame::StyledPanel);
     p->setFrameShadow(QFrame::Sunken);
     bar->addPermanentWidget(p, i == 0 ? 1 : 0);
