@@ -269,6 +269,12 @@ BENCHMARK(BM_VelbriccProcess)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Us
 // byte), and statements (the most tokens per byte; the compile ends at the image limit after
 // reading every line). Reports velbricc's peak resident memory as a multiple of the text's
 // size. Goal: at most 8 times.
+// Where it goes, per byte of text: the text itself as UTF-16 (2 bytes a character), the line
+// table the control publishes (LineStartPos, LineLength and LineObjPos, 12 bytes a line) and
+// the lexer's token range of each line (8 bytes a line), then 40 bytes a token. Blank lines
+// (2 bytes each) so come to about 13 times, and the published tables with the text alone
+// already make 8; statements (about 110 bytes, 7 lines and 30 tokens a block) to about 13,
+// mostly tokens.
 std::string LargeText(int kind) {
   constexpr std::size_t kSize = 50u << 20;
   std::string text = "DIM A AS BYTE, W AS INTEGER\r\nCONST K = 5\r\n";

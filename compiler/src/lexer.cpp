@@ -514,21 +514,29 @@ std::u16string_view OperatorText(int index) {
   return kOperators[index];
 }
 
-TokenList::TokenList() : items_(1) {}
+TokenList::TokenList() { Append(Token{}); }
 
 const Token& TokenList::operator[](std::int64_t i) const {
-  if (i < 1 || i >= static_cast<std::int64_t>(items_.size())) return kNoToken;
-  return items_[static_cast<std::size_t>(i)];
+  if (i < 1 || i >= static_cast<std::int64_t>(size_)) return kNoToken;
+  return Item(static_cast<std::size_t>(i));
 }
 
 Token* TokenList::At(std::int64_t i) {
-  if (i < 1 || i >= static_cast<std::int64_t>(items_.size())) return nullptr;
-  return &items_[static_cast<std::size_t>(i)];
+  if (i < 1 || i >= static_cast<std::int64_t>(size_)) return nullptr;
+  return &Item(static_cast<std::size_t>(i));
 }
 
-void TokenList::Append(Token token) { items_.push_back(std::move(token)); }
+void TokenList::Append(Token token) {
+  if ((size_ >> kBlockShift) == blocks_.size()) blocks_.push_back(std::make_unique<Token[]>(kBlockSize));
+  Item(size_) = std::move(token);
+  ++size_;
+}
 
-void TokenList::Clear() { items_.resize(1); }
+void TokenList::Clear() {
+  blocks_.clear();
+  size_ = 0;
+  Append(Token{});
+}
 
 std::int32_t NameIndex::Find(std::u16string_view name) const {
   if (map_.empty()) return 0;
@@ -629,11 +637,6 @@ LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const Progres
   out.Clear();
   const std::int32_t total = lines.Total();
   out.ranges.resize(static_cast<std::size_t>(total) + 1);
-  // Room for the tokens up front, so that the list never grows by copying itself into a buffer
-  // twice its size (which would hold both at once): four a line, or one for every four
-  // characters of the text when that is more. Pages not filled cost nothing.
-  const std::size_t characters = lines.base.size();
-  out.tokens.Reserve(std::max(static_cast<std::size_t>(total) * 4, characters / 4));
   for (std::int32_t i = 1; i <= total; ++i) {
     if (progress) progress(static_cast<int>(static_cast<std::int64_t>(i) * 50 / total) + 10);
     LineTokenRange& range = out.ranges[static_cast<std::size_t>(i)];

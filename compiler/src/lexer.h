@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,19 +64,24 @@ std::u16string_view OperatorText(int index);        // empty outside 0..15
 class TokenList {
  public:
   TokenList();
-  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()) - 1; }
+  std::int32_t Count() const { return static_cast<std::int32_t>(size_) - 1; }
   // Token i for 1..Count(); an empty token of kind None for any other index.
   const Token& operator[](std::int64_t i) const;
   // Writable token i, nullptr outside 1..Count().
   Token* At(std::int64_t i);
   void Append(Token token);
   void Clear();
-  void Reserve(std::size_t count) { items_.reserve(count + 1); }
   const Token& Last() const { return (*this)[Count()]; }  // None when empty
 
  private:
-  // In blocks: a long program's list grows without copying itself into a buffer twice its size.
-  std::vector<Token> items_;
+  // In blocks of a fixed size: a long program's list grows without copying itself into a
+  // buffer twice its size, and holds no more room than one block beyond its tokens.
+  static constexpr std::size_t kBlockShift = 12;
+  static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockShift;
+  Token& Item(std::size_t i) { return blocks_[i >> kBlockShift][i & (kBlockSize - 1)]; }
+  const Token& Item(std::size_t i) const { return blocks_[i >> kBlockShift][i & (kBlockSize - 1)]; }
+  std::vector<std::unique_ptr<Token[]>> blocks_;
+  std::size_t size_ = 0;  // the placeholder included
 };
 
 // Tokens(first)..Tokens(last) belong to a line; a line without tokens has last = first - 1.

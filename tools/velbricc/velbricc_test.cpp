@@ -52,6 +52,15 @@ class VelbriccTest : public ::testing::Test {
     return bytes;
   }
 
+  // Compiles src under an address-space limit of limitKib, its error output to err.txt; the exit
+  // code, -1 when velbricc did not exit.
+  int CompileUnderLimit(const std::string& src, int limitKib) {
+    const std::string command = "ulimit -v " + std::to_string(limitKib) + "; " + Quote(VELBRICC_PATH) + " " +
+                                Quote(src) + " 2>" + Quote(Path("err.txt"));
+    const int status = std::system(("sh -c " + Quote(command)).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   std::string dir_;
 };
 
@@ -157,13 +166,20 @@ TEST_F(VelbriccTest, RunningOutOfMemoryIsAClearErrorAndExitCode) {
   // 16 MB of program text under a 160 MB address-space limit.
   std::string text;
   for (int i = 0; i < 800000; ++i) text += "A = A + 1 ' xx\r\n";
-  const std::string src = Write("big.bas", text);
-  const std::string command = "ulimit -v 160000; " + Quote(VELBRICC_PATH) + " " + Quote(src) + " 2>" +
-                              Quote(Path("err.txt"));
-  const int status = std::system(("sh -c " + Quote(command)).c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(CompileUnderLimit(Write("big.bas", text), 160000), 3);
   EXPECT_EQ(ReadBytes(Path("err.txt")), "velbricc: out of memory\n");
+}
+
+TEST_F(VelbriccTest, ALongProgramOfBlankLinesTakesNoMoreMemoryThanItsLines) {
+#ifdef VELBRICC_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer cannot start under an address-space limit";
+#endif
+  // A million blank lines (2 MB) need a few tens of MB; the compile must not set aside room for
+  // tokens those lines never have, which a 120 MB address-space limit would refuse.
+  std::string text;
+  for (int i = 0; i < 1000000; ++i) text += "\r\n";
+  EXPECT_EQ(CompileUnderLimit(Write("blank.bas", text + "END\r\n"), 120000), 0);
+  EXPECT_EQ(ReadBytes(Path("err.txt")), "");
 }
 
 }  // namespace

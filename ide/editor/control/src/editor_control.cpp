@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include <QApplication>
@@ -32,11 +33,22 @@
 // QScintilla tells its accessibility layer about every insertion and caret move as a character
 // offset from the start of the document, which it counts with SCI_COUNTCHARACTERS(0, pos): a
 // walk over all the text before the caret on every key, milliseconds deep in a long program.
-// Its calls go through QsciScintillaBase::SendScintilla, which this definition takes over (the
-// program's own definition comes first for the dynamic linker; see the link option in
-// CMakeLists.txt). A count from the start of the document is answered from Scintilla's line
-// character index (kept by Scintilla, allocated by every EditorControl) and a count within the
-// caret's line; every other message goes on unchanged to the library.
+// The count for an insertion or deletion is made inside the library's own notification handler
+// for every change, whether or not anything listens, and the library offers no switch for it;
+// our own code never counts from the start. So the one place the count can be answered quickly
+// is the message itself: its calls go through QsciScintillaBase::SendScintilla, which this
+// definition takes over (the program's own definition comes first for the dynamic linker; see
+// the link option in CMakeLists.txt). A count from the start of the document is answered from
+// Scintilla's line character index (kept by Scintilla, allocated by every EditorControl) and a
+// count within the line; every other message goes on unchanged to the library, so with a
+// QScintilla whose internal calls bypass this definition the editor stays correct, only slow
+// deep in a long program (the editor's tests then fail on LibraryCountsComeThroughTheLineIndex).
+namespace {
+std::atomic<unsigned long> countsFromLineIndex{0};
+}  // namespace
+
+unsigned long velbric::EditorControl::CountsFromLineIndex() { return countsFromLineIndex.load(); }
+
 long QsciScintillaBase::SendScintilla(unsigned int msg, unsigned long wParam, long lParam) const {
   using Send = long (*)(const QsciScintillaBase*, unsigned int, unsigned long, long);
   static const Send library = [] {
@@ -48,6 +60,7 @@ long QsciScintillaBase::SendScintilla(unsigned int msg, unsigned long wParam, lo
       (library(this, SCI_GETLINECHARACTERINDEX, 0, 0) & SC_LINECHARACTERINDEX_UTF32)) {
     const long line = library(this, SCI_LINEFROMPOSITION, static_cast<unsigned long>(lParam), 0);
     const long lineStart = library(this, SCI_POSITIONFROMLINE, static_cast<unsigned long>(line), 0);
+    countsFromLineIndex.fetch_add(1, std::memory_order_relaxed);
     return library(this, SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), SC_LINECHARACTERINDEX_UTF32) +
            library(this, SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStart), lParam);
   }

@@ -293,3 +293,16 @@ TEST(EditorControl, CharacterCountsFromTheStartAreExact) {
   EXPECT_EQ(ed.SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, 0UL, static_cast<long>(ed.rawBytes().size())),
             static_cast<long>(QString::fromUtf8(ed.rawBytes()).toUcs4().size()));
 }
+
+TEST(EditorControl, LibraryCountsComeThroughTheLineIndex) {
+  // QScintilla counts the characters before every insertion from the document's start inside
+  // the library; with a QScintilla whose own calls no longer reach the editor's answer, typing
+  // deep in a long program is slow again. That must fail here rather than go unnoticed.
+  EditorControl ed;
+  ed.setText(QStringLiteral("MOVE 1\r\nMOVE 2\r\n"));
+  ed.PlaceCaret(1, 0);
+  const unsigned long before = EditorControl::CountsFromLineIndex();
+  QTest::keyClick(&ed, 'A');
+  EXPECT_EQ(ed.Text(), QStringLiteral("MOVE 1\r\nAMOVE 2\r\n"));
+  EXPECT_GT(EditorControl::CountsFromLineIndex(), before);
+}

@@ -523,6 +523,26 @@ TEST_F(FrmMainTest, EveryToolbarCommandHasItsOwnIcon) {
   EXPECT_EQ(own, kvx2);
 }
 
+TEST_F(FrmMainTest, StatusPanelsNeverOverlap) {
+  // At the first start's size the copyright text is the one that gives way: the panels after it
+  // keep their room and none is drawn over another.
+  put(ini, "");
+  FrmMain w;
+  w.start();
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  for (const int width : {w.width(), 560}) {
+    w.resize(width, w.height());
+    QApplication::processEvents();
+    for (int n = 1; n < 6; ++n) {
+      EXPECT_LT(w.statusPanel(n)->geometry().right(), w.statusPanel(n + 1)->geometry().left())
+          << "panels " << n << " and " << n + 1 << " at width " << w.width();
+    }
+    for (int n = 2; n <= 6; ++n)
+      EXPECT_GE(w.statusPanel(n)->width(), w.statusPanel(n)->sizeHint().width()) << n;
+  }
+}
+
 TEST_F(FrmMainTest, CapsAndNumPanelsFollowTheLockKeys) {
   put(ini, "");
   KeyboardLocks locks{true, false};

@@ -38,6 +38,9 @@ class EditorControl : public QsciScintilla {
   Q_OBJECT
  public:
   static constexpr int kColourCount = 31;
+  // How many of QScintilla's character counts from the document's start were answered from the
+  // line index (see editor_control.cpp); the tests check that the library's own calls come here.
+  static unsigned long CountsFromLineIndex();
   enum class Encoding { Utf8, Cp949 };
   enum class LineEnds { CrLf, Lf, Cr, Mixed };
 
