@@ -5,13 +5,14 @@ The servo window's picture is 340 x 438 pixels, the zero window's 564 x 422. Eac
 humanoid seen from the front; the definitions place every servo's control beside its joint,
 with a leader line from the control to the joint, so pictures and layouts come from one
 table here. Run from the repository root:  python3 tools/robotpictures/make_robot_pictures.py
-Needs ImageMagick's `convert`.
+The pictures go beside the definitions into resources/user as GIF files (the layout maker
+offers bitmap, JPEG and GIF files of that folder); the IDE's windows also compile the two
+Gantrel pictures in as their built-in pictures. Needs ImageMagick's `convert`.
 """
 import os
 import subprocess
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-PICTURES = os.path.join(ROOT, "resources", "pictures")
 USER = os.path.join(ROOT, "resources", "user")
 
 SLIDER_W, SLIDER_H = 76, 27   # the servo window's sliders (1140 x 405 twips)
@@ -115,7 +116,7 @@ def draw(path, size, kind, cx, top, s, places, cw, ch, numbers):
             tx = x - 20 if x < cx else x + cw + 5
             mvg.append("text %d,%d '%d'" % (tx, y + ch - 3, n))
     subprocess.run(["convert", "-size", "%dx%d" % (w, h), "xc:#eef2f6", "-draw", "\n".join(mvg[1:]),
-                    "-strip", "-define", "png:exclude-chunks=date,time", path], check=True)
+                    "-strip", "+dither", "-colors", "256", path], check=True)
 
 
 def number(v):
@@ -140,12 +141,10 @@ def definition(kind, servo_places, zero_places, robot_pic, zero_pic):
 
 
 def main():
-    os.makedirs(PICTURES, exist_ok=True)
     os.makedirs(USER, exist_ok=True)
-    for kind, servo_pic, zero_pic, dat in (("gantrel", os.path.join(PICTURES, "gantrel_servo.png"),
-                                            os.path.join(PICTURES, "gantrel_zero.png"), "gantrel.dat"),
-                                           ("pimu", os.path.join(USER, "pimu_servo.png"),
-                                            os.path.join(USER, "pimu_zero.png"), "pimu.dat")):
+    for kind in ("gantrel", "pimu"):
+        servo_name, zero_name = kind + "_servo.gif", kind + "_zero.gif"
+        servo_pic, zero_pic = os.path.join(USER, servo_name), os.path.join(USER, zero_name)
         # Servo window: sliders in two columns beside the robot.
         sp = joints(kind, 170, 22, 1.12)
         servo_places = layout(sp, 4, 260, SLIDER_W, SLIDER_H, 64 if kind == "gantrel" else 96,
@@ -156,10 +155,8 @@ def main():
         zp = joints(kind, 282, 8, 0.92)
         zero_places = layout(zp, 140, 370, UPDOWN_W, UPDOWN_H, 50 if kind == "gantrel" else 76, 160, 22)
         draw(zero_pic, (564, 422), kind, 282, 8, 0.92, zero_places, UPDOWN_W, UPDOWN_H, True)
-        # The built-in Gantrel pictures are the windows' own; Pimu names its pictures.
-        pics = ("nopicture", "nopicture") if kind == "gantrel" else ("pimu_servo.png", "pimu_zero.png")
-        with open(os.path.join(USER, dat), "w", newline="") as f:
-            f.write(definition(kind, servo_places, zero_places, *pics))
+        with open(os.path.join(USER, kind + ".dat"), "w", newline="") as f:
+            f.write(definition(kind, servo_places, zero_places, servo_name, zero_name))
 
 
 if __name__ == "__main__":

@@ -1,8 +1,6 @@
 #include "velbric/humanoid/robot_definition.h"
 
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "velbric/paths.h"
 #include "velbric/savefile.h"
@@ -40,8 +38,7 @@ int16_t ReadField(const std::string& text, int16_t old) {
 }  // namespace
 
 bool IsOrdinaryFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  if (!IsRegularFile(path)) return false;
   const std::string name = GetFileName(path);
   return !name.empty() && name.front() != '.';
 }

@@ -318,6 +318,8 @@ void frmZero32::cmdWrite_Click() {
       io.WriteEepromByte(static_cast<uint16_t>(zeromap::kInitEeprom + n), b);
     }
     if (io.LinkErrNo) break;
+    // The control shows what is stored now.
+    if (currentTab_ == 2 && InitUD(n)->Value() != b) InitUD(n)->SetValue(b);
     pb_->setValue((n + 1) * 100 / kServos);
     io.Comm().Delay(100);
   }

@@ -18,10 +18,7 @@ namespace {
 constexpr int kFrameWidth = 6, kFrameHeight = 28;
 constexpr double kTwipsPerPixel = 15.0;
 
-bool OrdinaryFile(const QString& path) {
-  QFileInfo fi(path);
-  return fi.isFile() && !fi.isHidden();
-}
+bool OrdinaryFile(const QString& path) { return IsOrdinaryFile(path.toStdString()); }
 
 QString FileName(const QString& s) { return QString::fromStdString(GetFileName(s.toStdString())); }
 
@@ -91,8 +88,8 @@ QPixmap BuiltInRobotPicture(RobotForm form) {
     return true;
   }();
   (void)registered;
-  QPixmap pix(form == RobotForm::ServoWindow ? QStringLiteral(":/humanoid/gantrel_servo.png")
-                                             : QStringLiteral(":/humanoid/gantrel_zero.png"));
+  QPixmap pix(form == RobotForm::ServoWindow ? QStringLiteral(":/humanoid/gantrel_servo.gif")
+                                             : QStringLiteral(":/humanoid/gantrel_zero.gif"));
   if (pix.isNull()) {
     pix = QPixmap(form == RobotForm::ServoWindow ? QSize(kServoPictureWidth, kServoPictureHeight)
                                                  : QSize(kZeroPictureWidth, kZeroPictureHeight));

@@ -18,9 +18,8 @@
 #include "velbric/savefile.h"
 #include "velbric/test_home.h"
 #include "velbric/text.h"
+#include "link_fixture.h"
 #include "vcontroller.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace velbric::humanoid::test {
 
@@ -134,14 +133,6 @@ class HumanoidFixture : public ::testing::Test {
 };
 
 // Transcript pieces: each byte the PC sends with echo.
-inline std::string Hex(int b) {
-  static const char* d = "0123456789ABCDEF";
-  return std::string{d[(b >> 4) & 15], d[b & 15]};
-}
-inline std::string E(std::initializer_list<int> bytes) {
-  std::string t;
-  for (int b : bytes) t += (t.empty() ? "" : " ") + (">" + Hex(b) + " <" + Hex(b));
-  return t;
-}
+inline std::string E(std::initializer_list<int> bytes) { return link::test::E(bytes).toStdString(); }
 
 }  // namespace velbric::humanoid::test

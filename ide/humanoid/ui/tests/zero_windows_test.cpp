@@ -277,6 +277,11 @@ TEST_F(Zero32, InitTab) {
   want.clear();
   for (int n = 0; n < 32; ++n) want.push_back("eeprom " + std::to_string(4032 + n) + "=" + (n == 1 ? "120" : "190"));
   EXPECT_EQ(Sent(), want);
+  // ... and the controls show what was stored, as Insert then writes it.
+  EXPECT_EQ(w->InitUD(0)->Value(), 190);
+  EXPECT_EQ(w->InitUD(1)->Value(), 120);
+  QTest::mouseClick(w->cmdInsert(), Qt::LeftButton);
+  EXPECT_TRUE(editor->text().startsWith(QStringLiteral("INIT G8A,190, 120, 190,"))) << editor->text().toStdString();
   QTest::mouseClick(w->cmdDefault(), Qt::LeftButton);
   EXPECT_EQ(w->InitUD(7)->Value(), 100);
 }

@@ -73,6 +73,10 @@ std::string ProgramFolder() {
     if (IsDir(exeDir + "/resources"))
       fs::copy(exeDir + "/resources", folder + "/resources",
                fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+    // The shipped robot definitions and pictures, where the user's own ones live.
+    if (IsDir(folder + "/resources/user"))
+      fs::copy(folder + "/resources/user", folder + "/user",
+               fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
   }
   return folder;
 }

@@ -16,7 +16,8 @@ std::string ParentFolder(const std::string& path);
 
 // The program folder: VELBRIC_HOME when set; else the executable's folder when it is
 // writable and holds `resources`; else ~/.local/share/velbric, created on first use with the
-// shipped resources copied in. Never ends with a separator.
+// shipped resources copied in (and resources/user into its `user` folder). Never ends with a
+// separator.
 std::string ProgramFolder();
 // The folder of the shipped resources: ProgramFolder()/resources when it exists, else the
 // `resources` folder beside the executable.
