@@ -76,7 +76,7 @@ TEST_F(ZeroGantrel, ReadEditWriteInsertCancel) {
   Clear();
   w->ZeroUD(0)->SetValue(49);
   w->ZeroUD(3)->SetValue(151);
-  QTest::mouseClick(w->ZeroUD(19)->downButton(), Qt::LeftButton);
+  QTest::mouseClick(w->ZeroUD(19)->picDown(), Qt::LeftButton);
   EXPECT_EQ(w->ZeroUD(0)->Value(), 50);
   EXPECT_EQ(w->ZeroUD(3)->Value(), 150);
   EXPECT_EQ(Sent(), (Ops{Poke(832, 206), Poke(835, 50), Poke(851, 255)}));
@@ -221,7 +221,7 @@ TEST_F(Zero32, DirTab) {
   EXPECT_EQ(w->Sdir(0)->Value(), 0);
   // Toggling servo 9 writes only RAM 1256, servo 9 being the bit of weight 2.
   Clear();
-  QTest::mouseClick(w->Sdir(9), Qt::LeftButton);
+  QTest::mouseClick(w->Sdir(9)->imgDIR(), Qt::LeftButton);
   EXPECT_EQ(w->Sdir(9)->Value(), 0);
   EXPECT_EQ(Sent(), (Ops{Poke(1256, 0x0D)}));
   // Default shows 1 everywhere without a byte; Write stores 255 four times.
@@ -245,7 +245,7 @@ TEST_F(Zero32, InitTab) {
   EXPECT_EQ(Sent(), want);
   EXPECT_EQ(w->InitUD(0)->Value(), 255);
   EXPECT_EQ(w->InitUD(1)->Value(), 120);
-  QTest::mouseClick(w->InitUD(2)->valueLabel(), Qt::LeftButton);
+  QTest::mouseClick(w->InitUD(2)->lblValue(), Qt::LeftButton);
   EXPECT_EQ(w->InitUD(2)->Value(), 190);
   EXPECT_EQ(w->InitUD(0)->Value(), 255);
   // Write stores initial positions within 10..190.

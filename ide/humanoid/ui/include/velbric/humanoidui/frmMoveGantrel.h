@@ -29,9 +29,14 @@ namespace velbric::link {
 class PortClaim;
 }
 
+namespace velbric::controls {
+class qxServoSlide2;
+}
+
 namespace velbric::humanoid {
 
-class ServoSlider;
+// The servo value controls of the qxServoSlide2 library, as this window names them.
+using ServoSlider = controls::qxServoSlide2;
 
 class frmMoveGantrel : public QDialog {
   Q_OBJECT

@@ -21,10 +21,16 @@ namespace velbric::link {
 class PortClaim;
 }
 
+namespace velbric::controls {
+class qxServoDIR;
+class qxServoUpDown;
+}
+
 namespace velbric::humanoid {
 
-class ServoDir;
-class ServoUpDown;
+// The servo value controls of the qxServoSlide2 library, as this window names them.
+using ServoDir = controls::qxServoDIR;
+using ServoUpDown = controls::qxServoUpDown;
 
 class frmZero32 : public QDialog {
   Q_OBJECT

@@ -20,9 +20,14 @@ namespace velbric::link {
 class PortClaim;
 }
 
+namespace velbric::controls {
+class qxServoUpDown;
+}
+
 namespace velbric::humanoid {
 
-class ServoUpDown;
+// The servo value controls of the qxServoSlide2 library, as this window names them.
+using ServoUpDown = controls::qxServoUpDown;
 
 class frmZeroGantrel : public QDialog {
   Q_OBJECT
