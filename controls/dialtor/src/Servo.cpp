@@ -58,6 +58,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text) {
 }  // namespace
 
 Servo::Servo(QWidget* parent) : QWidget(parent) {
+  kit::UseNearFontsForMissingOnes();
   // The knob's mouse input stays with it; a press it does not use reaches no host either.
   setAttribute(Qt::WA_NoMousePropagation);
   lblVal_ = MakeLabel(this, QStringLiteral("100"));
