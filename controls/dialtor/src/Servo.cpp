@@ -232,7 +232,7 @@ void Servo::WriteProperties(PropertyBag& bag) const {
   const QFont ambient = parentWidget() ? parentWidget()->font() : QApplication::font();
   bag.Write(QStringLiteral("BackStyle"), backStyle_, qint16(1));
   bag.Write(QStringLiteral("Font"), lblVal_->font(), ambient);
-  bag.Write(QStringLiteral("Enabled"), isEnabled(), true);
+  bag.Write(QStringLiteral("Enabled"), Enabled(), true);
   bag.Write(QStringLiteral("Interval"), interval_, 250);
 }
 

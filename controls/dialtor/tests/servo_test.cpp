@@ -424,5 +424,23 @@ TEST_F(KnobTest, PropertiesNotifyAndSaveOnlyWhatDiffers) {
   EXPECT_EQ(other.CTimer()->interval(), 150);
 }
 
+// A control in a disabled container keeps its own Enabled, and does not save False for it.
+template <class Control>
+void KeepsItsOwnEnabledInADisabledContainer() {
+  QWidget box;
+  auto* c = new Control(&box);
+  box.setEnabled(false);
+  EXPECT_FALSE(c->isEnabled());
+  EXPECT_TRUE(c->Enabled());
+  PropertyBag bag;
+  c->WriteProperties(bag);
+  EXPECT_FALSE(bag.Contains(QStringLiteral("Enabled")));
+  box.setEnabled(true);
+  c->setEnabled(false);
+  EXPECT_FALSE(c->Enabled());
+}
+
+TEST(KnobEnabled, OwnStateInADisabledContainer) { KeepsItsOwnEnabledInADisabledContainer<Servo>(); }
+
 }  // namespace
 }  // namespace velbric::controls

@@ -142,7 +142,7 @@ void ServoSlide::WriteProperties(PropertyBag& bag) const {
   bag.Write(QStringLiteral("BorderStyle"), borderStyle_, qint16(0));
   bag.Write(QStringLiteral("BorderWidth"), borderWidth_, qint16(0));
   bag.Write(QStringLiteral("BorderColor"), borderColor_, std::int32_t(0));
-  bag.Write(QStringLiteral("Enabled"), isEnabled(), true);
+  bag.Write(QStringLiteral("Enabled"), Enabled(), true);
   bag.Write(QStringLiteral("Caption"), label1_->text(), QStringLiteral("0"));
   bag.Write(QStringLiteral("Font"), lblValue_->font(), ambient);
   bag.Write(QStringLiteral("ForeColor"), foreColor_, std::int32_t(0));

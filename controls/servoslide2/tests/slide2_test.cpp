@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "velbric/controls/qxServoSlide2.h"
+#include "velbric/controls/qxServoDIR.h"
+#include "velbric/controls/qxServoUpDown.h"
 
 namespace velbric::controls {
 namespace {
@@ -345,6 +347,28 @@ TEST_F(Slide2Test, PaintsFramePanelLabelAndButtons) {
   EXPECT_EQ(colour(4 + 2 + 6, 4 + 2 + 6), QColor(Qt::white));  // inside the clear use box
   EXPECT_EQ(colour(4 + 36 + 8, 4 + 20 + 8), QColor(0, 0, 0xFF));  // cmdr triangle
   EXPECT_EQ(colour(4 + 36 + 13, 4 + 20 + 2), QColor(Qt::white));  // cmdr picture ground
+}
+
+// A control in a disabled container keeps its own Enabled, and does not save False for it.
+template <class Control>
+void KeepsItsOwnEnabledInADisabledContainer() {
+  QWidget box;
+  auto* c = new Control(&box);
+  box.setEnabled(false);
+  EXPECT_FALSE(c->isEnabled());
+  EXPECT_TRUE(c->Enabled());
+  PropertyBag bag;
+  c->WriteProperties(bag);
+  EXPECT_FALSE(bag.Contains(QStringLiteral("Enabled")));
+  box.setEnabled(true);
+  c->setEnabled(false);
+  EXPECT_FALSE(c->Enabled());
+}
+
+TEST(LibraryEnabled, OwnStateInADisabledContainer) {
+  KeepsItsOwnEnabledInADisabledContainer<qxServoSlide2>();
+  KeepsItsOwnEnabledInADisabledContainer<qxServoUpDown>();
+  KeepsItsOwnEnabledInADisabledContainer<qxServoDIR>();
 }
 
 }  // namespace
