@@ -192,7 +192,8 @@ void ServoSlide::mousePressEvent(QMouseEvent* e) {
 }
 
 void ServoSlide::mouseMoveEvent(QMouseEvent* e) {
-  if (dragging_) TakePoint(e->position());
+  // The left button alone drags; a move with another button held as well is not taken.
+  if (dragging_ && e->buttons() == Qt::LeftButton) TakePoint(e->position());
 }
 
 void ServoSlide::mouseReleaseEvent(QMouseEvent* e) {
