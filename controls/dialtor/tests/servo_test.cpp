@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "control_test_support.h"
 #include "velbric/controls/Servo.h"
 
 namespace velbric::controls {
@@ -424,21 +425,6 @@ TEST_F(KnobTest, PropertiesNotifyAndSaveOnlyWhatDiffers) {
   EXPECT_EQ(other.CTimer()->interval(), 150);
 }
 
-// A control in a disabled container keeps its own Enabled, and does not save False for it.
-template <class Control>
-void KeepsItsOwnEnabledInADisabledContainer() {
-  QWidget box;
-  auto* c = new Control(&box);
-  box.setEnabled(false);
-  EXPECT_FALSE(c->isEnabled());
-  EXPECT_TRUE(c->Enabled());
-  PropertyBag bag;
-  c->WriteProperties(bag);
-  EXPECT_FALSE(bag.Contains(QStringLiteral("Enabled")));
-  box.setEnabled(true);
-  c->setEnabled(false);
-  EXPECT_FALSE(c->Enabled());
-}
 
 TEST(KnobEnabled, OwnStateInADisabledContainer) { KeepsItsOwnEnabledInADisabledContainer<Servo>(); }
 

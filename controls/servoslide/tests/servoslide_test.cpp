@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "control_test_support.h"
 #include "velbric/controls/ServoSlide.h"
 
 namespace velbric::controls {
@@ -217,21 +218,6 @@ TEST_F(SlideTest, PropertiesNotifyAndSaveOnlyWhatDiffers) {
   EXPECT_EQ(QColor(other.grab().toImage().pixel(0, 80)), QColor(Qt::black));  // the border line
 }
 
-// A control in a disabled container keeps its own Enabled, and does not save False for it.
-template <class Control>
-void KeepsItsOwnEnabledInADisabledContainer() {
-  QWidget box;
-  auto* c = new Control(&box);
-  box.setEnabled(false);
-  EXPECT_FALSE(c->isEnabled());
-  EXPECT_TRUE(c->Enabled());
-  PropertyBag bag;
-  c->WriteProperties(bag);
-  EXPECT_FALSE(bag.Contains(QStringLiteral("Enabled")));
-  box.setEnabled(true);
-  c->setEnabled(false);
-  EXPECT_FALSE(c->Enabled());
-}
 
 TEST(SlideEnabled, OwnStateInADisabledContainer) { KeepsItsOwnEnabledInADisabledContainer<ServoSlide>(); }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "control_test_support.h"
 #include "velbric/controls/qxServoSlide2.h"
 #include "velbric/controls/qxServoDIR.h"
 #include "velbric/controls/qxServoUpDown.h"
@@ -349,21 +350,6 @@ TEST_F(Slide2Test, PaintsFramePanelLabelAndButtons) {
   EXPECT_EQ(colour(4 + 36 + 13, 4 + 20 + 2), QColor(Qt::white));  // cmdr picture ground
 }
 
-// A control in a disabled container keeps its own Enabled, and does not save False for it.
-template <class Control>
-void KeepsItsOwnEnabledInADisabledContainer() {
-  QWidget box;
-  auto* c = new Control(&box);
-  box.setEnabled(false);
-  EXPECT_FALSE(c->isEnabled());
-  EXPECT_TRUE(c->Enabled());
-  PropertyBag bag;
-  c->WriteProperties(bag);
-  EXPECT_FALSE(bag.Contains(QStringLiteral("Enabled")));
-  box.setEnabled(true);
-  c->setEnabled(false);
-  EXPECT_FALSE(c->Enabled());
-}
 
 TEST(LibraryEnabled, OwnStateInADisabledContainer) {
   KeepsItsOwnEnabledInADisabledContainer<qxServoSlide2>();
