@@ -58,6 +58,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text) {
 }  // namespace
 
 Servo::Servo(QWidget* parent) : QWidget(parent) {
+  kit::UseNearFontsForMissingOnes();
   // The knob's mouse input stays with it; a press it does not use reaches no host either.
   setAttribute(Qt::WA_NoMousePropagation);
   lblVal_ = MakeLabel(this, QStringLiteral("100"));
@@ -231,7 +232,7 @@ void Servo::WriteProperties(PropertyBag& bag) const {
   const QFont ambient = parentWidget() ? parentWidget()->font() : QApplication::font();
   bag.Write(QStringLiteral("BackStyle"), backStyle_, qint16(1));
   bag.Write(QStringLiteral("Font"), lblVal_->font(), ambient);
-  bag.Write(QStringLiteral("Enabled"), isEnabled(), true);
+  bag.Write(QStringLiteral("Enabled"), Enabled(), true);
   bag.Write(QStringLiteral("Interval"), interval_, 250);
 }
 

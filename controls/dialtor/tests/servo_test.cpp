@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "control_test_support.h"
 #include "velbric/controls/Servo.h"
 
 namespace velbric::controls {
@@ -365,6 +366,37 @@ TEST_F(KnobTest, LabelsArePlacedAndHidden) {
   EXPECT_FALSE(knob->lblVal()->isVisible());
 }
 
+// The columns of the knob that a label's text covers (its dark pixels), first and last.
+std::pair<int, int> InkColumns(QLabel* l) {
+  const QImage img = l->grab().toImage();
+  int first = -1, last = -1;
+  for (int x = 0; x < img.width(); ++x)
+    for (int y = 0; y < img.height(); ++y)
+      if (qAlpha(img.pixel(x, y)) > 0 && qGray(img.pixel(x, y)) < 128) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {l->x() + first, l->x() + last};
+}
+
+TEST_F(KnobTest, ThreeDigitValuesStayClearOfTheArrowsAtTheHostsLabelPlaces) {
+  // The windows place the labels for 9-point Arial or Tahoma; where those fonts are missing
+  // the stand-in must be as narrow, or the value runs into ">".
+  for (const char* family : {"Arial", "Tahoma"}) {
+    knob->SetFont(QFont(QString::fromLatin1(family), 9));
+    knob->SetLabelPos(18, 50, 50, 50, 30, 50);
+    for (int v : {100, 188, 144}) {
+      knob->SetCPos(v);
+      const auto left = InkColumns(knob->lblLeft());
+      const auto val = InkColumns(knob->lblVal());
+      const auto right = InkColumns(knob->lblRight());
+      EXPECT_LT(left.second, val.first) << family << " " << v;
+      EXPECT_LT(val.second, right.first) << family << " " << v;
+    }
+  }
+}
+
 TEST_F(KnobTest, PropertiesNotifyAndSaveOnlyWhatDiffers) {
   QStringList notes;
   QObject::connect(knob.get(), &Servo::PropertyChanged, [&](const QString& n) { notes << n; });
@@ -392,6 +424,9 @@ TEST_F(KnobTest, PropertiesNotifyAndSaveOnlyWhatDiffers) {
   EXPECT_EQ(other.Interval(), 150);
   EXPECT_EQ(other.CTimer()->interval(), 150);
 }
+
+
+TEST(KnobEnabled, OwnStateInADisabledContainer) { KeepsItsOwnEnabledInADisabledContainer<Servo>(); }
 
 }  // namespace
 }  // namespace velbric::controls

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <cmath>
 
 namespace velbric::controls::kit {
@@ -41,6 +42,19 @@ void DrawTriangle(QPainter& p, const QRectF& box, Arrow dir, const QColor& fill)
   p.setBrush(fill);
   p.drawPolygon(tri);
   p.restore();
+}
+
+void UseNearFontsForMissingOnes() {
+  static const bool done = [] {
+    const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                              QStringLiteral("DejaVu Sans Condensed")};
+    QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"), sans);
+    QFont::insertSubstitutions(QStringLiteral("Courier New"),
+                               {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"), QStringLiteral("DejaVu Sans Mono")});
+    return true;
+  }();
+  (void)done;
 }
 
 QCursor HandCursor() { return QCursor(Qt::PointingHandCursor); }

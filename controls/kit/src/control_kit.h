@@ -23,6 +23,14 @@ enum class Arrow { Left, Right, Up, Down };
 // A filled triangle pointing in the direction, inscribed in the box.
 void DrawTriangle(QPainter& p, const QRectF& box, Arrow dir, const QColor& fill);
 
+// The fonts the controls and their hosts' saved descriptions name (Arial, Tahoma, Courier
+// New) are not on every machine. Where one is missing, Qt is told to use a font of nearly the
+// same widths (a metric twin where installed, else a condensed or monospaced face) instead
+// of the wider default, so that texts placed side by side for those widths (the knob's value
+// between its arrows) do not run into each other. Runs once per program; every control
+// calls it when it is made.
+void UseNearFontsForMissingOnes();
+
 // The pointing hand shown over the controls' buttons, arrows and images.
 QCursor HandCursor();
 

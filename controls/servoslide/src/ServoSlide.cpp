@@ -49,6 +49,7 @@ kit::PicturePart* MakeArrow(QWidget* parent, kit::Arrow dir, QRect r) {
 }  // namespace
 
 ServoSlide::ServoSlide(QWidget* parent) : QWidget(parent) {
+  kit::UseNearFontsForMissingOnes();
   setFixedSize(kWidth, kHeight);
   setAttribute(Qt::WA_NoMousePropagation);
   label1_ = MakeBox(this, QStringLiteral("0"), kit::PxRect(30, 30, 345, 200));
@@ -141,7 +142,7 @@ void ServoSlide::WriteProperties(PropertyBag& bag) const {
   bag.Write(QStringLiteral("BorderStyle"), borderStyle_, qint16(0));
   bag.Write(QStringLiteral("BorderWidth"), borderWidth_, qint16(0));
   bag.Write(QStringLiteral("BorderColor"), borderColor_, std::int32_t(0));
-  bag.Write(QStringLiteral("Enabled"), isEnabled(), true);
+  bag.Write(QStringLiteral("Enabled"), Enabled(), true);
   bag.Write(QStringLiteral("Caption"), label1_->text(), QStringLiteral("0"));
   bag.Write(QStringLiteral("Font"), lblValue_->font(), ambient);
   bag.Write(QStringLiteral("ForeColor"), foreColor_, std::int32_t(0));
@@ -191,7 +192,8 @@ void ServoSlide::mousePressEvent(QMouseEvent* e) {
 }
 
 void ServoSlide::mouseMoveEvent(QMouseEvent* e) {
-  if (dragging_) TakePoint(e->position());
+  // The left button alone drags; a move with another button held as well is not taken.
+  if (dragging_ && e->buttons() == Qt::LeftButton) TakePoint(e->position());
 }
 
 void ServoSlide::mouseReleaseEvent(QMouseEvent* e) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "control_test_support.h"
 #include "velbric/controls/ServoSlide.h"
 
 namespace velbric::controls {
@@ -115,6 +116,18 @@ TEST_F(SlideTest, DragFollowsThePointerInsideTheBandOnly) {
   EXPECT_EQ(changes, std::vector<int>{10});
 }
 
+TEST_F(SlideTest, MoveWithAnotherButtonHeldTooIsNotTaken) {
+  QTest::mousePress(slide.get(), Qt::LeftButton, {}, Tw(210, 1125));
+  QMouseEvent both(QEvent::MouseMove, QPointF(Tw(210, 750)), slide->mapToGlobal(QPointF(Tw(210, 750))), Qt::NoButton,
+                   Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(slide.get(), &both);
+  EXPECT_EQ(slide->MotorVal, 100);
+  QTest::mouseMove(slide.get(), Tw(210, 750));
+  EXPECT_EQ(slide->MotorVal, 150);
+  QTest::mouseRelease(slide.get(), Qt::LeftButton, {}, Tw(210, 750));
+  EXPECT_EQ(changes, std::vector<int>{150});
+}
+
 TEST_F(SlideTest, ClickOnTheScaleJumpsAndRaisesOnce) {
   QTest::mouseClick(slide.get(), Qt::LeftButton, {}, Tw(210, 1500));
   EXPECT_EQ(slide->MotorVal, ServoSlide::ValueFromY(1500));
@@ -204,6 +217,9 @@ TEST_F(SlideTest, PropertiesNotifyAndSaveOnlyWhatDiffers) {
   EXPECT_EQ(other.ForeColor(), 5);
   EXPECT_EQ(QColor(other.grab().toImage().pixel(0, 80)), QColor(Qt::black));  // the border line
 }
+
+
+TEST(SlideEnabled, OwnStateInADisabledContainer) { KeepsItsOwnEnabledInADisabledContainer<ServoSlide>(); }
 
 }  // namespace
 }  // namespace velbric::controls

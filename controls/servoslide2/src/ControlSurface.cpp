@@ -9,6 +9,7 @@
 namespace velbric::controls {
 
 ControlSurface::ControlSurface(QWidget* parent) : QWidget(parent) {
+  kit::UseNearFontsForMissingOnes();
   setMouseTracking(true);
   setAttribute(Qt::WA_NoMousePropagation);
 }

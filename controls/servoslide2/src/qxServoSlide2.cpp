@@ -272,7 +272,7 @@ void qxServoSlide2::WriteProperties(PropertyBag& bag) const {
   const QFont ambient = parentWidget() ? parentWidget()->font() : QApplication::font();
   bag.Write(QStringLiteral("BackColor"), backColor_, 0x00E0E0E0u);
   bag.Write(QStringLiteral("ForeColor"), foreColor_, 0x80000008u);
-  bag.Write(QStringLiteral("Enabled"), isEnabled(), true);
+  bag.Write(QStringLiteral("Enabled"), Enabled(), true);
   bag.Write(QStringLiteral("Font"), lblMotorNo_->font(), ambient);
   bag.Write(QStringLiteral("BorderStyle"), borderStyle_, qint16(0));
   bag.Write(QStringLiteral("Value"), static_cast<std::int32_t>(slider_->value()), std::int32_t(100));

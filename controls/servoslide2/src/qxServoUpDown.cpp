@@ -107,7 +107,7 @@ void qxServoUpDown::ReadProperties(const PropertyBag& bag) {
 }
 
 void qxServoUpDown::WriteProperties(PropertyBag& bag) const {
-  bag.Write(QStringLiteral("Enabled"), isEnabled(), true);
+  bag.Write(QStringLiteral("Enabled"), Enabled(), true);
   bag.Write(QStringLiteral("BackColor"), backColor_, 0x0000FFFFu);
   bag.Write(QStringLiteral("ForeColor"), foreColor_, 0x80000008u);
   bag.Write(QStringLiteral("Value"), value_, qint16(100));

@@ -10,7 +10,10 @@
 #include <QTest>
 #include <memory>
 
+#include "control_test_support.h"
 #include "velbric/controls/qxServoSlide2.h"
+#include "velbric/controls/qxServoDIR.h"
+#include "velbric/controls/qxServoUpDown.h"
 
 namespace velbric::controls {
 namespace {
@@ -345,6 +348,13 @@ TEST_F(Slide2Test, PaintsFramePanelLabelAndButtons) {
   EXPECT_EQ(colour(4 + 2 + 6, 4 + 2 + 6), QColor(Qt::white));  // inside the clear use box
   EXPECT_EQ(colour(4 + 36 + 8, 4 + 20 + 8), QColor(0, 0, 0xFF));  // cmdr triangle
   EXPECT_EQ(colour(4 + 36 + 13, 4 + 20 + 2), QColor(Qt::white));  // cmdr picture ground
+}
+
+
+TEST(LibraryEnabled, OwnStateInADisabledContainer) {
+  KeepsItsOwnEnabledInADisabledContainer<qxServoSlide2>();
+  KeepsItsOwnEnabledInADisabledContainer<qxServoUpDown>();
+  KeepsItsOwnEnabledInADisabledContainer<qxServoDIR>();
 }
 
 }  // namespace

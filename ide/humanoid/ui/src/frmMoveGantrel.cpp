@@ -123,8 +123,7 @@ frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : QDialog(env.owner), env_
   image_->resize(kServoPictureWidth, kServoPictureHeight);
 
   for (int i = 0; i < kRobotMotors; ++i) {
-    auto* s = new ServoSlider(this);
-    s->resize(1140 / kTwips, 405 / kTwips);
+    auto* s = LoadServoSlider(this);
     s->setObjectName(QStringLiteral("servo%1").arg(i));
     s->hide();
     connect(s, &ServoSlider::Change, this, [this, i] { servo_Change(i); });

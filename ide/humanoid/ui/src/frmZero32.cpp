@@ -60,7 +60,7 @@ frmZero32::frmZero32(WindowEnvironment env) : QDialog(env.owner), env_(std::move
       label->setObjectName(QStringLiteral("lblServoNo"));
       label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       label->setGeometry(14 + col * 114, 24 + row * 22, 22, 16);
-      auto* u = new ServoUpDown(frames_[static_cast<std::size_t>(t)]);
+      auto* u = LoadServoUpDown(frames_[static_cast<std::size_t>(t)]);
       u->move(42 + col * 114, 24 + row * 22);
       if (t == 0) {
         u->setObjectName(QStringLiteral("ZeroUD%1").arg(n));
@@ -77,7 +77,7 @@ frmZero32::frmZero32(WindowEnvironment env) : QDialog(env.owner), env_(std::move
     auto* label = new QLabel(QString::number(n), frames_[1]);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(8 + dcol * 56, 30 + drow * 44, 20, 26);
-    auto* d = new ServoDir(frames_[1]);
+    auto* d = LoadServoDir(frames_[1]);
     d->setObjectName(QStringLiteral("Sdir%1").arg(n));
     d->move(32 + dcol * 56, 30 + drow * 44);
     connect(d, &ServoDir::Click, this, [this, n] { Sdir_Click(n); });

@@ -65,6 +65,8 @@ frmZero6::frmZero6(WindowEnvironment env) : QDialog(env.owner), env_(std::move(e
     auto* k = new controls::Servo(frameMotor_);
     k->setObjectName(QStringLiteral("SM%1").arg(n));
     k->setGeometry(4 + n * kKnobPitch, 24, 86, 86);
+    // The 9-point font the windows keep for every knob, for which SetLabelPos places the labels.
+    k->SetFont(QFont(QStringLiteral("Arial"), 9));
     k->SetEnabled(false);
     connect(k, &controls::Servo::Change, this, [this, n](qint16& v) { SM_Change(n, v); });
     sm_[static_cast<std::size_t>(n)] = k;

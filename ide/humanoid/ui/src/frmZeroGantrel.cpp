@@ -33,7 +33,7 @@ frmZeroGantrel::frmZeroGantrel(WindowEnvironment env) : QDialog(env.owner), env_
   image_->setPixmap(BuiltInRobotPicture(RobotForm::ZeroWindow));
   image_->setGeometry(0, 0, kZeroPictureWidth, kZeroPictureHeight);
   for (int n = 0; n < kRobotMotors; ++n) {
-    auto* u = new ServoUpDown(this);
+    auto* u = LoadServoUpDown(this);
     u->setObjectName(QStringLiteral("ZeroUD%1").arg(n));
     u->hide();
     u->SetEnabled(false);

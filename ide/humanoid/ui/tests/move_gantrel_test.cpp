@@ -68,6 +68,27 @@ TEST_F(MoveGantrel, SyncWriteOrder) {
   EXPECT_EQ(sim->Ram(768 + 12), 120);
 }
 
+TEST_F(MoveGantrel, SlidersShowCollapsedAndTheirStepButtonsMoveTheServo) {
+  UserRobot({6});
+  Start(4);
+  sim->SetRam(768 + 6, 100);
+  frmMoveGantrel* w = OpenWindow();
+  ASSERT_TRUE(w);
+  ServoSlider* s = w->servo(6);
+  // 1140 x 405 twips, the collapsed look, until the pointer comes over the top row.
+  EXPECT_EQ(s->size(), QSize(76, 27));
+  EXPECT_EQ(s->p()->height(), 19);
+  QMouseEvent over(QEvent::MouseMove, QPointF(5, 5), s->lblMotorVal()->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(s->lblMotorVal(), &over);
+  EXPECT_EQ(s->height(), 64);
+  Clear();
+  QTest::mouseClick(s->cmdrr(), Qt::LeftButton);
+  EXPECT_EQ(s->Value(), 105);
+  EXPECT_EQ(Transcript(), E({230, 6, 105}));
+  EXPECT_EQ(sim->Ram(768 + 6), 105);
+}
+
 TEST_F(MoveGantrel, ExchangeWithSyncKeepsBothPositions) {
   UserRobot({6, 12}, {{6, 12}, {12, 6}});
   Start(4);

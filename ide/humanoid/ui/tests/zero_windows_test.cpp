@@ -330,6 +330,8 @@ TEST_F(Zero6, ConfirmSettingAndZeroSet) {
   }
   EXPECT_EQ(Sent(), want);
   EXPECT_TRUE(w->SM(0)->Enabled());
+  EXPECT_EQ(w->SM(0)->Font().family(), QStringLiteral("Arial"));
+  EXPECT_EQ(w->SM(0)->Font().pointSize(), 9);
 
   // Knob turned to 89 snaps back to 90 and sends nothing; 90 is sent.
   Clear();

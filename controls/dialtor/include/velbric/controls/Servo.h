@@ -74,7 +74,8 @@ class Servo : public QWidget {
   QFont Font() const;
   // Gives the font to the value label and both arrows.
   ControlError SetFont(const QFont& font);
-  bool Enabled() const { return isEnabled(); }
+  // The control's own state, also while its container is disabled.
+  bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
   // A disabled knob takes no mouse input; SetCPos still works.
   ControlError SetEnabled(bool on);
   // The arrow auto-repeat interval in milliseconds (0 .. 65535; 0 repeats nothing).

@@ -54,7 +54,8 @@ class ServoSlide : public QWidget {
   std::int32_t ForeColor() const { return foreColor_; }
   ControlError SetForeColor(std::int32_t colour);
   // A disabled control takes no mouse input, the arrows included.
-  bool Enabled() const { return isEnabled(); }
+  // The control's own state, also while its container is disabled.
+  bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
   ControlError SetEnabled(bool on);
   // The text of the top label.
   QString Caption() const;

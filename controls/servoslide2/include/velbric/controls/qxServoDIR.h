@@ -25,7 +25,8 @@ class qxServoDIR : public QWidget {
   // Stores any 16-bit value (outside 16 bits: Overflow), tells the host "Value" and shows
   // the matching picture. Raises no event.
   ControlError SetValue(int v);
-  bool Enabled() const { return isEnabled(); }
+  // The control's own state, also while its container is disabled.
+  bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
   // The border style of the picture (0, none).
   qint16 BorderStyle() const { return 0; }
 

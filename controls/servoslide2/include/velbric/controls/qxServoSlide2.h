@@ -50,7 +50,8 @@ class qxServoSlide2 : public ControlSurface {
   std::uint32_t ForeColor() const { return foreColor_; }
   ControlError SetForeColor(std::uint32_t colour);
   // A disabled control disables all its parts and raises no events from them.
-  bool Enabled() const { return isEnabled(); }
+  // The control's own state, also while its container is disabled.
+  bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
   ControlError SetEnabled(bool on);
   // The font of the motor number.
   QFont Font() const;

@@ -28,7 +28,8 @@ class qxServoUpDown : public ControlSurface {
   explicit qxServoUpDown(QWidget* parent = nullptr);
   ~qxServoUpDown() override;
 
-  bool Enabled() const { return isEnabled(); }
+  // The control's own state, also while its container is disabled.
+  bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
   ControlError SetEnabled(bool on);
   Q_INVOKABLE void Refresh();
   // The value label's background and text colours.
