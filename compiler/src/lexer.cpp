@@ -5,6 +5,7 @@
 #include <bitset>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 
 #include "velbric/codepage.h"
 
@@ -113,13 +114,13 @@ const DbcsSet& Dbcs() {
   return *set;
 }
 
-const Token kNoToken{};
-
 class Scanner {
  public:
   explicit Scanner(LexerOutput& out) : out_(out) {}
 
   LexError Run(std::u16string_view line) {
+    line_ = line;
+    cursor_ = 0;
     for (std::size_t pos = 0; pos < line.size(); ++pos) {
       char16_t c = line[pos];
       bool endLine = false;
@@ -148,7 +149,7 @@ class Scanner {
       dotPending_ = false;
     }
     if (!Append()) return error_;
-    if (state_ == kInString) Fail(5, out_.tokens.Last().text);
+    if (state_ == kInString) Fail(5, std::u16string(out_.tokens.Last().text));
     return error_;
   }
 
@@ -199,14 +200,11 @@ class Scanner {
       value = DecimalValue(pending_);
     }
 
-    Token token;
-    token.text = std::move(pending_);
-    pending_.clear();
-    token.kind = static_cast<TokenKind>(kind);
-    token.code = -1;
-    out_.tokens.Append(std::move(token));
-    Token& t = *out_.tokens.At(out_.tokens.Count());
-
+    Token t;
+    t.text = pending_;
+    t.kind = static_cast<TokenKind>(kind);
+    t.code = -1;
+    bool ok = true;
     switch (kind) {
       case kInName: {
         int no = FindCommand(t.text);
@@ -231,8 +229,8 @@ class Scanner {
         } else if (value <= kMaxBitNumber) {
           t.code = 2;
         } else {
-          Fail(36, t.text);
-          return false;
+          Fail(36, pending_);
+          ok = false;
         }
         break;
       case kInString:
@@ -245,22 +243,39 @@ class Scanner {
         break;
       case kInNumber:
         if (value > kMaxNumber) {
-          Fail(11, t.text);
-          return false;
+          Fail(11, pending_);
+          ok = false;
+          break;
         }
         t.code = SizeClass(value);
         break;
       case kLabel:
         if (out_.labels.Find(t.text) != 0) {
-          Fail(13, t.text);
-          return false;
+          Fail(13, pending_);
+          ok = false;
+          break;
         }
         out_.labels.Add(t.text);
         break;
       default:
         break;
     }
-    return true;
+    t.text = InLine(pending_);
+    out_.tokens.Append(t);
+    pending_.clear();
+    return ok;
+  }
+
+  // The same characters in the line being scanned, looked for just after the last token found
+  // there, so that the token list views the program text instead of copying it; pending itself
+  // when the line does not spell it out nearby (a converted literal, say).
+  std::u16string_view InLine(std::u16string_view pending) {
+    if (cursor_ > line_.size()) return pending;
+    const std::u16string_view near = line_.substr(cursor_, pending.size() + kSearchWindow);
+    const std::size_t at = near.find(pending);
+    if (at == std::u16string_view::npos) return pending;
+    cursor_ += at + pending.size();
+    return line_.substr(cursor_ - pending.size(), pending.size());
   }
 
   // Ends a name or a number; after a dot it becomes the dot name or the bit number.
@@ -486,7 +501,11 @@ class Scanner {
   }
 
   LexerOutput& out_;
+  // How far past the last token found in the line the next one is looked for.
+  static constexpr std::size_t kSearchWindow = 64;
   std::u16string pending_;
+  std::u16string_view line_;
+  std::size_t cursor_ = 0;  // in line_, just after the last token found there
   int state_ = kBetween;
   bool dotPending_ = false;
   LexError error_;
@@ -516,25 +535,58 @@ std::u16string_view OperatorText(int index) {
 
 TokenList::TokenList() { Append(Token{}); }
 
-const Token& TokenList::operator[](std::int64_t i) const {
-  if (i < 1 || i >= static_cast<std::int64_t>(size_)) return kNoToken;
-  return Item(static_cast<std::size_t>(i));
+Token TokenList::operator[](std::int64_t i) const {
+  if (i < 1 || i >= static_cast<std::int64_t>(size_)) return Token{};
+  const Packed& p = Item(static_cast<std::size_t>(i));
+  std::size_t length = p.lengthKind >> kLengthShift;
+  if (length == kLongLength) length = longLengths_.at(static_cast<std::size_t>(i));
+  const char16_t* chars = (p.lengthKind & kStored) ? store_.data() : base_.data();
+  return Token{std::u16string_view(chars + p.start, length), static_cast<TokenKind>(p.lengthKind & kKindMask),
+               p.code};
 }
 
-Token* TokenList::At(std::int64_t i) {
-  if (i < 1 || i >= static_cast<std::int64_t>(size_)) return nullptr;
-  return &Item(static_cast<std::size_t>(i));
-}
-
-void TokenList::Append(Token token) {
-  if ((size_ >> kBlockShift) == blocks_.size()) blocks_.push_back(std::make_unique<Token[]>(kBlockSize));
-  Item(size_) = std::move(token);
+void TokenList::Append(const Token& token) {
+  const std::u16string_view text = token.text;
+  const std::size_t length = text.size();
+  Packed p;
+  p.code = token.code;
+  p.lengthKind = static_cast<std::uint32_t>(token.kind) & kKindMask;
+  std::size_t start = 0;
+  const bool inBase = !base_.empty() && text.data() >= base_.data() &&
+                      text.data() + length <= base_.data() + base_.size();
+  if (inBase) {
+    start = static_cast<std::size_t>(text.data() - base_.data());
+  } else {
+    start = store_.size();
+    store_.append(text);
+    p.lengthKind |= kStored;
+  }
+  if (start > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("program text too long");
+  p.start = static_cast<std::uint32_t>(start);
+  if ((size_ >> kBlockShift) == blocks_.size()) blocks_.push_back(std::make_unique<Packed[]>(kBlockSize));
+  if (length >= kLongLength) {
+    longLengths_[size_] = length;
+    p.lengthKind |= kLongLength << kLengthShift;
+  } else {
+    p.lengthKind |= static_cast<std::uint32_t>(length) << kLengthShift;
+  }
+  Item(size_) = p;
   ++size_;
+}
+
+void TokenList::SetKind(std::int64_t i, TokenKind kind) {
+  if (i < 1 || i >= static_cast<std::int64_t>(size_)) return;
+  Packed& p = Item(static_cast<std::size_t>(i));
+  p.lengthKind = (p.lengthKind & ~kKindMask) | (static_cast<std::uint32_t>(kind) & kKindMask);
 }
 
 void TokenList::Clear() {
   blocks_.clear();
   size_ = 0;
+  base_ = {};
+  store_.clear();
+  store_.shrink_to_fit();
+  longLengths_.clear();
   Append(Token{});
 }
 
@@ -635,6 +687,7 @@ LexError TokenizeLine(std::u16string_view line, LexerOutput& out) {
 
 LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const ProgressFn& progress) {
   out.Clear();
+  out.tokens.SetBase(lines.base);
   const std::int32_t total = lines.Total();
   out.ranges.resize(static_cast<std::size_t>(total) + 1);
   for (std::int32_t i = 1; i <= total; ++i) {

@@ -279,7 +279,12 @@ TEST(LexerTest, TokenRangesPerLine) {
   EXPECT_EQ(out.tokens[0].kind, TokenKind::None);
   EXPECT_EQ(out.tokens[6].kind, TokenKind::None);
   EXPECT_EQ(out.tokens[-5].kind, TokenKind::None);
-  EXPECT_EQ(out.tokens.At(6), nullptr);
+  // Nor writing: a kind set outside the list changes nothing.
+  out.tokens.SetKind(6, TokenKind::Name);
+  out.tokens.SetKind(0, TokenKind::Name);
+  EXPECT_EQ(out.tokens.Count(), 5);
+  EXPECT_EQ(out.tokens[6].kind, TokenKind::None);
+  EXPECT_EQ(out.tokens[0].kind, TokenKind::None);
 }
 
 TEST(LexerTest, LabelTableAndDuplicates) {
