@@ -634,7 +634,7 @@ void SourceLines::Clear() {
 
 void LexerOutput::Clear() {
   tokens.Clear();
-  ranges.assign(1, LineTokenRange{});
+  ranges.Reset(0);
   labels.Clear();
   lastCommand = -1;
 }
@@ -689,20 +689,63 @@ LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const Progres
   out.Clear();
   out.tokens.SetBase(lines.base);
   const std::int32_t total = lines.Total();
-  out.ranges.resize(static_cast<std::size_t>(total) + 1);
+  out.ranges.Reset(total);
   for (std::int32_t i = 1; i <= total; ++i) {
     if (progress) progress(static_cast<int>(static_cast<std::int64_t>(i) * 50 / total) + 10);
-    LineTokenRange& range = out.ranges[static_cast<std::size_t>(i)];
-    range.first = out.tokens.Count() + 1;
-    range.last = range.first - 1;
+    const std::int32_t first = out.tokens.Count() + 1;
     LexError error = TokenizeLine(lines.Text(i), out);
     if (error) {
+      out.ranges.Fail(i);
       error.line = i;
       return error;
     }
-    range.last = out.tokens.Count();
+    out.ranges.Add(i, first, out.tokens.Count());
   }
   return {};
+}
+
+void LineRanges::Reset(std::int32_t total) {
+  entries_.clear();
+  total_ = total < 0 ? 0 : total;
+  done_ = 0;
+  tokensDone_ = 0;
+  failed_ = 0;
+  hint_ = 0;
+}
+
+void LineRanges::Add(std::int32_t line, std::int32_t first, std::int32_t last) {
+  if (last >= first) entries_.push_back(Entry{line, first});
+  done_ = line;
+  tokensDone_ = last;
+}
+
+std::size_t LineRanges::LowerBound(std::int32_t i) const {
+  const auto isLowerBound = [&](std::size_t k) {
+    return k <= entries_.size() && (k == 0 || entries_[k - 1].line < i) &&
+           (k == entries_.size() || entries_[k].line >= i);
+  };
+  if (isLowerBound(hint_)) return hint_;
+  if (isLowerBound(hint_ + 1)) return hint_ = hint_ + 1;
+  const auto it = std::lower_bound(entries_.begin(), entries_.end(), i,
+                                   [](const Entry& e, std::int32_t line) { return e.line < line; });
+  return hint_ = static_cast<std::size_t>(it - entries_.begin());
+}
+
+LineTokenRange LineRanges::Range(std::int32_t i) const {
+  if (i < 1 || i > total_) return {};
+  if (i > done_) {
+    if (i == failed_) return {tokensDone_ + 1, tokensDone_};
+    return {};
+  }
+  const std::size_t k = LowerBound(i);
+  const bool has = k < entries_.size();
+  if (has && entries_[k].line == i) {
+    const std::int32_t last = k + 1 < entries_.size() ? entries_[k + 1].first - 1 : tokensDone_;
+    return {entries_[k].first, last};
+  }
+  // No tokens: the line starts where the next line with tokens does.
+  const std::int32_t first = has ? entries_[k].first : tokensDone_ + 1;
+  return {first, first - 1};
 }
 
 bool IsDoubleByteChar(char16_t c) {

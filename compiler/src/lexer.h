@@ -115,6 +115,37 @@ struct LineTokenRange {
   std::int32_t last = 0;
 };
 
+// The token range of every line of a tokenized text. Only the lines that have tokens take room
+// (eight bytes each): the ranges of the others follow from their neighbours, so a text of many
+// blank lines costs nothing here for them.
+class LineRanges {
+ public:
+  // Starts a text of `total` lines, none tokenized yet.
+  void Reset(std::int32_t total);
+  // Line `line` (the next after the last one recorded) holds tokens first..last (last =
+  // first - 1: none).
+  void Add(std::int32_t line, std::int32_t first, std::int32_t last);
+  // Line `line` failed: it keeps its first token index and no tokens; later lines keep none.
+  void Fail(std::int32_t line) { failed_ = line; }
+  std::int32_t Total() const { return total_; }
+  // The range of line i: {1, 0} outside 1..Total() and for the lines after a failing one.
+  LineTokenRange Range(std::int32_t i) const;
+
+ private:
+  struct Entry {
+    std::int32_t line;
+    std::int32_t first;
+  };
+  // Index of the first entry whose line is at least i.
+  std::size_t LowerBound(std::int32_t i) const;
+  std::deque<Entry> entries_;  // lines with tokens, in order; grows without copying itself
+  std::int32_t total_ = 0;
+  std::int32_t done_ = 0;        // lines 1..done_ are tokenized
+  std::int32_t tokensDone_ = 0;  // the tokens of lines 1..done_
+  std::int32_t failed_ = 0;
+  mutable std::size_t hint_ = 0;  // the last look-up: the passes read the lines in order
+};
+
 // Map from upper-cased name to the first index that carries it (for label and symbol tables).
 class NameIndex {
  public:
@@ -196,7 +227,7 @@ struct LexError {
 // The lexer's working state for one compile.
 struct LexerOutput {
   TokenList tokens;
-  std::vector<LineTokenRange> ranges;  // 1..Total() lines; element 0 unused
+  LineRanges ranges;
   LabelTable labels;
   // The command number last found while classifying names (for EngCmd & co.), -1 if none.
   int lastCommand = -1;
@@ -206,8 +237,8 @@ struct LexerOutput {
 // Scans one line, appending tokens (and label definitions) to out.
 LexError TokenizeLine(std::u16string_view line, LexerOutput& out);
 
-// Tokenizes lines 1..Total(); fills out.ranges (a failing line gets first but its last stays
-// first - 1). Stops at the first error, which carries its line. Reports progress 10..60.
+// Tokenizes lines 1..Total(); records every line's range in out.ranges (a failing line gets
+// first but its last stays first - 1). Stops at the first error, which carries its line. Reports progress 10..60.
 LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const ProgressFn& progress = {});
 
 // Whether the Korean code page (CP949) encodes c in two bytes; such characters count as letters.

@@ -265,8 +265,8 @@ void Engine::ResolveLabels() {
 void Engine::MisplacedLabel(const std::u16string& upperName, int32_t referringLine) {
   VELBRICv2& c = control_;
   const TokenList& t = tokens();
-  for (int32_t line = 1; line < static_cast<int32_t>(lex.ranges.size()); ++line) {
-    const LineTokenRange& r = lex.ranges[line];
+  for (int32_t line = 1; line <= lex.ranges.Total(); ++line) {
+    const LineTokenRange r = lex.ranges.Range(line);
     for (int32_t k = r.first; k <= r.last; ++k) {
       if (t[k].kind == TokenKind::LabelDef && UpperCase(t[k].text) == upperName) {
         Fail(6, std::u16string(t[k].text));
