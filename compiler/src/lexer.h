@@ -64,7 +64,7 @@ int FindOperator(std::u16string_view text);         // index 0..15, -1 when none
 std::u16string_view OperatorText(int index);        // empty outside 0..15
 
 // Token list, 1-based. A token takes 12 bytes here: where its text starts, its length and
-// kind, and its code. A 50 MB program has some 15 million tokens, so the list, not the text,
+// kind, and its code. A 50 MB program has some 14 million tokens, so the list, not the text,
 // decides how much memory a large compile needs.
 class TokenList {
  public:
