@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -552,8 +553,10 @@ void TokenList::Append(const Token& token) {
   p.code = token.code;
   p.lengthKind = static_cast<std::uint32_t>(token.kind) & kKindMask;
   std::size_t start = 0;
-  const bool inBase = !base_.empty() && text.data() >= base_.data() &&
-                      text.data() + length <= base_.data() + base_.size();
+  // std::less_equal orders any two pointers, also those into different strings.
+  const std::less_equal<const char16_t*> notAfter;
+  const bool inBase = !base_.empty() && notAfter(base_.data(), text.data()) &&
+                      notAfter(text.data() + length, base_.data() + base_.size());
   if (inBase) {
     start = static_cast<std::size_t>(text.data() - base_.data());
   } else {
