@@ -269,12 +269,23 @@ BENCHMARK(BM_VelbriccProcess)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Us
 // byte), and statements (the most tokens per byte; the compile ends at the image limit after
 // reading every line). Reports velbricc's peak resident memory as a multiple of the text's
 // size. Goal: at most 8 times.
+//
 // Where it goes, per byte of text: the text itself as UTF-16 (2 bytes a character), the line
-// table the control publishes (LineStartPos, LineLength and LineObjPos, 12 bytes a line) and
-// the lexer's token range of each line (8 bytes a line), then 40 bytes a token. Blank lines
-// (2 bytes each) so come to about 13 times, and the published tables with the text alone
-// already make 8; statements (about 110 bytes, 7 lines and 30 tokens a block) to about 13,
-// mostly tokens.
+// table the control publishes (LineStartPos, LineLength and LineObjPos, 12 bytes a line), the
+// token list (12 bytes a token: where its text starts in the program text, its length and
+// kind, its code; the text is not copied) and the token range of each line that has tokens
+// (8 bytes). velbricc gives the bytes it read back to the system once they are decoded.
+//
+//                      before   after
+//   comment lines       5.1     3.1   text 2, one token a line
+//   blank lines        13.0     8.0   text 2 and the published table 6: the floor for them
+//   statements         13.3     6.6   text 2, tokens about 3.1 (30 a block of 110 bytes),
+//                                     tables and ranges about 1.2, labels the rest
+//
+// Before, a token was 40 bytes (its own copy of its text, its kind and code), every line took
+// an 8-byte range whether it had tokens or not, and the file's bytes stayed in the heap.
+// The lexer still reads the whole text before the statement pass, so a lexical error late in
+// the text keeps winning over a code error earlier in it, as the compiler's tests require.
 std::string LargeText(int kind) {
   constexpr std::size_t kSize = 50u << 20;
   std::string text = "DIM A AS BYTE, W AS INTEGER\r\nCONST K = 5\r\n";

@@ -183,7 +183,7 @@ class Engine {
   // -- tokens and lines --
   const TokenList& tokens() const { return lex.tokens; }
   TokenList& tokens() { return lex.tokens; }
-  const LineTokenRange& range(int32_t line) const;
+  LineTokenRange range(int32_t line) const;
   const SourceLines& lines() const { return source; }
 
   // -- labels --

@@ -164,11 +164,12 @@ int16_t VELBRICv2::Compile(const std::u16string& Editor_Text) {
     TotalLines = e.source.Total();
     const LexError lexError = TokenizeLines(e.source, e.lex, progress);
     // The tokens hold what the passes need of the lines: the line table moves to the hosts'
-    // members instead of being copied beside it.
+    // members instead of being copied beside it. The text stays: the tokens view it.
     if (TotalLines > 0) {
       LineStartPos = std::move(e.source.startPos);
       LineLength = std::move(e.source.length);
-      e.source.Clear();
+      e.source.startPos.clear();
+      e.source.length.clear();
     }
     if (e.lex.lastCommand >= 0) {
       CommandStrings words;

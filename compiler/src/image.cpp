@@ -47,11 +47,7 @@ void Engine::AddLabelRef(uint8_t kind, int32_t tokenIndex) {
   EmitByte(0);
 }
 
-const LineTokenRange& Engine::range(int32_t line) const {
-  static const LineTokenRange kEmpty{};
-  if (line < 1 || line >= static_cast<int32_t>(lex.ranges.size())) return kEmpty;
-  return lex.ranges[line];
-}
+LineTokenRange Engine::range(int32_t line) const { return lex.ranges.Range(line); }
 
 int16_t Engine::ConType() const { return control_.Con_Type; }
 uint8_t Engine::ConID() const { return control_.Con_ID; }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 
 #include "velbric/codepage.h"
 
@@ -113,13 +115,13 @@ const DbcsSet& Dbcs() {
   return *set;
 }
 
-const Token kNoToken{};
-
 class Scanner {
  public:
   explicit Scanner(LexerOutput& out) : out_(out) {}
 
   LexError Run(std::u16string_view line) {
+    line_ = line;
+    cursor_ = 0;
     for (std::size_t pos = 0; pos < line.size(); ++pos) {
       char16_t c = line[pos];
       bool endLine = false;
@@ -148,7 +150,7 @@ class Scanner {
       dotPending_ = false;
     }
     if (!Append()) return error_;
-    if (state_ == kInString) Fail(5, out_.tokens.Last().text);
+    if (state_ == kInString) Fail(5, std::u16string(out_.tokens.Last().text));
     return error_;
   }
 
@@ -199,14 +201,11 @@ class Scanner {
       value = DecimalValue(pending_);
     }
 
-    Token token;
-    token.text = std::move(pending_);
-    pending_.clear();
-    token.kind = static_cast<TokenKind>(kind);
-    token.code = -1;
-    out_.tokens.Append(std::move(token));
-    Token& t = *out_.tokens.At(out_.tokens.Count());
-
+    Token t;
+    t.text = pending_;
+    t.kind = static_cast<TokenKind>(kind);
+    t.code = -1;
+    bool ok = true;
     switch (kind) {
       case kInName: {
         int no = FindCommand(t.text);
@@ -231,8 +230,8 @@ class Scanner {
         } else if (value <= kMaxBitNumber) {
           t.code = 2;
         } else {
-          Fail(36, t.text);
-          return false;
+          Fail(36, pending_);
+          ok = false;
         }
         break;
       case kInString:
@@ -245,22 +244,39 @@ class Scanner {
         break;
       case kInNumber:
         if (value > kMaxNumber) {
-          Fail(11, t.text);
-          return false;
+          Fail(11, pending_);
+          ok = false;
+          break;
         }
         t.code = SizeClass(value);
         break;
       case kLabel:
         if (out_.labels.Find(t.text) != 0) {
-          Fail(13, t.text);
-          return false;
+          Fail(13, pending_);
+          ok = false;
+          break;
         }
         out_.labels.Add(t.text);
         break;
       default:
         break;
     }
-    return true;
+    t.text = InLine(pending_);
+    out_.tokens.Append(t);
+    pending_.clear();
+    return ok;
+  }
+
+  // The same characters in the line being scanned, looked for just after the last token found
+  // there, so that the token list views the program text instead of copying it; pending itself
+  // when the line does not spell it out nearby (a converted literal, say).
+  std::u16string_view InLine(std::u16string_view pending) {
+    if (cursor_ > line_.size()) return pending;
+    const std::u16string_view near = line_.substr(cursor_, pending.size() + kSearchWindow);
+    const std::size_t at = near.find(pending);
+    if (at == std::u16string_view::npos) return pending;
+    cursor_ += at + pending.size();
+    return line_.substr(cursor_ - pending.size(), pending.size());
   }
 
   // Ends a name or a number; after a dot it becomes the dot name or the bit number.
@@ -486,7 +502,11 @@ class Scanner {
   }
 
   LexerOutput& out_;
+  // How far past the last token found in the line the next one is looked for.
+  static constexpr std::size_t kSearchWindow = 64;
   std::u16string pending_;
+  std::u16string_view line_;
+  std::size_t cursor_ = 0;  // in line_, just after the last token found there
   int state_ = kBetween;
   bool dotPending_ = false;
   LexError error_;
@@ -516,25 +536,60 @@ std::u16string_view OperatorText(int index) {
 
 TokenList::TokenList() { Append(Token{}); }
 
-const Token& TokenList::operator[](std::int64_t i) const {
-  if (i < 1 || i >= static_cast<std::int64_t>(size_)) return kNoToken;
-  return Item(static_cast<std::size_t>(i));
+Token TokenList::operator[](std::int64_t i) const {
+  if (i < 1 || i >= static_cast<std::int64_t>(size_)) return Token{};
+  const Packed& p = Item(static_cast<std::size_t>(i));
+  std::size_t length = p.lengthKind >> kLengthShift;
+  if (length == kLongLength) length = longLengths_.at(static_cast<std::size_t>(i));
+  const char16_t* chars = (p.lengthKind & kStored) ? store_.data() : base_.data();
+  return Token{std::u16string_view(chars + p.start, length), static_cast<TokenKind>(p.lengthKind & kKindMask),
+               p.code};
 }
 
-Token* TokenList::At(std::int64_t i) {
-  if (i < 1 || i >= static_cast<std::int64_t>(size_)) return nullptr;
-  return &Item(static_cast<std::size_t>(i));
-}
-
-void TokenList::Append(Token token) {
-  if ((size_ >> kBlockShift) == blocks_.size()) blocks_.push_back(std::make_unique<Token[]>(kBlockSize));
-  Item(size_) = std::move(token);
+void TokenList::Append(const Token& token) {
+  const std::u16string_view text = token.text;
+  const std::size_t length = text.size();
+  Packed p;
+  p.code = token.code;
+  p.lengthKind = static_cast<std::uint32_t>(token.kind) & kKindMask;
+  std::size_t start = 0;
+  // std::less_equal orders any two pointers, also those into different strings.
+  const std::less_equal<const char16_t*> notAfter;
+  const bool inBase = !base_.empty() && notAfter(base_.data(), text.data()) &&
+                      notAfter(text.data() + length, base_.data() + base_.size());
+  if (inBase) {
+    start = static_cast<std::size_t>(text.data() - base_.data());
+  } else {
+    start = store_.size();
+    store_.append(text);
+    p.lengthKind |= kStored;
+  }
+  if (start > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("program text too long");
+  p.start = static_cast<std::uint32_t>(start);
+  if ((size_ >> kBlockShift) == blocks_.size()) blocks_.push_back(std::make_unique<Packed[]>(kBlockSize));
+  if (length >= kLongLength) {
+    longLengths_[size_] = length;
+    p.lengthKind |= kLongLength << kLengthShift;
+  } else {
+    p.lengthKind |= static_cast<std::uint32_t>(length) << kLengthShift;
+  }
+  Item(size_) = p;
   ++size_;
+}
+
+void TokenList::SetKind(std::int64_t i, TokenKind kind) {
+  if (i < 1 || i >= static_cast<std::int64_t>(size_)) return;
+  Packed& p = Item(static_cast<std::size_t>(i));
+  p.lengthKind = (p.lengthKind & ~kKindMask) | (static_cast<std::uint32_t>(kind) & kKindMask);
 }
 
 void TokenList::Clear() {
   blocks_.clear();
   size_ = 0;
+  base_ = {};
+  store_.clear();
+  store_.shrink_to_fit();
+  longLengths_.clear();
   Append(Token{});
 }
 
@@ -582,7 +637,7 @@ void SourceLines::Clear() {
 
 void LexerOutput::Clear() {
   tokens.Clear();
-  ranges.assign(1, LineTokenRange{});
+  ranges.Reset(0);
   labels.Clear();
   lastCommand = -1;
 }
@@ -635,21 +690,65 @@ LexError TokenizeLine(std::u16string_view line, LexerOutput& out) {
 
 LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const ProgressFn& progress) {
   out.Clear();
+  out.tokens.SetBase(lines.base);
   const std::int32_t total = lines.Total();
-  out.ranges.resize(static_cast<std::size_t>(total) + 1);
+  out.ranges.Reset(total);
   for (std::int32_t i = 1; i <= total; ++i) {
     if (progress) progress(static_cast<int>(static_cast<std::int64_t>(i) * 50 / total) + 10);
-    LineTokenRange& range = out.ranges[static_cast<std::size_t>(i)];
-    range.first = out.tokens.Count() + 1;
-    range.last = range.first - 1;
+    const std::int32_t first = out.tokens.Count() + 1;
     LexError error = TokenizeLine(lines.Text(i), out);
     if (error) {
+      out.ranges.Fail(i);
       error.line = i;
       return error;
     }
-    range.last = out.tokens.Count();
+    out.ranges.Add(i, first, out.tokens.Count());
   }
   return {};
+}
+
+void LineRanges::Reset(std::int32_t total) {
+  entries_.clear();
+  total_ = total < 0 ? 0 : total;
+  done_ = 0;
+  tokensDone_ = 0;
+  failed_ = 0;
+  hint_ = 0;
+}
+
+void LineRanges::Add(std::int32_t line, std::int32_t first, std::int32_t last) {
+  if (last >= first) entries_.push_back(Entry{line, first});
+  done_ = line;
+  tokensDone_ = last;
+}
+
+std::size_t LineRanges::LowerBound(std::int32_t i) const {
+  const auto isLowerBound = [&](std::size_t k) {
+    return k <= entries_.size() && (k == 0 || entries_[k - 1].line < i) &&
+           (k == entries_.size() || entries_[k].line >= i);
+  };
+  if (isLowerBound(hint_)) return hint_;
+  if (isLowerBound(hint_ + 1)) return hint_ = hint_ + 1;
+  const auto it = std::lower_bound(entries_.begin(), entries_.end(), i,
+                                   [](const Entry& e, std::int32_t line) { return e.line < line; });
+  return hint_ = static_cast<std::size_t>(it - entries_.begin());
+}
+
+LineTokenRange LineRanges::Range(std::int32_t i) const {
+  if (i < 1 || i > total_) return {};
+  if (i > done_) {
+    if (i == failed_) return {tokensDone_ + 1, tokensDone_};
+    return {};
+  }
+  const std::size_t k = LowerBound(i);
+  const bool has = k < entries_.size();
+  if (has && entries_[k].line == i) {
+    const std::int32_t last = k + 1 < entries_.size() ? entries_[k + 1].first - 1 : tokensDone_;
+    return {entries_[k].first, last};
+  }
+  // No tokens: the line starts where the next line with tokens does.
+  const std::int32_t first = has ? entries_[k].first : tokensDone_ + 1;
+  return {first, first - 1};
 }
 
 bool IsDoubleByteChar(char16_t c) {

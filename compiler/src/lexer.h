@@ -34,8 +34,11 @@ enum class TokenKind : std::uint8_t {
   DotKeyword = 16,  // a dot name that is in the command table; code -1
 };
 
+// A token as the passes read it. The text views the program text (or the list's own store of
+// the few texts the program does not spell out, such as a hex literal converted to decimal);
+// it stays valid as long as the list and the program text it was cut from, unchanged.
 struct Token {
-  std::u16string text;
+  std::u16string_view text;
   TokenKind kind = TokenKind::None;
   std::int32_t code = -1;
 };
@@ -60,34 +63,87 @@ inline constexpr int kOperatorCount = 16;
 int FindOperator(std::u16string_view text);         // index 0..15, -1 when none
 std::u16string_view OperatorText(int index);        // empty outside 0..15
 
-// Token list, 1-based.
+// Token list, 1-based. A token takes 12 bytes here: where its text starts, its length and
+// kind, and its code. A 50 MB program has some 14 million tokens, so the list, not the text,
+// decides how much memory a large compile needs.
 class TokenList {
  public:
   TokenList();
+  TokenList(const TokenList&) = delete;
+  TokenList& operator=(const TokenList&) = delete;
   std::int32_t Count() const { return static_cast<std::int32_t>(size_) - 1; }
   // Token i for 1..Count(); an empty token of kind None for any other index.
-  const Token& operator[](std::int64_t i) const;
-  // Writable token i, nullptr outside 1..Count().
-  Token* At(std::int64_t i);
-  void Append(Token token);
+  Token operator[](std::int64_t i) const;
+  // The program text the tokens view; a token whose text lies inside it takes no copy.
+  // Cleared with the list.
+  void SetBase(std::u16string_view base) { base_ = base; }
+  // Appends a token. Its text is taken as a view when it lies inside the base text, and is
+  // copied into the list's own store otherwise.
+  void Append(const Token& token);
+  // Changes the kind of token i (1..Count(); nothing otherwise).
+  void SetKind(std::int64_t i, TokenKind kind);
   void Clear();
-  const Token& Last() const { return (*this)[Count()]; }  // None when empty
+  Token Last() const { return (*this)[Count()]; }  // None when empty
 
  private:
+  struct Packed {
+    std::uint32_t start = 0;  // in the base text, or in store_ when kStored is set
+    std::uint32_t lengthKind = 0;  // length << kLengthShift | kStored | kind
+    std::int32_t code = -1;
+  };
+  static constexpr std::uint32_t kKindMask = 0x1F;
+  static constexpr std::uint32_t kStored = 0x20;
+  static constexpr unsigned kLengthShift = 6;
+  // Longer texts keep their length in longLengths_.
+  static constexpr std::uint32_t kLongLength = (std::uint32_t{1} << (32 - kLengthShift)) - 1;
   // In blocks of a fixed size: a long program's list grows without copying itself into a
   // buffer twice its size, and holds no more room than one block beyond its tokens.
   static constexpr std::size_t kBlockShift = 12;
   static constexpr std::size_t kBlockSize = std::size_t{1} << kBlockShift;
-  Token& Item(std::size_t i) { return blocks_[i >> kBlockShift][i & (kBlockSize - 1)]; }
-  const Token& Item(std::size_t i) const { return blocks_[i >> kBlockShift][i & (kBlockSize - 1)]; }
-  std::vector<std::unique_ptr<Token[]>> blocks_;
+  Packed& Item(std::size_t i) { return blocks_[i >> kBlockShift][i & (kBlockSize - 1)]; }
+  const Packed& Item(std::size_t i) const { return blocks_[i >> kBlockShift][i & (kBlockSize - 1)]; }
+  std::vector<std::unique_ptr<Packed[]>> blocks_;
   std::size_t size_ = 0;  // the placeholder included
+  std::u16string_view base_;
+  std::u16string store_;
+  std::unordered_map<std::size_t, std::size_t> longLengths_;  // token index -> length
 };
 
 // Tokens(first)..Tokens(last) belong to a line; a line without tokens has last = first - 1.
 struct LineTokenRange {
   std::int32_t first = 1;
   std::int32_t last = 0;
+};
+
+// The token range of every line of a tokenized text. Only the lines that have tokens take room
+// (eight bytes each): the ranges of the others follow from their neighbours, so a text of many
+// blank lines costs nothing here for them.
+class LineRanges {
+ public:
+  // Starts a text of `total` lines, none tokenized yet.
+  void Reset(std::int32_t total);
+  // Line `line` (the next after the last one recorded) holds tokens first..last (last =
+  // first - 1: none).
+  void Add(std::int32_t line, std::int32_t first, std::int32_t last);
+  // Line `line` failed: it keeps its first token index and no tokens; later lines keep none.
+  void Fail(std::int32_t line) { failed_ = line; }
+  std::int32_t Total() const { return total_; }
+  // The range of line i: {1, 0} outside 1..Total() and for the lines after a failing one.
+  LineTokenRange Range(std::int32_t i) const;
+
+ private:
+  struct Entry {
+    std::int32_t line;
+    std::int32_t first;
+  };
+  // Index of the first entry whose line is at least i.
+  std::size_t LowerBound(std::int32_t i) const;
+  std::deque<Entry> entries_;  // lines with tokens, in order; grows without copying itself
+  std::int32_t total_ = 0;
+  std::int32_t done_ = 0;        // lines 1..done_ are tokenized
+  std::int32_t tokensDone_ = 0;  // the tokens of lines 1..done_
+  std::int32_t failed_ = 0;
+  mutable std::size_t hint_ = 0;  // the last look-up: the passes read the lines in order
 };
 
 // Map from upper-cased name to the first index that carries it (for label and symbol tables).
@@ -171,7 +227,7 @@ struct LexError {
 // The lexer's working state for one compile.
 struct LexerOutput {
   TokenList tokens;
-  std::vector<LineTokenRange> ranges;  // 1..Total() lines; element 0 unused
+  LineRanges ranges;
   LabelTable labels;
   // The command number last found while classifying names (for EngCmd & co.), -1 if none.
   int lastCommand = -1;
@@ -181,8 +237,8 @@ struct LexerOutput {
 // Scans one line, appending tokens (and label definitions) to out.
 LexError TokenizeLine(std::u16string_view line, LexerOutput& out);
 
-// Tokenizes lines 1..Total(); fills out.ranges (a failing line gets first but its last stays
-// first - 1). Stops at the first error, which carries its line. Reports progress 10..60.
+// Tokenizes lines 1..Total(); records every line's range in out.ranges (a failing line gets
+// first but its last stays first - 1). Stops at the first error, which carries its line. Reports progress 10..60.
 LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const ProgressFn& progress = {});
 
 // Whether the Korean code page (CP949) encodes c in two bytes; such characters count as letters.

@@ -185,7 +185,7 @@ void Engine::GenerateLine(int32_t first, int32_t last) {
         const int16_t context = StatementContext(command);
         const Generator generator = context ? FindGenerator(command, ConType()) : nullptr;
         if (!generator) {
-          Fail(kErrNotSupported, token.text);
+          Fail(kErrNotSupported, std::u16string(token.text));
           return;
         }
         const int16_t error = RunGenerator(generator, *this, i, last);
@@ -208,7 +208,7 @@ void Engine::GenerateLine(int32_t first, int32_t last) {
       case TokenKind::LabelDef: {
         LabelEntry* label = labels().At(labels().Find(token.text));
         if (!label) {
-          Fail(24, token.text);
+          Fail(24, std::u16string(token.text));
           return;
         }
         label->address = objPos_;
@@ -218,11 +218,11 @@ void Engine::GenerateLine(int32_t first, int32_t last) {
       }
       case TokenKind::Number: {
         if (labels().Find(token.text) != 0) {
-          Fail(13, token.text);
+          Fail(13, std::u16string(token.text));
           return;
         }
         labels().Add(token.text);
-        t.At(i)->kind = TokenKind::LabelDef;
+        t.SetKind(i, TokenKind::LabelDef);
         break;
       }
       default:
@@ -265,11 +265,11 @@ void Engine::ResolveLabels() {
 void Engine::MisplacedLabel(const std::u16string& upperName, int32_t referringLine) {
   VELBRICv2& c = control_;
   const TokenList& t = tokens();
-  for (int32_t line = 1; line < static_cast<int32_t>(lex.ranges.size()); ++line) {
-    const LineTokenRange& r = lex.ranges[line];
+  for (int32_t line = 1; line <= lex.ranges.Total(); ++line) {
+    const LineTokenRange r = lex.ranges.Range(line);
     for (int32_t k = r.first; k <= r.last; ++k) {
       if (t[k].kind == TokenKind::LabelDef && UpperCase(t[k].text) == upperName) {
-        Fail(6, t[k].text);
+        Fail(6, std::u16string(t[k].text));
         c.Bas_Error_Line = line;
         return;
       }

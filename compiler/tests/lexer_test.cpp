@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "velbric/codepage.h"
@@ -271,15 +273,20 @@ TEST(LexerTest, TokenRangesPerLine) {
   ASSERT_EQ(lines.Total(), 5);
   const std::pair<int, int> ranges[] = {{1, 3}, {4, 3}, {4, 4}, {5, 5}, {6, 5}};
   for (int i = 1; i <= 5; ++i) {
-    EXPECT_EQ(out.ranges[i].first, ranges[i - 1].first) << i;
-    EXPECT_EQ(out.ranges[i].last, ranges[i - 1].second) << i;
+    EXPECT_EQ(out.ranges.Range(i).first, ranges[i - 1].first) << i;
+    EXPECT_EQ(out.ranges.Range(i).last, ranges[i - 1].second) << i;
   }
   EXPECT_EQ(out.tokens.Count(), 5);
   // Reading outside the list gives an empty token instead of running off the end.
   EXPECT_EQ(out.tokens[0].kind, TokenKind::None);
   EXPECT_EQ(out.tokens[6].kind, TokenKind::None);
   EXPECT_EQ(out.tokens[-5].kind, TokenKind::None);
-  EXPECT_EQ(out.tokens.At(6), nullptr);
+  // Nor writing: a kind set outside the list changes nothing.
+  out.tokens.SetKind(6, TokenKind::Name);
+  out.tokens.SetKind(0, TokenKind::Name);
+  EXPECT_EQ(out.tokens.Count(), 5);
+  EXPECT_EQ(out.tokens[6].kind, TokenKind::None);
+  EXPECT_EQ(out.tokens[0].kind, TokenKind::None);
 }
 
 TEST(LexerTest, LabelTableAndDuplicates) {
@@ -299,7 +306,7 @@ TEST(LexerTest, LabelTableAndDuplicates) {
   EXPECT_EQ(out.labels.At(3), nullptr);
   EXPECT_EQ(out.labels.At(0), nullptr);
   // The failing line keeps an empty range.
-  EXPECT_EQ(out.ranges[4].last, out.ranges[4].first - 1);
+  EXPECT_EQ(out.ranges.Range(4).last, out.ranges.Range(4).first - 1);
 
   // The statement pass adds numeric labels to the same table.
   EXPECT_EQ(out.labels.Add(u"10"), 3);
@@ -378,9 +385,28 @@ TEST(LexerTest, RandomTextNeverBreaksTheTables) {
       EXPECT_GE(e.line, 1);
       EXPECT_LE(e.line, lines.Total());
     }
-    for (std::int32_t i = 1; i < static_cast<std::int32_t>(out.ranges.size()); ++i) {
-      EXPECT_LE(out.ranges[i].first, out.ranges[i].last + 1);
-      EXPECT_LE(out.ranges[i].last, out.tokens.Count());
+    for (std::int32_t i = 1; i <= out.ranges.Total(); ++i) {
+      EXPECT_LE(out.ranges.Range(i).first, out.ranges.Range(i).last + 1);
+      EXPECT_LE(out.ranges.Range(i).last, out.tokens.Count());
+    }
+    // The ranges kept only for lines with tokens read as a range recorded for every line, in
+    // any order of look-ups.
+    std::vector<std::pair<int, int>> every(static_cast<std::size_t>(lines.Total()) + 2, {1, 0});
+    LexerOutput byLine;
+    for (std::int32_t i = 1; i <= lines.Total(); ++i) {
+      const int first = byLine.tokens.Count() + 1;
+      const bool failed = static_cast<bool>(TokenizeLine(lines.Text(i), byLine));
+      every[static_cast<std::size_t>(i)] = {first, failed ? first - 1 : byLine.tokens.Count()};
+      if (failed) break;
+    }
+    std::vector<std::int32_t> order;
+    for (std::int32_t i = 0; i <= lines.Total() + 1; ++i) order.push_back(i);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::int32_t i : order) {
+        const LineTokenRange r = out.ranges.Range(i);
+        EXPECT_EQ(std::make_pair(r.first, r.last), every[static_cast<std::size_t>(i)]) << i;
+      }
+      std::shuffle(order.begin(), order.end(), rng);
     }
   }
 }

@@ -162,6 +162,9 @@ void PrintTables(const VELBRICv2& basic) {
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
+// Read buffers of this size and more go back to the system once decoded.
+constexpr std::size_t kGiveBackBytes = std::size_t{16} << 20;
+
 // Set when an allocation failed: the compiler reports any failure inside it as its fault
 // error, and this tells that it was the memory.
 bool g_outOfMemory = false;
@@ -210,7 +213,11 @@ int Main(int argc, char** argv) {
   if (body.starts_with(velbric::kUtf8Bom)) body.remove_prefix(velbric::kUtf8Bom.size());
   std::u16string text =
       velbric::IsValidUtf8(body) ? velbric::Utf8ToUtf16(body) : velbric::Utf8ToUtf16(velbric::DecodeProgramBytes(bytes));
+  const std::size_t bytesRead = bytes.size();
   std::string().swap(bytes);
+  // The heap keeps what it frees (above); a large file's bytes are given back at once instead,
+  // as the tables to come do not fit in their place and would only add to the peak.
+  if (bytesRead >= kGiveBackBytes) malloc_trim(0);
   if (!HasOnlyCrLf(text)) text = WithCrLf(text);
   // The control keeps its own copy of the text in SourceText: hand it over instead of copying.
   basic.SourceText = std::move(text);

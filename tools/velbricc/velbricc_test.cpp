@@ -163,9 +163,10 @@ TEST_F(VelbriccTest, RunningOutOfMemoryIsAClearErrorAndExitCode) {
 #ifdef VELBRICC_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer cannot start under an address-space limit";
 #endif
-  // 16 MB of program text under a 160 MB address-space limit.
+  // 32 MB of program text (two million lines of six tokens) under a 160 MB address-space
+  // limit: the text alone takes 64 MB as UTF-16, its tokens some 140 MB more.
   std::string text;
-  for (int i = 0; i < 800000; ++i) text += "A = A + 1 ' xx\r\n";
+  for (int i = 0; i < 2000000; ++i) text += "A = A + 1 ' xx\r\n";
   EXPECT_EQ(CompileUnderLimit(Write("big.bas", text), 160000), 3);
   EXPECT_EQ(ReadBytes(Path("err.txt")), "velbricc: out of memory\n");
 }

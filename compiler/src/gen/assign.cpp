@@ -109,13 +109,13 @@ int16_t InputFunctionCall(Engine& e, int32_t r, int32_t last) {
 
 // The code of a string's first character in the Korean code page; -1 for a character that
 // takes two bytes there (or that the code page lacks), which has no one-byte value.
-int32_t FirstCharacterCode(const std::u16string& text) {
+int32_t FirstCharacterCode(std::u16string_view text) {
   if (text.empty()) return 0;
   const char16_t c = text[0];
   if (c < 0x80) return c;
   const size_t units = (c >= 0xD800 && c <= 0xDBFF && text.size() > 1) ? 2 : 1;
   bool lossy = false;
-  const std::string bytes = Utf16ToCp949(std::u16string_view(text).substr(0, units), &lossy);
+  const std::string bytes = Utf16ToCp949(text.substr(0, units), &lossy);
   if (lossy || bytes.size() != 1) return -1;
   return static_cast<uint8_t>(bytes[0]);
 }

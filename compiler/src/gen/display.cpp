@@ -42,7 +42,7 @@ int16_t StmtLocate(Engine& e, int32_t& first, int32_t& last) {
 // code page lacks is written as "?".
 int16_t EmitStringLiteral(Engine& e, const Token& token) {
   if (token.kind != TokenKind::String) return err::kOnlyStrings;
-  const std::u16string& text = token.text;
+  const std::u16string_view text = token.text;
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c != 0 && c < 0x80) {
@@ -55,7 +55,7 @@ int16_t EmitStringLiteral(Engine& e, const Token& token) {
       units = 2;
     }
     bool lossy = false;
-    const std::string bytes = Utf16ToCp949(std::u16string_view(text).substr(i, units), &lossy);
+    const std::string bytes = Utf16ToCp949(text.substr(i, units), &lossy);
     i += units - 1;
     if (lossy) {
       e.EmitByte('?');

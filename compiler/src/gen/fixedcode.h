@@ -9,19 +9,12 @@
 
 namespace velbric::compiler {
 
-// A number token of value v (0..99999999) as the lexer would make it.
-inline Token NumberToken(int32_t v) {
-  Token t;
-  const std::string digits = std::to_string(v);
-  t.text.assign(digits.begin(), digits.end());
-  t.kind = TokenKind::Number;
-  t.code = SizeClass(v);
-  return t;
-}
-
-// The number v as an operand (0x10, 0x11, 0x12 v or, with allowWord, 0x13 lo hi).
+// The number v (0..99999999) as an operand (0x10, 0x11, 0x12 v or, with allowWord, 0x13 lo
+// hi), through a number token as the lexer would make it.
 inline int16_t EmitNumberOperand(Engine& e, int32_t v, bool allowWord) {
-  return EncodeOperand(e, NumberToken(v), allowWord);
+  const std::string digits = std::to_string(v);
+  const std::u16string text(digits.begin(), digits.end());
+  return EncodeOperand(e, Token{text, TokenKind::Number, static_cast<int32_t>(SizeClass(v))}, allowWord);
 }
 
 // Whether a token can stand in an operand place: a number or a name.

@@ -2,6 +2,7 @@
 // operator encoders whose statements live elsewhere, and values that have no operand form.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,18 @@
 namespace velbric::compiler {
 namespace {
 
-Token Num(const std::u16string& text, int sizeClass) { return Token{text, TokenKind::Number, sizeClass}; }
+// A token views its text: the texts of the tokens made here live as long as the test program.
+std::u16string_view Kept(std::u16string text) {
+  static std::deque<std::u16string> kept;
+  return kept.emplace_back(std::move(text));
+}
+
+Token Num(const std::u16string& text, int sizeClass) { return Token{Kept(text), TokenKind::Number, sizeClass}; }
 Token Num(int64_t v) {
   const std::string s = std::to_string(v);
   return Num(std::u16string(s.begin(), s.end()), SizeClass(v));
 }
-Token Name(const std::u16string& text) { return Token{text, TokenKind::Name, -1}; }
+Token Name(const std::u16string& text) { return Token{Kept(text), TokenKind::Name, -1}; }
 
 // A control whose symbol table holds A (BYTE at 64), W (INTEGER at 65), K (constant 5) and
 // BIG (constant 70000), with an empty code buffer.
