@@ -24,48 +24,24 @@
 #include "velbric/posture/window_commands.h"
 #include "velbric/text.h"
 #include "../src/servo_controls.h"
+#include "started_ide_fixture.h"
 #include "vcontroller.h"
 
 namespace velbric::humanoid::test {
 namespace {
 
-QString Home() { return QString::fromLocal8Bit(qgetenv("VELBRIC_HOME")); }
-
-class HumanoidCommands : public ::testing::Test {
+class HumanoidCommands : public velbric::test::StartedIdeFixture {
  protected:
   void SetUp() override {
-    SetUiLanguageOverride(UiLanguage::English);
+    StartedIdeFixture::SetUp();
     IdeRobotDefinition() = RobotDefinition{};
-  }
-  void TearDown() override {
-    main.reset();
-    editor.reset();
-    if (sim) sim->Stop();
-    qunsetenv("VELBRIC_SERIAL_DEVICE");
-    QFile::remove(Home() + "/kvx2.ini");
-    SetUiLanguageOverride(std::nullopt);
   }
   void Start(int conType) {
     vc::ControllerOptions o;
     o.ConType = conType;
-    sim = std::make_unique<vc::VirtualController>(o);
-    ASSERT_TRUE(sim->Start());
+    ASSERT_NO_FATAL_FAILURE(StartController(o));
     for (int n = 0; n < 32; ++n) sim->SetRam(static_cast<uint16_t>(768 + n), 100);
-    qputenv("VELBRIC_SERIAL_DEVICE", sim->DevicePath().toLocal8Bit());
-    QFile f(Home() + "/kvx2.ini");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[Controller]\r\nConType = " + QByteArray::number(conType) + "\r\n");
-    f.close();
-    main = std::make_unique<FrmMain>();
-    editor = std::make_unique<EditorControl>();
-    auto active = [this]() -> std::optional<build::ActiveDocument> {
-      return build::ActiveDocument{editor.get(), QStringLiteral("prog.bas")};
-    };
-    build = new build::BuildCommands(*main, active);
-    windows = new WindowCommands(*main);
-    build->otherCommand = [this](const QString& key) { windows->RunCommand(key); };
-    main->setBuildHost(build);
-    main->start();
+    StartMain();
     RegisterHumanoidWindows(
         *windows, [this] { return editor.get(); },
         [this] {
@@ -73,24 +49,6 @@ class HumanoidCommands : public ::testing::Test {
           return build->MotorLimits;
         });
   }
-  bool MenusOn() const {
-    return main->menu("mnuSet")->isEnabled() && main->menu("mnuBuild")->isEnabled() &&
-           main->menu("mnuController")->isEnabled() && main->toolbar("tBar3")->isEnabled() &&
-           main->menuItem("mnuMotorControl")->isEnabled();
-  }
-  template <class W>
-  W* Window() const {
-    for (W* w : main->findChildren<W*>())
-      if (w->isVisible()) return w;
-    return nullptr;
-  }
-
-  ScriptedMessages messages;
-  std::unique_ptr<vc::VirtualController> sim;
-  std::unique_ptr<FrmMain> main;
-  std::unique_ptr<EditorControl> editor;
-  build::BuildCommands* build = nullptr;
-  WindowCommands* windows = nullptr;
 };
 
 TEST_F(HumanoidCommands, HumanoidWindowFollowsTheLimitsAndGivesTheMenusBack) {

@@ -1,7 +1,5 @@
 #pragma once
-// A started main window (offscreen) with the build commands, the window commands and the
-// posture windows plugged in, one program document standing in for the active document,
-// and the simulated controller on a pseudo-terminal behind the real serial code.
+// The started main window of started_ide_fixture.h with the posture windows plugged in.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +12,7 @@
 #include <memory>
 
 #include "link_fixture.h"
+#include "started_ide_fixture.h"
 #include "velbric/buildui/build_commands.h"
 #include "velbric/controls/Servo.h"
 #include "velbric/editor_control.h"
@@ -34,21 +33,11 @@ using link::test::E;
 using link::test::Join;
 using link::test::Pc;
 
-inline QString Home() { return QString::fromLocal8Bit(qgetenv("VELBRIC_HOME")); }
-
-class PostureFixture : public ::testing::Test {
+class PostureFixture : public velbric::test::StartedIdeFixture {
  protected:
   void SetUp() override {
-    SetUiLanguageOverride(UiLanguage::English);
+    StartedIdeFixture::SetUp();
     Session() = PostureSession{};
-  }
-  void TearDown() override {
-    main.reset();
-    editor.reset();
-    if (sim) sim->Stop();
-    qunsetenv("VELBRIC_SERIAL_DEVICE");
-    QFile::remove(Home() + "/kvx2.ini");
-    SetUiLanguageOverride(std::nullopt);
   }
 
   // The controller of model `conType` and the IDE with that model selected.
@@ -58,28 +47,10 @@ class PostureFixture : public ::testing::Test {
     o.FaultKind = fault;
     o.FaultAt = faultAt;
     o.ResyncMs = 1000;
-    sim = std::make_unique<vc::VirtualController>(o);
-    ASSERT_TRUE(sim->Start());
-    qputenv("VELBRIC_SERIAL_DEVICE", sim->DevicePath().toLocal8Bit());
-    QFile f(Home() + "/kvx2.ini");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[Controller]\r\nConType = " + QByteArray::number(conType) + "\r\n");
-    f.close();
-    main = std::make_unique<FrmMain>();
-    editor = std::make_unique<EditorControl>();
-    build = new build::BuildCommands(*main, [this]() -> std::optional<build::ActiveDocument> {
-      if (!hasDocument) return std::nullopt;
-      return build::ActiveDocument{editor.get(), QStringLiteral("prog.bas")};
-    });
-    windows = new WindowCommands(*main);
-    build->otherCommand = [this](const QString& key) { windows->RunCommand(key); };
-    main->setBuildHost(build);
-    main->start();
+    ASSERT_NO_FATAL_FAILURE(StartController(o));
+    StartMain();
     main->comm().SetTimeOutInterval(400);
-    RegisterPostureWindows(*windows, {main.get(), nullptr, build, [this]() -> std::optional<build::ActiveDocument> {
-                                        if (!hasDocument) return std::nullopt;
-                                        return build::ActiveDocument{editor.get(), QStringLiteral("prog.bas")};
-                                      }});
+    RegisterPostureWindows(*windows, {main.get(), nullptr, build, [this] { return ActiveDocument(); }});
   }
 
   // Opens the servo window of the model from the Controller menu.
@@ -88,12 +59,6 @@ class PostureFixture : public ::testing::Test {
     main->menuItem("mnuMotorControl")->trigger();
     QApplication::processEvents();
     return main->findChild<W*>();
-  }
-  template <class W>
-  W* Window() const {
-    for (W* w : main->findChildren<W*>())
-      if (w->isVisible()) return w;
-    return nullptr;
   }
 
   // The bytes the PC sent so far (the fault position of the next one).
@@ -126,19 +91,6 @@ class PostureFixture : public ::testing::Test {
   }
   static void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2)); }
 
-  bool MenusOn() const {
-    return main->menu("mnuSet")->isEnabled() && main->menu("mnuBuild")->isEnabled() &&
-           main->menu("mnuController")->isEnabled() && main->toolbar("tBar3")->isEnabled() &&
-           main->menuItem("mnuMotorControl")->isEnabled();
-  }
-
-  std::unique_ptr<vc::VirtualController> sim;
-  std::unique_ptr<FrmMain> main;
-  std::unique_ptr<EditorControl> editor;
-  build::BuildCommands* build = nullptr;
-  WindowCommands* windows = nullptr;
-  bool hasDocument = true;
-  ScriptedMessages messages;
 };
 
 // The family-2 RAM read: 247, address low and high, each echoed, then the request and the
