@@ -40,17 +40,27 @@ std::string CapValue(std::string_view v) {
   return std::string(v.substr(0, n));
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
+// Calls f with each line of `text`, its end of line taken off, in place (no table of the
+// lines of a large file), until f returns false.
+template <class F>
+void ForEachLine(std::string_view text, F f) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t nl = text.find('\n', start);
     if (nl == std::string_view::npos) nl = text.size();
     std::string_view line = text.substr(start, nl - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
     start = nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!f(line)) return;
   }
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  ForEachLine(text, [&](std::string_view line) {
+    lines.push_back(line);
+    return true;
+  });
   return lines;
 }
 
@@ -77,6 +87,24 @@ std::string ValueOf(std::string_view line) {
   if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
     v = v.substr(1, v.size() - 2);
   return CapValue(v);
+}
+
+// What a read gives for a missing file, section or key.
+std::string DefaultValue(std::string_view dflt) { return CapValue(Trim(dflt)); }
+
+// The reading rules over a file's text: onSection(name) for each section header and
+// onKey(key, line) for each key line (comments are not keys), in file order, until onKey
+// returns false. Lines before the first header reach onKey too; readers ignore them.
+template <class OnSection, class OnKey>
+void ForEachIniLine(std::string_view text, OnSection onSection, OnKey onKey) {
+  ForEachLine(text, [&](std::string_view line) {
+    if (auto name = SectionName(line)) {
+      onSection(*name);
+      return true;
+    }
+    if (auto k = KeyName(line)) return onKey(*k, line);
+    return true;
+  });
 }
 
 }  // namespace
@@ -108,51 +136,44 @@ IniSnapshot::IniSnapshot(const std::string& file, const std::vector<std::string>
   for (const std::string& name : sections) wanted.push_back(Folded(name));
   std::string section;
   bool keep = false;
-  // Line by line in place: no table of every line of a large file.
-  const std::string_view text(bytes);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t nl = text.find('\n', start);
-    if (nl == std::string_view::npos) nl = text.size();
-    std::string_view line = text.substr(start, nl - start);
-    start = nl + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (auto name = SectionName(line)) {
-      section = Folded(*name);
-      keep = wanted.empty() || std::find(wanted.begin(), wanted.end(), section) != wanted.end();
-      section += '\n';
-      continue;
-    }
-    if (!keep) continue;
-    if (auto k = KeyName(line)) values_.try_emplace(section + Folded(*k), ValueOf(line));
-  }
+  ForEachIniLine(
+      bytes,
+      [&](std::string_view name) {
+        section = Folded(name);
+        keep = wanted.empty() || std::find(wanted.begin(), wanted.end(), section) != wanted.end();
+        section += '\n';
+      },
+      [&](std::string_view key, std::string_view line) {
+        if (keep) values_.try_emplace(section + Folded(key), ValueOf(line));
+        return true;
+      });
 }
 
 std::string IniSnapshot::Read(const std::string& section, const std::string& key,
                               const std::string& defaultValue) const {
   const auto it = values_.find(Folded(section) + '\n' + Folded(key));
-  return it != values_.end() ? it->second : CapValue(Trim(defaultValue));
+  return it != values_.end() ? it->second : DefaultValue(defaultValue);
 }
 
 std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue,
                     const std::string& file) {
   std::string bytes;
-  if (!ReadIniFile(file, bytes)) return CapValue(Trim(defaultValue));
+  if (!ReadIniFile(file, bytes)) return DefaultValue(defaultValue);
   return ReadIniText(section, key, defaultValue, bytes);
 }
 
 std::string ReadIniText(const std::string& section, const std::string& key, const std::string& defaultValue,
                         std::string_view text) {
   bool inSection = false;
-  for (std::string_view line : SplitLines(text)) {
-    if (auto name = SectionName(line)) {
-      inSection = SameName(*name, section);
-      continue;
-    }
-    if (!inSection) continue;
-    if (auto k = KeyName(line); k && SameName(*k, key)) return ValueOf(line);
-  }
-  return CapValue(Trim(defaultValue));
+  std::optional<std::string> value;
+  ForEachIniLine(
+      text, [&](std::string_view name) { inSection = SameName(name, section); },
+      [&](std::string_view k, std::string_view line) {
+        if (!inSection || !SameName(k, key)) return true;
+        value = ValueOf(line);
+        return false;
+      });
+  return value ? *value : DefaultValue(defaultValue);
 }
 
 namespace {
