@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +17,7 @@
 #include "velbric/docs/frmDoc.h"
 #include "velbric/editor_control.h"
 #include "velbric/mainwindow/frmMain.h"
-#include "velbric/messages.h"
+#include "velbric/bench/bench_support.h"
 
 namespace {
 
@@ -65,15 +64,11 @@ double ThreadMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QTemporaryDir home;
-  setenv("VELBRIC_HOME", home.path().toUtf8().constData(), 1);
-  QApplication app(argc, argv);
-  velbric::ScriptedMessages messages;
+  velbric::bench::OffscreenApp app(argc, argv);
   // The program's length may be given (to compare with a short one); 50,000 lines by default.
   const int lines = argc > 1 ? std::max(100, std::atoi(argv[1])) : 50000;
 
-  const QString path = home.path() + "/big.bas";
+  const QString path = app.home() + "/big.bas";
   {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return 1;

@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
@@ -26,7 +25,7 @@
 #include "velbric/controls/Servo.h"
 #include "velbric/link/qxio.h"
 #include "velbric/mainwindow/frmMain.h"
-#include "velbric/messages.h"
+#include "velbric/bench/bench_support.h"
 #include "velbric/posture/frmMove32.h"
 #include "velbric/posture/posture_windows.h"
 
@@ -92,11 +91,7 @@ BENCHMARK(BM_KnobToFirstByte)->UseManualTime()->Iterations(300)->Unit(benchmark:
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QTemporaryDir home;
-  setenv("VELBRIC_HOME", home.path().toUtf8().constData(), 1);
-  QApplication app(argc, argv);
-  velbric::ScriptedMessages messages;
+  velbric::bench::OffscreenApp app(argc, argv);
 
   velbric::vc::ControllerOptions options;
   options.ConType = 3;
@@ -105,7 +100,7 @@ int main(int argc, char** argv) {
   g_sim = &sim;
   setenv("VELBRIC_SERIAL_DEVICE", sim.DevicePath().toLocal8Bit().constData(), 1);
   {
-    QFile ini(home.path() + "/kvx2.ini");
+    QFile ini(app.home() + "/kvx2.ini");
     if (!ini.open(QIODevice::WriteOnly)) return 1;
     ini.write("[Controller]\r\nConType = 3\r\n");
   }
@@ -120,9 +115,7 @@ int main(int argc, char** argv) {
   g_window = main.findChild<velbric::posture::FrmMove32*>();
   if (g_window) g_window->chk_Motor(0)->setChecked(true);  // powered: the knob takes the mouse
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  velbric::bench::RunBenchmarks(argc, argv);
   if (g_window) g_window->close();
   sim.Stop();
   return 0;

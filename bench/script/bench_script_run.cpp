@@ -11,7 +11,6 @@
 // "per_step" report the time per step.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <memory>
 
 #include "vcontroller.h"
@@ -143,11 +142,3 @@ BENCHMARK(BM_WireOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 BENCHMARK(BM_RunLoopNoWire)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
