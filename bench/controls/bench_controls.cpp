@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "velbric/bench/bench_support.h"
 #include "velbric/controls/Servo.h"
 #include "velbric/controls/ServoSlide.h"
 #include "velbric/controls/qxServoSlide2.h"
@@ -29,15 +30,7 @@ using velbric::controls::qxServoSlide2;
 using velbric::controls::Servo;
 using velbric::controls::ServoSlide;
 
-// Notes when a widget has been painted.
-class PaintWatch : public QObject {
- public:
-  bool painted = false;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Paint) painted = true;
-    return QObject::eventFilter(o, e);
-  }
-};
+using velbric::bench::PaintWatch;
 
 struct Window {
   QWidget top;

@@ -13,22 +13,15 @@
 #include <ctime>
 #include <vector>
 
+#include "velbric/bench/bench_support.h"
 #include "velbric/docs/documents.h"
 #include "velbric/docs/frmDoc.h"
 #include "velbric/editor_control.h"
 #include "velbric/mainwindow/frmMain.h"
-#include "velbric/bench/bench_support.h"
 
 namespace {
 
-class PaintWatch : public QObject {
- public:
-  bool painted = false;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Paint) painted = true;
-    return QObject::eventFilter(o, e);
-  }
-};
+using velbric::bench::PaintWatch;
 
 QByteArray Program(int lines) {
   static const char* const body[] = {

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "vcontroller.h"
+#include "velbric/bench/bench_support.h"
 #include "velbric/buildui/build_commands.h"
 #include "velbric/controls/Servo.h"
 #include "velbric/link/qxio.h"
 #include "velbric/mainwindow/frmMain.h"
-#include "velbric/bench/bench_support.h"
 #include "velbric/posture/frmMove32.h"
 #include "velbric/posture/posture_windows.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the benchmarks share.
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -10,6 +12,16 @@ namespace velbric::bench {
 
 // Runs the benchmarks registered with BENCHMARK, by the options of the command line.
 void RunBenchmarks(int& argc, char** argv);
+
+// An event filter that notes when the widget it watches has been painted.
+class PaintWatch : public QObject {
+ public:
+  bool painted = false;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted = true;
+    return QObject::eventFilter(o, e);
+  }
+};
 
 // Qt offscreen unless QT_QPA_PLATFORM names a platform already.
 void UseOffscreenUnlessSet();
