@@ -5,9 +5,12 @@
 // tests of the servo, humanoid and zero-point commands build on it.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QByteArray>
 #include <QFile>
+#include <QMenu>
 #include <QString>
+#include <QToolBar>
 #include <memory>
 #include <optional>
 
