@@ -217,7 +217,9 @@ TEST_F(Slide2Test, SliderDragScrollsEachStepThenChanges) {
   for (int i = 0; i + 1 < log.size(); ++i) {
     EXPECT_TRUE(log[i].startsWith("Scroll")) << log[i].toStdString();
     // Scroll comes before the label follows: the label shows the step before.
-    if (i > 0) EXPECT_TRUE(log[i].endsWith("label " + log[i - 1].section(' ', 1, 1))) << log[i].toStdString();
+    if (i > 0) {
+      EXPECT_TRUE(log[i].endsWith("label " + log[i - 1].section(' ', 1, 1))) << log[i].toStdString();
+    }
   }
   EXPECT_EQ(ctl->lblMotorVal()->text(), QString::number(s->value()));
 }

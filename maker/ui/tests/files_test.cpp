@@ -170,7 +170,9 @@ TEST_F(MakerFiles, LoadFitsTheWindowToAPictureItBrings) {
   EXPECT_EQ(main->rtab()->size(), tab);
   const QRect area(main->p(0)->mapTo(main->rtab(), QPoint(0, 0)), main->p(0)->size());
   EXPECT_TRUE(main->rtab()->rect().contains(area));
-  if (main->twipsPerPixelX() == 15 && main->twipsPerPixelY() == 15) EXPECT_EQ(tab, QSize(489 + 127, 505 + 31));
+  if (main->twipsPerPixelX() == 15 && main->twipsPerPixelY() == 15) {
+    EXPECT_EQ(tab, QSize(489 + 127, 505 + 31));
+  }
 }
 
 TEST_F(MakerFiles, AFailedSaveIsReportedAndKeepsTheChanges) {

@@ -67,9 +67,10 @@ TEST_F(MakerToIde, TheHumanoidWindowsFollowTheSavedLayout) {
     for (int i = 0; i < kMotorCount; ++i) {
       const bool inUse = main->chkM(i)->isChecked();
       EXPECT_EQ(!ide.controls[i]->isHidden(), inUse) << "page " << pg.page << " motor " << i;
-      if (inUse)
+      if (inUse) {
         EXPECT_EQ(ide.controls[i]->pos() - ide.image->pos(), main->icon(pg.page, i)->pos())
             << "page " << pg.page << " motor " << i;
+      }
     }
   }
   EXPECT_EQ(humanoid::IdeRobotDefinition().Motors, main->definition().Motors);

@@ -280,7 +280,9 @@ TEST_F(DocumentsTest, AFifoOrADeviceIsReportedAndNeverRead) {
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   for (const QString& p : {fifo, QStringLiteral("/dev/zero"), path("pipe.dvf")}) {
     SCOPED_TRACE(p.toStdString());
-    if (p.endsWith(".dvf")) ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+    if (p.endsWith(".dvf")) {
+      ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+    }
     messages->shown.clear();
     docs->openDocument(p);
     EXPECT_EQ(docs->openSlots().size(), 1);

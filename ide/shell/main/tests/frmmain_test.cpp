@@ -587,7 +587,9 @@ TEST_F(FrmMainTest, NarrowWindowKeepsEveryStatusPanelWhole) {
   QApplication::processEvents();
   for (int n = 2; n <= 6; ++n) {
     QLabel* p = w.statusPanel(n);
-    if (n > 3) EXPECT_GE(p->width(), p->sizeHint().width()) << n;
+    if (n > 3) {
+      EXPECT_GE(p->width(), p->sizeHint().width()) << n;
+    }
     EXPECT_GT(p->x(), w.statusPanel(n - 1)->geometry().right()) << n;
   }
   EXPECT_TRUE(w.close());
