@@ -7,11 +7,9 @@
 #include <memory>
 
 #include "velbric/link/qxio.h"
+#include "velbric/print_qt.h"
 #include "velbric/text.h"
 #include "vcontroller.h"
-
-// Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace velbric::link::test {
 

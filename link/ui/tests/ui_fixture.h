@@ -13,10 +13,9 @@
 
 #include "velbric/link/qxio.h"
 #include "velbric/messages.h"
+#include "velbric/print_qt.h"
 #include "velbric/text.h"
 #include "vcontroller.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace velbric::linkui::test {
 

@@ -13,12 +13,11 @@
 
 #include "vcontroller.h"
 #include "velbric/messages.h"
+#include "velbric/print_qt.h"
 #include "velbric/remoteui/remote_windows.h"
 #include "velbric/savefile.h"
 #include "velbric/test_home.h"
 #include "velbric/text.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace velbric::remoteui::test {
 

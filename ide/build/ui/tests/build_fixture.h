@@ -18,12 +18,9 @@
 #include "velbric/link/qxio.h"
 #include "velbric/mainwindow/frmMain.h"
 #include "velbric/messages.h"
+#include "velbric/print_qt.h"
 #include "velbric/test_home.h"
 #include "velbric/text.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace velbric::build::test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "print_qt.h"
+#include "velbric/print_qt.h"
 
 #include <QElapsedTimer>
 #include <QFile>
