@@ -552,7 +552,8 @@ bool frmMain::OpenScript() {
   const std::optional<QString> chosen =
       Messages().openFile(this, LoadText(1012), kFilter, QDir::currentPath(), QString());
   const QString f = chosen ? chosen->trimmed() : QString();
-  if (f.isEmpty() || !QFileInfo(f).isFile()) return false;
+  if (f.isEmpty()) return false;
+  // A folder, a FIFO or a device chosen by name is refused with the read message below.
   return OpenScriptFile(f);
 }
 

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <sys/stat.h>
+
 #include <thread>
 
 #include "link_fixture.h"
@@ -226,6 +228,25 @@ TEST_F(DravanelleTest, AnUnreadableFileNeverReplacesTheDocument) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"DELAY 1000", ""}));
   EXPECT_EQ(w->ScriptName, "untitled.dvf");
   EXPECT_TRUE(messages.shown.back().text.contains("cannot be read"));
+}
+
+TEST_F(DravanelleTest, OpeningAFolderOrAFifoByNameSaysItCannotBeRead) {
+  Launch();
+  w->InsertStep("DELAY 1000");
+  w->ScriptChanged = false;
+  const std::string folder = dir + "/folder.dvf";
+  const std::string fifo = dir + "/fifo.dvf";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {folder, fifo}) {
+    messages.shown.clear();
+    messages.files = {QString::fromStdString(path)};
+    Item("open")->trigger();
+    ASSERT_FALSE(messages.shown.empty()) << path;
+    EXPECT_TRUE(messages.shown.back().text.contains("cannot be read")) << messages.shown.back().text.toStdString();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"DELAY 1000", ""}));
+    EXPECT_EQ(w->ScriptName, "untitled.dvf");
+  }
 }
 
 TEST_F(DravanelleTest, AFileWithMoreStepsThanAScriptHoldsIsNotCut) {
