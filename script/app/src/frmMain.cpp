@@ -514,7 +514,8 @@ bool frmMain::SaveScriptAs() {
     QString f = chosen ? chosen->trimmed() : QString();
     if (f.isEmpty()) return false;
     if (QFileInfo(f).suffix().isEmpty()) f += QStringLiteral(".dvf");
-    if (QFileInfo::exists(f)) {
+    // A folder of that name is not offered for overwriting: the save below says it cannot be written.
+    if (QFileInfo::exists(f) && !QFileInfo(f).isDir()) {
       const auto answer =
           Messages().message(this,
                              QLatin1Char('[') + Q(GetFileName(S(f))) + QLatin1Char(']') + LoadText(4008) +

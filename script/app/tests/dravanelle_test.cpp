@@ -218,6 +218,16 @@ TEST_F(DravanelleTest, AFailedSaveIsReportedAndKeepsTheChangedMark) {
   ASSERT_FALSE(messages.shown.empty());
   EXPECT_TRUE(messages.shown.back().text.contains("cannot be written")) << messages.shown.back().text.toStdString();
   EXPECT_EQ(w->ScriptName, "untitled.dvf");
+
+  // A folder named like the script is not offered for overwriting.
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir + "/walk.dvf")));
+  messages.shown.clear();
+  messages.files = {QString::fromStdString(dir + "/walk")};
+  Item("saveas")->trigger();
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[0].kind, ScriptedMessages::Shown::Kind::Save);
+  EXPECT_TRUE(messages.shown[1].text.contains("cannot be written")) << messages.shown[1].text.toStdString();
+  EXPECT_TRUE(w->ScriptChanged);
 }
 
 TEST_F(DravanelleTest, AnUnreadableFileNeverReplacesTheDocument) {
