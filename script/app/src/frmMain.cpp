@@ -283,7 +283,11 @@ void frmMain::saveSettings() {
   s.CommPort = comm_.CommPort();
   s.CommTimeout = comm_.TimeOutInterval();
   s.AllFileList = menuItem(QStringLiteral("mnuAllFileList"))->isChecked();
-  SaveScriptSettings(s, S(settingsFile_));
+  if (!SaveScriptSettings(s, S(settingsFile_)))
+    Critical(this,
+             LoadText(4011) + QString::number(kFileAccessError) + QLatin1Char('\n') +
+                 QStringLiteral("%1 cannot be written.").arg(settingsFile_),
+             LoadText(4011) + QString::number(kFileAccessError));
 }
 
 void frmMain::Start() {

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QDockWidget>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -294,6 +295,19 @@ TEST_F(DravanelleTest, ExitAsksAboutUnsavedStepsAndSavesTheSettings) {
   EXPECT_NE(ini.find("COMMtimeout= 2500"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Type= 4"), std::string::npos);
   EXPECT_NE(ini.find("JobDIR=" + dir), std::string::npos);
+  w.reset();
+}
+
+TEST_F(DravanelleTest, SettingsThatCannotBeWrittenAtExitAreReported) {
+  Launch();
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(iniPath)));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(iniPath)));  // a folder stands in the way
+  messages.shown.clear();
+  Item("exit")->trigger();
+  EXPECT_FALSE(w->isVisible());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(QString::fromStdString(iniPath + " cannot be written")))
+      << messages.shown[0].text.toStdString();
   w.reset();
 }
 
