@@ -117,7 +117,7 @@ std::vector<std::string> ScriptBlockLines(std::string_view scriptText) {
 }
 
 std::string BuildRemoteProgramText(bool pcControl, const RemoteButtons& buttons, const std::string& programFolder,
-                                   const Pump& pump) {
+                                   const Pump& pump, std::vector<int>* unreadableKeys) {
   auto tick = [&] {
     if (pump) pump();
   };
@@ -142,6 +142,8 @@ std::string BuildRemoteProgramText(bool pcControl, const RemoteButtons& buttons,
           AppendLine(text, step);
           tick();
         }
+      } else if (unreadableKeys && FileExists(file)) {
+        unreadableKeys->push_back(n);
       }
     }
     AppendLine(text, "GOTO MAIN_LOOP");

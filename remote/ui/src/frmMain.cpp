@@ -297,9 +297,20 @@ void frmMain::BuildRemoteProgram(bool pcControl) {
   if (building_ || linkBusy()) return;  // a second Download while one builds is ignored
   building_ = true;
   const std::string folder = ProgramFolder();
-  const std::string text = BuildRemoteProgramText(pcControl, settings_.Buttons, folder, [] {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  });
+  std::vector<int> unreadable;
+  const std::string text = BuildRemoteProgramText(
+      pcControl, settings_.Buttons, folder, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
+      &unreadable);
+  if (!unreadable.empty()) {
+    // A key whose script is there but cannot be read would download without its motion.
+    building_ = false;
+    QString keys;
+    for (int n : unreadable)
+      keys += QStringLiteral("\nKey %1: %2").arg(n).arg(Utf8(settings_.Buttons[n - 1].File).trimmed());
+    ShowCritical(this, QStringLiteral("These script files cannot be read; nothing is downloaded.") + keys,
+                 QStringLiteral("Error"));
+    return;
+  }
   remoteProgramText_ = Utf8(text);
   programCompiled_ = false;
   programDownloaded_ = false;

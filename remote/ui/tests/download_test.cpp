@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,6 +91,31 @@ TEST_F(Download, ACompileErrorKeepsTheLastDownloadFile) {
   EXPECT_FALSE(main->ProgramCompiled());
   EXPECT_EQ(HomeFile("download.bas"), "last good\r\n\r\n");
   EXPECT_TRUE(main->RemoteProgramText().startsWith("K1:\r\n"));
+}
+
+TEST_F(Download, AScriptFileThatIsThereButCannotBeReadStopsTheDownload) {
+  StartController();
+  ScriptedMessages messages;
+  StartRemote();
+  WriteHomeFile("download.bas", "last good\r\n\r\n");
+  const QString fifo = home + "/wave.dvf";
+  ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  main->RemoteButtons()[4].File = fifo.toStdString();
+  main->RemoteButtons()[5].File = (home + "/missing.dvf").toStdString();  // a missing file gives an empty key
+  frmSetBtn* w = OpenSettings();
+  ASSERT_NE(w, nullptr);
+  messages.shown.clear();
+  EXPECT_FALSE(PressDownload(w, true));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "These script files cannot be read; nothing is downloaded.\nKey 5: " + fifo);
+  EXPECT_FALSE(main->ProgramCompiled());
+  EXPECT_EQ(HomeFile("download.bas"), "last good\r\n\r\n");
+
+  main->RemoteButtons()[4].File.clear();
+  messages.shown.clear();
+  EXPECT_TRUE(PressDownload(w, true));
+  EXPECT_TRUE(messages.shown.empty()) << messages.messageTexts().join("|").toStdString();
+  EXPECT_TRUE(main->ProgramDownloaded());
 }
 
 TEST_F(Download, APortThatCannotOpenIsReportedByTheDialogAlone) {

@@ -283,7 +283,11 @@ void frmMain::saveSettings() {
   s.CommPort = comm_.CommPort();
   s.CommTimeout = comm_.TimeOutInterval();
   s.AllFileList = menuItem(QStringLiteral("mnuAllFileList"))->isChecked();
-  SaveScriptSettings(s, S(settingsFile_));
+  if (!SaveScriptSettings(s, S(settingsFile_)))
+    Critical(this,
+             LoadText(4011) + QString::number(kFileAccessError) + QLatin1Char('\n') +
+                 QStringLiteral("%1 cannot be written.").arg(settingsFile_),
+             LoadText(4011) + QString::number(kFileAccessError));
 }
 
 void frmMain::Start() {
@@ -514,7 +518,8 @@ bool frmMain::SaveScriptAs() {
     QString f = chosen ? chosen->trimmed() : QString();
     if (f.isEmpty()) return false;
     if (QFileInfo(f).suffix().isEmpty()) f += QStringLiteral(".dvf");
-    if (QFileInfo::exists(f)) {
+    // A folder of that name is not offered for overwriting: the save below says it cannot be written.
+    if (QFileInfo::exists(f) && !QFileInfo(f).isDir()) {
       const auto answer =
           Messages().message(this,
                              QLatin1Char('[') + Q(GetFileName(S(f))) + QLatin1Char(']') + LoadText(4008) +
@@ -552,7 +557,8 @@ bool frmMain::OpenScript() {
   const std::optional<QString> chosen =
       Messages().openFile(this, LoadText(1012), kFilter, QDir::currentPath(), QString());
   const QString f = chosen ? chosen->trimmed() : QString();
-  if (f.isEmpty() || !QFileInfo(f).isFile()) return false;
+  if (f.isEmpty()) return false;
+  // A folder, a FIFO or a device chosen by name is refused with the read message below.
   return OpenScriptFile(f);
 }
 

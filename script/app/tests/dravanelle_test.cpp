@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QDockWidget>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -18,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <sys/stat.h>
+
 #include <thread>
 
 #include "link_fixture.h"
@@ -216,6 +219,16 @@ TEST_F(DravanelleTest, AFailedSaveIsReportedAndKeepsTheChangedMark) {
   ASSERT_FALSE(messages.shown.empty());
   EXPECT_TRUE(messages.shown.back().text.contains("cannot be written")) << messages.shown.back().text.toStdString();
   EXPECT_EQ(w->ScriptName, "untitled.dvf");
+
+  // A folder named like the script is not offered for overwriting.
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir + "/walk.dvf")));
+  messages.shown.clear();
+  messages.files = {QString::fromStdString(dir + "/walk")};
+  Item("saveas")->trigger();
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[0].kind, ScriptedMessages::Shown::Kind::Save);
+  EXPECT_TRUE(messages.shown[1].text.contains("cannot be written")) << messages.shown[1].text.toStdString();
+  EXPECT_TRUE(w->ScriptChanged);
 }
 
 TEST_F(DravanelleTest, AnUnreadableFileNeverReplacesTheDocument) {
@@ -226,6 +239,25 @@ TEST_F(DravanelleTest, AnUnreadableFileNeverReplacesTheDocument) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"DELAY 1000", ""}));
   EXPECT_EQ(w->ScriptName, "untitled.dvf");
   EXPECT_TRUE(messages.shown.back().text.contains("cannot be read"));
+}
+
+TEST_F(DravanelleTest, OpeningAFolderOrAFifoByNameSaysItCannotBeRead) {
+  Launch();
+  w->InsertStep("DELAY 1000");
+  w->ScriptChanged = false;
+  const std::string folder = dir + "/folder.dvf";
+  const std::string fifo = dir + "/fifo.dvf";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {folder, fifo}) {
+    messages.shown.clear();
+    messages.files = {QString::fromStdString(path)};
+    Item("open")->trigger();
+    ASSERT_FALSE(messages.shown.empty()) << path;
+    EXPECT_TRUE(messages.shown.back().text.contains("cannot be read")) << messages.shown.back().text.toStdString();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"DELAY 1000", ""}));
+    EXPECT_EQ(w->ScriptName, "untitled.dvf");
+  }
 }
 
 TEST_F(DravanelleTest, AFileWithMoreStepsThanAScriptHoldsIsNotCut) {
@@ -263,6 +295,19 @@ TEST_F(DravanelleTest, ExitAsksAboutUnsavedStepsAndSavesTheSettings) {
   EXPECT_NE(ini.find("COMMtimeout= 2500"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Type= 4"), std::string::npos);
   EXPECT_NE(ini.find("JobDIR=" + dir), std::string::npos);
+  w.reset();
+}
+
+TEST_F(DravanelleTest, SettingsThatCannotBeWrittenAtExitAreReported) {
+  Launch();
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(iniPath)));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(iniPath)));  // a folder stands in the way
+  messages.shown.clear();
+  Item("exit")->trigger();
+  EXPECT_FALSE(w->isVisible());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(QString::fromStdString(iniPath + " cannot be written")))
+      << messages.shown[0].text.toStdString();
   w.reset();
 }
 
