@@ -22,6 +22,7 @@
 #include "velbric/link/qxio.h"
 #include "velbric/linkui/link_windows.h"
 #include "velbric/icons.h"
+#include "velbric/localise.h"
 #include "velbric/mainwindow/frmMain.h"
 #include "velbric/window_helpers.h"
 
@@ -40,6 +41,7 @@ class LinkWindows : public velbric::LinkHost {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("kvx2"));
+  velbric::LoadToolkitTranslations();
   app.setWindowIcon(velbric::ProjectIcon(QStringLiteral("kvx2")));
   app.setQuitOnLastWindowClosed(true);
 

@@ -2,12 +2,16 @@
 // program folder) that the IDE's humanoid windows follow, and the IDE's switch that enables it.
 #include <QApplication>
 
+#include "velbric/localise.h"
 #include "velbric/maker/frmMain.h"
+#include "velbric/window_helpers.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Forvex"));
+  velbric::LoadToolkitTranslations();
   velbric::maker::FrmMain frmMain;
   frmMain.show();
+  velbric::CloseOnTerminate(&frmMain);
   return app.exec();
 }

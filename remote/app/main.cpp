@@ -3,11 +3,13 @@
 #include <QApplication>
 
 #include "velbric/remoteui/remote_windows.h"
+#include "velbric/localise.h"
 #include "velbric/window_helpers.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Pultane"));
+  velbric::LoadToolkitTranslations();
   // The remote is a tool window, which does not end the program by closing: its unloading
   // does.
   app.setQuitOnLastWindowClosed(false);

@@ -6,7 +6,9 @@
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -17,6 +19,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeView>
 #include <cmath>
 #include <optional>
@@ -186,6 +189,22 @@ void LocaliseForm(QWidget* form) {
   }
   for (QAction* a : menuActions) LocaliseMenuAction(a);
   for (QAction* a : toolActions) LocaliseToolBarAction(a);
+}
+
+bool LoadToolkitTranslations() {
+  const char* name = nullptr;
+  switch (CurrentUiLanguage()) {
+    case UiLanguage::Korean: name = "qtbase_ko"; break;
+    case UiLanguage::Japanese: name = "qtbase_ja"; break;
+    case UiLanguage::Chinese: name = "qtbase_zh_CN"; break;
+    case UiLanguage::English: return false;
+  }
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(QString::fromLatin1(name), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
 }
 
 }  // namespace velbric

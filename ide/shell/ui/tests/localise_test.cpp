@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
@@ -229,4 +233,27 @@ TEST(LocaliseForm, TellingRowsInEachLanguage) {
     EXPECT_EQ(arrow->text(), QString::fromUtf8(r.arrow));
   }
   SetUiLanguageOverride(std::nullopt);
+}
+
+// The toolkit's own buttons speak the table's language where its translation is installed;
+// English leaves them alone.
+TEST(ToolkitTranslations, FollowTheActiveTable) {
+  {
+    English en;
+    EXPECT_FALSE(LoadToolkitTranslations());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+  }
+  SetUiLanguageOverride(UiLanguage::Korean);
+  const bool loaded = LoadToolkitTranslations();
+  SetUiLanguageOverride(std::nullopt);
+  if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ko.qm")) {
+    EXPECT_FALSE(loaded);
+    GTEST_SKIP() << "the toolkit's Korean translation is not installed";
+  }
+  EXPECT_TRUE(loaded);
+  EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+  for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+    QCoreApplication::removeTranslator(t);
+    delete t;
+  }
 }

@@ -34,4 +34,10 @@ inline constexpr int kTagRole = Qt::UserRole + 0x7461;
 
 void LocaliseForm(QWidget* form);
 
+// The toolkit's own texts (file dialogs, standard buttons, context menus) in the language of
+// the active string table, from the toolkit's installed translations; English, or a table
+// whose translation is not installed, leaves them as they are. Call once at program start,
+// after the application object exists. Returns true when a translation was installed.
+bool LoadToolkitTranslations();
+
 }  // namespace velbric
