@@ -235,6 +235,11 @@ void CommControl::onError(int error) {
   }
   lastError_ = port_->errorString();
   port_->clearError();
+  // A line that cannot be read or written (the device went away: an adapter pulled out, the
+  // other end of a pseudo-terminal closed) stays that way, and an open port would then wake
+  // the event loop without end. It is closed; the next link call fails with a link error.
+  if (e == QSerialPort::ReadError || e == QSerialPort::WriteError || e == QSerialPort::ResourceError)
+    port_->close();
   commEvent_ = kCommEventError;
   emit OnComm();
   checkWaits();
