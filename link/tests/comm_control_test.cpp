@@ -112,7 +112,7 @@ TEST_F(GuardTest, ALinkCallFromAnEventDuringAWaitIsRefused) {
 
 // A device that goes away under an open port (an adapter pulled out, the simulator ended)
 // makes the port unreadable for good: the port closes once instead of waking the event loop
-// without end, and a later call fails with a link error.
+// without end, and a later call fails as a port fault.
 TEST_F(GuardTest, ADeviceThatGoesAwayClosesThePort) {
   vc::ControllerOptions o;
   Start(o);
@@ -127,7 +127,9 @@ TEST_F(GuardTest, ADeviceThatGoesAwayClosesThePort) {
   EXPECT_LE(events, 2);
   EXPECT_FALSE(comm->PortOpen());
   io->SendByteEcho(250);
-  EXPECT_NE(io->LinkErrNo, 0);
+  EXPECT_EQ(io->LinkErrNo, errComm);  // "Errors in communication port."
+  io->CloseComm();
+  EXPECT_FALSE(comm->DeviceLost());
 }
 
 TEST_F(GuardTest, BusyWhileAnOperationRuns) {
