@@ -122,6 +122,7 @@ bool CommControl::applySettings() {
 bool CommControl::PortOpen() const { return port_->isOpen(); }
 
 bool CommControl::SetPortOpen(bool open) {
+  deviceLost_ = false;
   if (open == port_->isOpen()) return true;
   if (open) {
     const QString path = DevicePath();
@@ -235,6 +236,14 @@ void CommControl::onError(int error) {
   }
   lastError_ = port_->errorString();
   port_->clearError();
+  // A line that cannot be read or written (the device went away: an adapter pulled out, the
+  // other end of a pseudo-terminal closed) stays that way, and an open port would then wake
+  // the event loop without end. It is closed; the next link call fails with a link error.
+  if (port_->isOpen() &&
+      (e == QSerialPort::ReadError || e == QSerialPort::WriteError || e == QSerialPort::ResourceError)) {
+    port_->close();
+    deviceLost_ = true;
+  }
   commEvent_ = kCommEventError;
   emit OnComm();
   checkWaits();

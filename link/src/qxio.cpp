@@ -53,7 +53,7 @@ void QxIO::CloseComm() {
   if (Profile.Interface != 1) return;
   comm_.SetTimeOutEnabled(false);
   FlushInput();
-  if (comm_.PortOpen() && !comm_.SetPortOpen(false)) LinkErrNo = errPortClose;
+  if ((comm_.PortOpen() || comm_.DeviceLost()) && !comm_.SetPortOpen(false)) LinkErrNo = errPortClose;
 }
 
 void QxIO::FlushInput() {
@@ -82,7 +82,9 @@ bool QxIO::serialReady() {
   LinkErrNo = 0;
   if (Profile.Interface != 1) return false;
   if (!comm_.PortOpen()) {
-    LinkErrNo = errPortNotOpen;
+    // A port closed under the window by a failing device is a fault of the port, not a
+    // port that was never opened.
+    LinkErrNo = comm_.DeviceLost() ? errComm : errPortNotOpen;
     return false;
   }
   return true;

@@ -1,4 +1,5 @@
 // The serial control: port numbers, line settings, nested waits and the link-busy guard.
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -107,6 +108,28 @@ TEST_F(GuardTest, ALinkCallFromAnEventDuringAWaitIsRefused) {
   EXPECT_EQ(io->LinkErrNo, errTimeOut);
   io->CloseComm();
   EXPECT_EQ(Transcript(), ">FA");
+}
+
+// A device that goes away under an open port (an adapter pulled out, the simulator ended)
+// makes the port unreadable for good: the port closes once instead of waking the event loop
+// without end, and a later call fails as a port fault.
+TEST_F(GuardTest, ADeviceThatGoesAwayClosesThePort) {
+  vc::ControllerOptions o;
+  Start(o);
+  io->OpenComm();
+  ASSERT_TRUE(comm->PortOpen());
+  int events = 0;
+  QObject::connect(comm.get(), &CommControl::OnComm, comm.get(), [&] { ++events; });
+  sim->Stop();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_LE(events, 2);
+  EXPECT_FALSE(comm->PortOpen());
+  io->SendByteEcho(250);
+  EXPECT_EQ(io->LinkErrNo, errComm);  // "Errors in communication port."
+  io->CloseComm();
+  EXPECT_FALSE(comm->DeviceLost());
 }
 
 TEST_F(GuardTest, BusyWhileAnOperationRuns) {

@@ -295,5 +295,19 @@ TEST_F(Move32Test, LinkFailureOfAnActionIsReportedAndTheWindowStays) {
   EXPECT_TRUE(w->isVisible());
 }
 
+TEST_F(Move32Test, AControllerThatGoesAwayIsReportedAsAPortFault) {
+  Start(3);
+  FrmMove32* w = OpenServoWindow<FrmMove32>();
+  ASSERT_TRUE(w);
+  sim->Stop();  // the cable pulled out while the window holds the port
+  QTest::qWait(100);
+  EXPECT_FALSE(main->comm().PortOpen());
+  Click(w->cmdServoCapture(3));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.startsWith("Error Code : -6"));
+  EXPECT_TRUE(messages.shown[0].text.contains("Errors in communication port."));
+  EXPECT_TRUE(w->isVisible());
+}
+
 }  // namespace
 }  // namespace velbric::posture::test

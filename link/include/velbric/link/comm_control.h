@@ -44,6 +44,9 @@ class CommControl : public QObject {
   QString Settings() const { return settings_; }
   bool SetSettings(const QString& settings);
   bool PortOpen() const;
+  // True after a read or write error closed the port because its device went away, until
+  // the port is opened or closed again.
+  bool DeviceLost() const { return deviceLost_; }
   // Opens or closes the port. False when the port refused (the control's error).
   // Closing waits until the bytes written have left.
   bool SetPortOpen(bool open);
@@ -123,6 +126,7 @@ class CommControl : public QObject {
   int delayTimerInterval_ = 10;
   int commEvent_ = 0;
   QString lastError_;
+  bool deviceLost_ = false;
   std::vector<Wait> waits_;
   std::function<int(int)> delayMap_;
 };
