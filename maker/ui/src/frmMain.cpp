@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "controls.h"
+#include "velbric/icons.h"
 #include "velbric/localise.h"
 #include "velbric/maker/frmLoadPicture.h"
 #include "velbric/messages.h"
@@ -181,6 +182,7 @@ FrmMain::FrmMain(QWidget* parent) : QWidget(parent) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setObjectName(QStringLiteral("frmMain"));
+  setWindowIcon(ProjectIcon(QStringLiteral("Forvex")));  // its dialogs show it too
   buildControls();
 
   // Start-up.
