@@ -3,9 +3,15 @@
 #include "velbric/messages.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
+#include <algorithm>
 
 #include "velbric/text.h"
 
@@ -89,6 +95,17 @@ Answer CloseAnswer(Buttons buttons) {
   return all.front();
 }
 
+// The width a box needs so that a window manager shows its whole title: the title in a bold
+// face, as title bars commonly write it, beside the window's icon and its buttons (room of
+// six lines' heights for them and the bar's padding). Never more than half the screen.
+int TitleWidth(const QWidget& box, const QString& title) {
+  QFont bold = box.font();
+  bold.setBold(true);
+  const int want = QFontMetrics(bold).horizontalAdvance(title) + 6 * QFontMetrics(box.font()).height();
+  const QScreen* screen = box.screen();
+  return screen ? std::min(want, screen->availableGeometry().width() / 2) : want;
+}
+
 class WidgetMessages : public MessageService {
  public:
   Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title) override {
@@ -99,6 +116,10 @@ class WidgetMessages : public MessageService {
       if (const QString caption = ButtonCaption(a); !caption.isEmpty()) b->setText(caption);
     }
     box.setDefaultButton(StandardOf(all.front()));
+    // The box sizes itself to its layout: a strut across the bottom keeps it as wide as its title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+      grid->addItem(new QSpacerItem(TitleWidth(box, title), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                    grid->rowCount(), 0, 1, grid->columnCount());
     box.setEscapeButton(box.button(StandardOf(CloseAnswer(buttons))));
     const int result = box.exec();
     for (Answer a : all)
@@ -112,6 +133,12 @@ class WidgetMessages : public MessageService {
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
+    // The dialog takes its width from its layout, the prompt's label its widest row.
+    if (auto* prompt = dialog.findChild<QLabel*>()) {
+      const int margins = dialog.style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
+                          dialog.style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+      prompt->setMinimumWidth(TitleWidth(dialog, title) - margins);
+    }
     if (const QString ok = ButtonCaption(Answer::Ok); !ok.isEmpty()) dialog.setOkButtonText(ok);
     if (const QString cancel = ButtonCaption(Answer::Cancel); !cancel.isEmpty()) dialog.setCancelButtonText(cancel);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

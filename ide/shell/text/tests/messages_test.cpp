@@ -126,3 +126,43 @@ TEST(Messages, WidgetInputBox) {
   });
   EXPECT_EQ(Messages().inputBox(nullptr, QStringLiteral("Motor ID :")), std::nullopt);
 }
+
+// A box is wide enough for its whole title as a window manager writes it: in a bold face
+// beside the window's icon and its buttons (here at least five lines' heights together), so
+// a short text never leaves the title cut.
+TEST(Messages, WidgetBoxesAreWideEnoughForTheirTitles) {
+  struct Case {
+    const char* title;
+    const char* text;
+  };
+  const Case cases[] = {{"Download Error", "Problems on downloading."},
+                        {"Controller Information Error", "-4"},
+                        {"\xEB\x8B\xA4\xEC\x9A\xB4\xEB\xA1\x9C\xEB\x93\x9C \xEC\x98\xA4\xEB\xA5\x98 \xEC\xB0\xBD", "OK"}};
+  const auto needed = [](const QWidget* box) {
+    QFont bold = box->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 5 * QFontMetrics(box->font()).height();
+  };
+  for (const Case& c : cases) {
+    int width = 0, need = 0;
+    AnswerNextBox([&](QMessageBox* box) {
+      width = box->width();
+      need = needed(box);
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    Messages().message(nullptr, QString::fromUtf8(c.text), MessageService::Buttons::Ok, MessageService::Icon::None,
+                       QString::fromUtf8(c.title));
+    EXPECT_GE(width, need) << c.title;
+
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QInputDialog*>(w); d && d->isVisible()) {
+          width = d->width();
+          need = needed(d);
+          QTest::keyClick(d, Qt::Key_Escape);
+        }
+    });
+    Messages().inputBox(nullptr, QString::fromUtf8(c.text), QString::fromUtf8(c.title));
+    EXPECT_GE(width, need) << "input box " << c.title;
+  }
+}
