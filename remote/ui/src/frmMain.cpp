@@ -70,7 +70,21 @@ KeyPicture::KeyPicture(const QImage& picture, QWidget* parent) : QWidget(parent)
 
 void KeyPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (!picture_.isNull()) p.drawImage(rect(), picture_);
+  if (picture_.isNull()) return;
+  if (!pressed_) {
+    p.drawImage(rect(), picture_);
+    return;
+  }
+  p.drawImage(rect().translated(1, 1), picture_);
+  p.fillRect(rect(), QColor(0, 0, 0, 48));  // the key's outline (its mask) bounds the shade
+}
+
+void KeyPicture::setPressed(bool pressed) {
+  if (pressed == pressed_) return;
+  pressed_ = pressed;
+  const QPoint step = pressed ? QPoint(1, 1) : QPoint(-1, -1);
+  for (QWidget* label : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) label->move(label->pos() + step);
+  update();
 }
 
 void KeyPicture::mousePressEvent(QMouseEvent* e) { click_.press(e); }
@@ -226,14 +240,18 @@ void frmMain::paintEvent(QPaintEvent*) {
 
 void frmMain::SendButtonCommand(int n) {
   if (n < 1 || n > kButtonCount || linkBusy()) return;  // a press during a command waits for none
+  // The key shows pressed while its command runs.
+  pic(n)->setPressed(true);
   link_.OpenComm();
   if (link_.LinkErrNo != 0) {
+    pic(n)->setPressed(false);
     showPortError();
     return;
   }
   link_.WriteRamByte(kButtonVariableAddress, static_cast<uint8_t>(n));
   const int16_t error = link_.LinkErrNo;
   link_.CloseComm();
+  pic(n)->setPressed(false);
   // The controller did not take the key: say so, so the user does not wait for a motion.
   if (error != 0) link::ShowLinkError(error, this);
 }
@@ -330,7 +348,9 @@ void frmMain::BuildRemoteProgram(bool pcControl) {
                      .arg(Utf8(AddBackslash(folder) + kDownloadFileName), Utf8(error)),
                  QStringLiteral("Error"));
   building_ = false;
-  script::ShowScriptDownloadDialog(this, QString::fromLatin1(kRemoteProgramName), basic_.TotalBytes,
+  // Over the key settings window the download was asked for from, when it is open.
+  QWidget* over = SetBtnWindow() ? static_cast<QWidget*>(SetBtnWindow()) : this;
+  script::ShowScriptDownloadDialog(over, QString::fromLatin1(kRemoteProgramName), basic_.TotalBytes,
                                    [this](script::ScriptDownloadDialog& d) { return DownloadRemoteProgram(d); });
 }
 

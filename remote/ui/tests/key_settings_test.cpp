@@ -145,6 +145,32 @@ TEST_F(KeySettings, OneKeysDialogEditsTheRecord) {
   EXPECT_EQ(main->lblNum(7)->toolTip(), "go");
 }
 
+// The script-file field, which takes no typing, looks it: it shows the window's colour
+// where the fields that take typing show the text-field colour.
+TEST_F(KeySettings, TheScriptFileFieldLooksReadOnly) {
+  NoPort();
+  ScriptedMessages messages;
+  StartRemote();
+  frmSetBtn* w = OpenSettings();
+  ASSERT_NE(w, nullptr);
+  bool seen = false;
+  auto watch = OnModal([&](QWidget* modal) {
+    auto* set = qobject_cast<frmSet*>(modal);
+    ASSERT_NE(set, nullptr);
+    seen = true;
+    const auto inside = [](QLineEdit* field) {
+      return field->grab().toImage().pixelColor(field->width() - 6, field->height() / 2);
+    };
+    EXPECT_TRUE(set->txtfname()->isReadOnly());
+    EXPECT_EQ(inside(set->txtfname()), set->palette().color(QPalette::Window));
+    EXPECT_NE(inside(set->txtfname()), inside(set->txtLabel()));
+    EXPECT_EQ(inside(set->txtLabel()), inside(set->txtTag()));
+    QTest::keyClick(set, Qt::Key_Escape);
+  });
+  DoubleClickRow(w, 3);
+  EXPECT_TRUE(seen);
+}
+
 // The remote closed (a termination request) while a key's dialog is open over the key
 // settings: the settings are stored, and the windows go without pulling the dialog from
 // under its caller.

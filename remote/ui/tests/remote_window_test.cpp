@@ -122,6 +122,30 @@ TEST_F(RemoteFixture, ACloseDuringAKeyCommandComesAfterIt) {
   EXPECT_NE(HomeFile("plt.ini").find("COMMtimeout= 300\r\n"), std::string::npos);
 }
 
+// A pressed key is drawn pressed while its command runs and comes back up after it.
+TEST_F(RemoteFixture, AKeyShowsPressedWhileItsCommandRuns) {
+  StartController();
+  ScriptedMessages messages;
+  StartRemote();
+  for (int n : {1, 13, 16}) {
+    SCOPED_TRACE(n);
+    const QRect place = main->pic(n)->geometry();
+    const QImage up = main->grab(place).toImage();
+    bool waiting = false;
+    QImage during;
+    QTimer::singleShot(0, [&] {  // runs inside the command's first wait
+      waiting = main->link().InsideWait();
+      during = main->grab(place).toImage();
+    });
+    QTest::mouseClick(main->pic(n), Qt::LeftButton, {}, main->pic(n)->rect().center());
+    EXPECT_TRUE(waiting);
+    EXPECT_NE(during, up);
+    EXPECT_EQ(main->grab(place).toImage(), up);
+  }
+  EXPECT_TRUE(sim->WaitIdle());
+  EXPECT_EQ(sim->PlayedKeys(), (std::vector<uint8_t>{1, 13, 16}));
+}
+
 TEST_F(RemoteFixture, TheWindowMovesByTheDragOnRelease) {
   NoPort();
   ScriptedMessages messages;
