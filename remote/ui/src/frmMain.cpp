@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include "velbric/compiler/qt_host.h"
@@ -18,6 +19,7 @@
 #include "velbric/remoteui/remote_windows.h"
 #include "velbric/script/script_dialogs.h"
 #include "velbric/text.h"
+#include "velbric/window_helpers.h"
 
 namespace velbric::remoteui {
 
@@ -223,7 +225,22 @@ void frmMain::RefreshButtonLabels() {
     const RemoteButton& b = settings_.Buttons[n - 1];
     l->setText(Utf8(b.Label).trimmed());
     l->setToolTip(Utf8(b.Tag));
+    fitLabel(n);
   }
+}
+
+void frmMain::fitLabel(int n) {
+  // The label's text lies wholly on the visible part of its key (its outline, in the label's
+  // coordinates): narrower or smaller letters where the key is too small for the text.
+  KeyPicture* key = pic(n);
+  ClickLabel* l = lblNum(n);
+  const QRegion outline = key->mask().isEmpty() ? QRegion(key->rect()) : key->mask().intersected(key->rect());
+  const QRegion area = outline.translated(-l->pos()).intersected(l->rect());
+  const QString text = l->text();
+  l->setFont(FittingFont(CourierNew(8.25), [&](const QFont& f) {
+    const QSize size = QFontMetrics(f).size(Qt::TextSingleLine, text);
+    return QRegion(QStyle::alignedRect(Qt::LeftToRight, l->alignment(), size, l->contentsRect())).subtracted(area).isEmpty();
+  }));
 }
 
 void frmMain::paintEvent(QPaintEvent*) {

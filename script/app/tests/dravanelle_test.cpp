@@ -625,3 +625,30 @@ TEST_F(DravanelleTest, StatusPanelsFollowTheKeyboardAndTheCurrentStep) {
   Item("deleteline")->trigger();
   EXPECT_EQ(w->statusPanel(2)->text(), "1Ln, 1Col (Total 2Lines)");
 }
+
+// The file list's columns are as wide as the names and folders they show, so names that
+// begin alike are told apart; short names keep the designed inch.
+TEST(DravanelleNavigator, FileColumnsFitWhatTheyShow) {
+  EnglishTexts english;
+  const std::string home = test::MakeTempDir("dravcols");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home + "/short")));
+  ASSERT_TRUE(WriteFileAtomic(home + "/short/a.dvf", kHeader + "\r"));
+  for (const char* name : {"/big_walking_motion_one.dvf", "/big2_walking_motion_two.dvf"})
+    ASSERT_TRUE(WriteFileAtomic(home + name, kHeader + "\r"));
+  frmNav nav;
+  nav.resize(300, 500);
+  nav.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+  const int designed = nav.File1->columnWidth(0);
+  nav.SetPath(QString::fromStdString(home + "/short"));
+  EXPECT_EQ(nav.File1->columnWidth(0), designed);
+  nav.SetPath(QString::fromStdString(home));
+  ASSERT_EQ(nav.File1->topLevelItemCount(), 2);
+  const QFontMetrics fm(nav.File1->font());
+  for (int i = 0; i < 2; ++i) {
+    const QTreeWidgetItem* item = nav.File1->topLevelItem(i);
+    EXPECT_GE(nav.File1->columnWidth(0), fm.horizontalAdvance(item->text(0)) + nav.File1->style()->pixelMetric(QStyle::PM_SmallIconSize) + 4)
+        << item->text(0).toStdString();
+    EXPECT_GE(nav.File1->columnWidth(1), fm.horizontalAdvance(item->text(1)) + 4);
+  }
+}

@@ -3,6 +3,7 @@
 #include "velbric/messages.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -11,8 +12,10 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTreeView>
 #include <algorithm>
 
+#include "velbric/columns.h"
 #include "velbric/text.h"
 
 namespace velbric {
@@ -147,21 +150,32 @@ class WidgetMessages : public MessageService {
 
   std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder,
                                   const QString& fileName) override {
-    QString start = StartPath(folder, fileName);
-    QString name = QFileDialog::getOpenFileName(parent, title, start, QtFileFilter(filter));
-    if (name.isEmpty()) return std::nullopt;
-    return name;
+    return FileDialog(parent, QFileDialog::AcceptOpen, title, filter, StartPath(folder, fileName));
   }
 
   std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder,
                                   const QString& fileName) override {
-    QString start = StartPath(folder, fileName);
-    QString name = QFileDialog::getSaveFileName(parent, title, start, QtFileFilter(filter));
-    if (name.isEmpty()) return std::nullopt;
-    return name;
+    return FileDialog(parent, QFileDialog::AcceptSave, title, filter, StartPath(folder, fileName));
   }
 
  private:
+  static std::optional<QString> FileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
+                                           const QString& filter, const QString& start) {
+    QFileDialog dialog(parent, title, start, QtFileFilter(filter));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The toolkit's own dialog (where the desktop offers none): its detail columns fit the
+    // names, sizes, types and dates of each folder it shows.
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    if (details && files)
+      QObject::connect(files, &QFileSystemModel::directoryLoaded, details,
+                       [details] { WidenColumnsToContents(details); }, Qt::QueuedConnection);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QString name = dialog.selectedFiles().value(0);
+    if (name.isEmpty()) return std::nullopt;
+    return name;
+  }
   static QString StartPath(const QString& folder, const QString& fileName) {
     if (folder.isEmpty()) return fileName;
     if (fileName.isEmpty()) return folder;

@@ -157,6 +157,7 @@ class frmMain : public QWidget {
   void saveRemoteSettings();
   void loadCommandSet(const QString& fileName);
   void showPortError();
+  void fitLabel(int n);
   // True while the link runs an operation or waits for the controller.
   bool linkBusy() const;
 
