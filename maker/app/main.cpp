@@ -2,6 +2,7 @@
 // program folder) that the IDE's humanoid windows follow, and the IDE's switch that enables it.
 #include <QApplication>
 
+#include "velbric/icons.h"
 #include "velbric/localise.h"
 #include "velbric/maker/frmMain.h"
 #include "velbric/window_helpers.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Forvex"));
   velbric::LoadToolkitTranslations();
+  app.setWindowIcon(velbric::ProjectIcon(QStringLiteral("Forvex")));
   velbric::maker::FrmMain frmMain;
   frmMain.show();
   velbric::CloseOnTerminate(&frmMain);

@@ -47,7 +47,8 @@ QLabel* MakeLabel(QWidget* parent, const QString& text) {
   l->setAttribute(Qt::WA_TranslucentBackground);
   l->setAutoFillBackground(false);
   l->setAttribute(Qt::WA_NoMousePropagation);
-  // A disabled knob keeps its look.
+  // The labels keep their text colour when the knob is disabled: the whole knob is greyed at
+  // once (kit::GreyWhenDisabled), so they are not greyed twice.
   QPalette pal = l->palette();
   pal.setColor(QPalette::Disabled, QPalette::WindowText, pal.color(QPalette::Active, QPalette::WindowText));
   l->setPalette(pal);
@@ -59,6 +60,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text) {
 
 Servo::Servo(QWidget* parent) : QWidget(parent) {
   kit::UseNearFontsForMissingOnes();
+  kit::GreyWhenDisabled(this);
   // The knob's mouse input stays with it; a press it does not use reaches no host either.
   setAttribute(Qt::WA_NoMousePropagation);
   lblVal_ = MakeLabel(this, QStringLiteral("100"));

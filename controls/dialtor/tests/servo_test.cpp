@@ -430,3 +430,10 @@ TEST(KnobEnabled, OwnStateInADisabledContainer) { KeepsItsOwnEnabledInADisabledC
 
 }  // namespace
 }  // namespace velbric::controls
+
+namespace velbric::controls {
+namespace {
+// The knob of an unpowered servo takes no input and looks it.
+TEST(KnobEnabled, DrawnGreyedWhileDisabled) { DrawnGreyedWhileDisabled<Servo>(); }
+}  // namespace
+}  // namespace velbric::controls

@@ -5,7 +5,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QGraphicsEffect>
+#include <QIcon>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStringList>
 #include <cmath>
 
@@ -56,6 +60,56 @@ void UseNearFontsForMissingOnes() {
   }();
   (void)done;
 }
+
+namespace {
+
+// Draws its widget through the style's filter for disabled pictures.
+class GreyEffect : public QGraphicsEffect {
+ public:
+  explicit GreyEffect(QWidget* control) : QGraphicsEffect(control), control_(control) {}
+
+ protected:
+  void draw(QPainter* painter) override {
+    QPoint offset;
+    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (source.isNull()) return;
+    QStyleOption option;
+    option.initFrom(control_);
+    QPixmap grey = control_->style()->generatedIconPixmap(QIcon::Disabled, source, &option);
+    grey.setDevicePixelRatio(source.devicePixelRatio());
+    const QTransform transform = painter->worldTransform();
+    painter->setWorldTransform(QTransform());
+    painter->drawPixmap(offset, grey);
+    painter->setWorldTransform(transform);
+  }
+
+ private:
+  QWidget* control_;
+};
+
+// Puts the effect on while the control is disabled and takes it off when it is enabled.
+class DisabledLook : public QObject {
+ public:
+  explicit DisabledLook(QWidget* control) : QObject(control), control_(control) { follow(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == control_ && (e->type() == QEvent::EnabledChange || e->type() == QEvent::ParentChange)) follow();
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  void follow() {
+    const bool greyed = dynamic_cast<GreyEffect*>(control_->graphicsEffect()) != nullptr;
+    if (!control_->isEnabled() && !greyed) control_->setGraphicsEffect(new GreyEffect(control_));
+    else if (control_->isEnabled() && greyed) control_->setGraphicsEffect(nullptr);
+  }
+  QWidget* control_;
+};
+
+}  // namespace
+
+void GreyWhenDisabled(QWidget* control) { control->installEventFilter(new DisabledLook(control)); }
 
 QCursor HandCursor() { return QCursor(Qt::PointingHandCursor); }
 

@@ -31,6 +31,13 @@ void DrawTriangle(QPainter& p, const QRectF& box, Arrow dir, const QColor& fill)
 // calls it when it is made.
 void UseNearFontsForMissingOnes();
 
+// A disabled control is drawn greyed, as the platform greys the pictures of its own disabled
+// controls: the control's whole drawing, its parts included, goes through the style's filter
+// for disabled pictures. An enabled control is drawn exactly as before. Every control calls
+// it when it is made; it follows the control's enabled state from then on, also when a
+// container disables it.
+void GreyWhenDisabled(QWidget* control);
+
 // The pointing hand shown over the controls' buttons, arrows and images.
 QCursor HandCursor();
 

@@ -1,7 +1,12 @@
 #pragma once
 // What the tests of the three control libraries share.
+#include <QColor>
+#include <QImage>
 #include <QString>
+#include <QTest>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "velbric/controls/properties.h"
@@ -22,6 +27,53 @@ void KeepsItsOwnEnabledInADisabledContainer() {
   box.setEnabled(true);
   c->setEnabled(false);
   EXPECT_FALSE(c->Enabled());
+}
+
+// The control as the screen shows it, over its window's background.
+inline QImage Drawn(QWidget* c) {
+  return c->window()->grab(QRect(c->mapTo(c->window(), QPoint()), c->size())).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The most any channel of a pixel stands out from the others (0 for greys) and the darkest
+// grey level in a picture.
+inline int MostColour(const QImage& image) {
+  int most = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      most = std::max(most, std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}));
+    }
+  return most;
+}
+inline int Darkest(const QImage& image) {
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  return darkest;
+}
+
+// Disabled, by itself or by its container, the control is drawn greyed as the platform
+// greys its own disabled controls: no colour is left and nothing is black. Enabled again, it
+// is drawn exactly as before.
+template <class Control>
+void DrawnGreyedWhileDisabled(const std::function<void(Control*)>& prepare = {}) {
+  QWidget box;
+  auto* c = new Control(&box);
+  if (prepare) prepare(c);
+  box.resize(c->size() + QSize(4, 4));
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  const QImage enabled = Drawn(c);
+  ASSERT_TRUE(MostColour(enabled) > 100 || Darkest(enabled) < 40) << "an enabled drawing with colour or black";
+  for (QWidget* off : {static_cast<QWidget*>(c), &box}) {
+    off->setEnabled(false);
+    const QImage disabled = Drawn(c);
+    EXPECT_NE(disabled, enabled);
+    EXPECT_LE(MostColour(disabled), 24);
+    EXPECT_GE(Darkest(disabled), 64);
+    off->setEnabled(true);
+    EXPECT_EQ(Drawn(c), enabled);
+  }
 }
 
 }  // namespace velbric::controls

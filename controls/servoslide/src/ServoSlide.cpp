@@ -50,6 +50,7 @@ kit::PicturePart* MakeArrow(QWidget* parent, kit::Arrow dir, QRect r) {
 
 ServoSlide::ServoSlide(QWidget* parent) : QWidget(parent) {
   kit::UseNearFontsForMissingOnes();
+  kit::GreyWhenDisabled(this);
   setFixedSize(kWidth, kHeight);
   setAttribute(Qt::WA_NoMousePropagation);
   label1_ = MakeBox(this, QStringLiteral("0"), kit::PxRect(30, 30, 345, 200));

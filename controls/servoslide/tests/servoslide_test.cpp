@@ -215,11 +215,22 @@ TEST_F(SlideTest, PropertiesNotifyAndSaveOnlyWhatDiffers) {
   EXPECT_EQ(other.Caption(), "12");
   EXPECT_EQ(other.Font(), f);
   EXPECT_EQ(other.ForeColor(), 5);
-  EXPECT_EQ(QColor(other.grab().toImage().pixel(0, 80)), QColor(Qt::black));  // the border line
+  // The border line: greyed while the control is disabled, black once it is enabled.
+  const QImage greyed = other.grab().toImage();
+  EXPECT_LT(qGray(greyed.pixel(0, 80)), qGray(greyed.pixel(3, 80)) - 60);
+  other.SetEnabled(true);
+  EXPECT_EQ(QColor(other.grab().toImage().pixel(0, 80)), QColor(Qt::black));
 }
 
 
 TEST(SlideEnabled, OwnStateInADisabledContainer) { KeepsItsOwnEnabledInADisabledContainer<ServoSlide>(); }
 
+}  // namespace
+}  // namespace velbric::controls
+
+namespace velbric::controls {
+namespace {
+// The sliders of the motor window while a script runs take no input and look it.
+TEST(SlideEnabled, DrawnGreyedWhileDisabled) { DrawnGreyedWhileDisabled<ServoSlide>(); }
 }  // namespace
 }  // namespace velbric::controls

@@ -10,6 +10,7 @@ namespace velbric::controls {
 
 ControlSurface::ControlSurface(QWidget* parent) : QWidget(parent) {
   kit::UseNearFontsForMissingOnes();
+  kit::GreyWhenDisabled(this);
   setMouseTracking(true);
   setAttribute(Qt::WA_NoMousePropagation);
 }

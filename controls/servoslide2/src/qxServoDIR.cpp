@@ -40,6 +40,7 @@ QImage qxServoDIR::DirectionPicture(int direction) {
 
 qxServoDIR::qxServoDIR(QWidget* parent) : QWidget(parent) {
   kit::UseNearFontsForMissingOnes();
+  kit::GreyWhenDisabled(this);
   // Always 390 x 390 twips, whatever size a host gives it.
   setFixedSize(kSize, kSize);
   setAttribute(Qt::WA_NoMousePropagation);

@@ -361,3 +361,15 @@ TEST(LibraryEnabled, OwnStateInADisabledContainer) {
 
 }  // namespace
 }  // namespace velbric::controls
+
+namespace velbric::controls {
+namespace {
+// The three controls of the library take no input while disabled and look it (the zero
+// windows' up/down controls before Read).
+TEST(Slide2LibraryEnabled, EveryControlIsDrawnGreyedWhileDisabled) {
+  DrawnGreyedWhileDisabled<qxServoSlide2>([](qxServoSlide2* c) { c->SetScrollView(true); });
+  DrawnGreyedWhileDisabled<qxServoUpDown>();
+  DrawnGreyedWhileDisabled<qxServoDIR>();
+}
+}  // namespace
+}  // namespace velbric::controls

@@ -222,6 +222,13 @@ frmFirst::frmFirst(const QString& iniPath, QWidget* parent) : QDialog(parent), i
     cmbCOMM_->setObjectName(QStringLiteral("cmbCOMM"));
     for (int i = 1; i <= 16; ++i) cmbCOMM_->addItem(QString::number(i));
     ch->addWidget(cmbCOMM_);
+    // The device the chosen port opens, as Set Port shows it.
+    auto* device = new QLabel(comm);
+    device->setObjectName(QStringLiteral("lblDevice"));
+    ch->addWidget(device);
+    const auto showDevice = [this, device] { device->setText(SerialPortDevice(cmbCOMM_->currentIndex() + 1)); };
+    connect(cmbCOMM_, &QComboBox::currentIndexChanged, device, showDevice);
+    showDevice();
     ch->addStretch(1);
     v->addWidget(comm);
     v->addStretch(1);

@@ -249,12 +249,12 @@ void frmPort::textToSlider(QLineEdit* text, QSlider* slider) {
   syncing_ = false;
 }
 
-void frmPort::showDevice() {
-  const QString overridden = qEnvironmentVariable("VELBRIC_SERIAL_DEVICE");
-  lblDevice_->setText(overridden.isEmpty()
-                          ? link::CommControl::DeviceForPort(cmbComm_->currentIndex() + 1,
-                                                             link::CommControl::SerialDevices())
-                          : overridden);
+void frmPort::showDevice() { lblDevice_->setText(SerialPortDevice(cmbComm_->currentIndex() + 1)); }
+
+QString SerialPortDevice(int port) {
+  QString device = qEnvironmentVariable("VELBRIC_SERIAL_DEVICE");
+  if (device.isEmpty()) device = link::CommControl::DeviceForPort(port, link::CommControl::SerialDevices());
+  return device.isEmpty() ? QStringLiteral("-") : device;
 }
 
 void frmPort::cmdSWcal_Click() {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -12,6 +13,7 @@
 
 #include "ui_fixture.h"
 #include "velbric/linkui/frmFirst.h"
+#include "velbric/linkui/frmPort.h"
 #include "velbric/linkui/link_windows.h"
 #include "velbric/test_home.h"
 
@@ -195,4 +197,31 @@ TEST_F(FirstRunTest, TheWindowManagersCloseRequestIsIgnoredUntilEnd) {
   });
   EXPECT_TRUE(RunFirstRunWizard(nullptr, ini));
   EXPECT_EQ(ReadAll(ini), Expected(3, 1));
+}
+
+// The port step shows, beside the port number, the device that port opens, as Set Port
+// shows it beside "COMn", and follows the choice.
+TEST_F(FirstRunTest, ThePortStepShowsTheDeviceAsSetPortDoes) {
+  StartOffline(4);
+  frmFirst w(ini);
+  w.show();
+  Click(w.cmdNext(0));
+  auto* device = w.findChild<QLabel*>(QStringLiteral("lblDevice"));
+  ASSERT_NE(device, nullptr);
+  EXPECT_TRUE(device->isVisible());
+  for (const char* overridden : {"", "/dev/pts/77"}) {
+    qputenv("VELBRIC_SERIAL_DEVICE", overridden);
+    for (int index : {0, 3, 15}) {
+      SCOPED_TRACE(testing::Message() << overridden << " COM" << index + 1);
+      QTest::keyClick(w.cmbCOMM(), Qt::Key_Home);
+      for (int i = 0; i < index; ++i) QTest::keyClick(w.cmbCOMM(), Qt::Key_Down);
+      ASSERT_EQ(w.cmbCOMM()->currentIndex(), index);
+      comm->SetCommPort(index + 1);
+      frmPort setPort(*io);
+      EXPECT_EQ(device->text(), setPort.lblDevice()->text());
+      EXPECT_FALSE(device->text().isEmpty());
+      if (*overridden) EXPECT_EQ(device->text(), overridden);
+    }
+  }
+  qunsetenv("VELBRIC_SERIAL_DEVICE");
 }

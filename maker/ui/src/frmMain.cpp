@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "controls.h"
+#include "velbric/icons.h"
 #include "velbric/localise.h"
 #include "velbric/maker/frmLoadPicture.h"
 #include "velbric/messages.h"
@@ -181,6 +182,7 @@ FrmMain::FrmMain(QWidget* parent) : QWidget(parent) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setObjectName(QStringLiteral("frmMain"));
+  setWindowIcon(ProjectIcon(QStringLiteral("Forvex")));  // its dialogs show it too
   buildControls();
 
   // Start-up.
@@ -234,7 +236,7 @@ void FrmMain::buildControls() {
   cmdNew_ = MakeControl<QPushButton>(this, "cmdNew", kStrNew, {8, 4, 161, 25});
   cmdLoad_ = MakeControl<QPushButton>(this, "cmdLoad", kStrLoad, {8, 32, 161, 25});
   cmdSave_ = MakeControl<QPushButton>(this, "cmdSave", kStrSave, {8, 60, 161, 25});
-  line1_ = MakeControl<QFrame>(this, "Line1", 0, {8, 87, 160, 2});
+  line1_ = MakeControl<QFrame>(this, "Line1", 0, {8, 88, 160, 2});  // at 1320 twips, clear of Save
   line1_->setFrameShape(QFrame::HLine);
   line1_->setFrameShadow(QFrame::Sunken);
   chkUse_ = MakeControl<WrapCheckBox>(this, "chkUse", kStrUse, {12, 92, 168, 34});

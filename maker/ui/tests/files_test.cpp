@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "maker_fixture.h"
+#include "velbric/icons.h"
 #include "velbric/maker/frmLoadPicture.h"
 
 namespace velbric::maker::test {
@@ -223,6 +224,15 @@ TEST_F(MakerFiles, ClosingStaysOpenWhenTheSaveFails) {
   EXPECT_TRUE(main->isVisible());
   EXPECT_EQ(messages->shown.size(), 2u);  // the question and the failure
   EXPECT_TRUE(main->changed());
+}
+
+// The program's own icon on its window and on its picture dialog.
+TEST_F(MakerFiles, WindowAndPictureDialogShowTheProgramsIcon) {
+  Start();
+  const QImage own = ProjectIcon(QStringLiteral("Forvex")).pixmap(32, 32).toImage();
+  ASSERT_FALSE(own.isNull());
+  EXPECT_EQ(main->windowIcon().pixmap(32, 32).toImage(), own);
+  withPictureDialog([&](FrmLoadPicture* d) { EXPECT_EQ(d->windowIcon().pixmap(32, 32).toImage(), own); });
 }
 
 TEST_F(MakerFiles, PictureDialogListsPreviewsAndTakesThePicture) {

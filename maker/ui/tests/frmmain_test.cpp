@@ -55,6 +55,17 @@ TEST_F(MakerWindow, StartsOnTheDefaultLayoutWithoutASavedFile) {
   }
 }
 
+// The separator under Save Setting keeps clear of the button: it lies at its designed
+// 1320 twips, with the button's edge and the use box's caption each a few pixels away.
+TEST_F(MakerWindow, TheSeparatorKeepsClearOfTheButtonAbove) {
+  Start();
+  auto* line = main->findChild<QFrame*>(QStringLiteral("Line1"));
+  ASSERT_NE(line, nullptr);
+  if (main->twipsPerPixelY() == 15) EXPECT_EQ(line->y(), 88);
+  EXPECT_GE(line->geometry().top() - main->cmdSave()->geometry().bottom(), 4);
+  EXPECT_GE(main->chkUse()->geometry().top() - line->geometry().bottom(), 2);
+}
+
 TEST_F(MakerWindow, EveryCaptionFitsItsControlInEveryLanguage) {
   for (UiLanguage lang : {UiLanguage::English, UiLanguage::Korean, UiLanguage::Japanese, UiLanguage::Chinese}) {
     SetUiLanguageOverride(lang);

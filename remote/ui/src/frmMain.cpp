@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include "velbric/compiler/qt_host.h"
@@ -18,6 +19,7 @@
 #include "velbric/remoteui/remote_windows.h"
 #include "velbric/script/script_dialogs.h"
 #include "velbric/text.h"
+#include "velbric/window_helpers.h"
 
 namespace velbric::remoteui {
 
@@ -70,7 +72,21 @@ KeyPicture::KeyPicture(const QImage& picture, QWidget* parent) : QWidget(parent)
 
 void KeyPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (!picture_.isNull()) p.drawImage(rect(), picture_);
+  if (picture_.isNull()) return;
+  if (!pressed_) {
+    p.drawImage(rect(), picture_);
+    return;
+  }
+  p.drawImage(rect().translated(1, 1), picture_);
+  p.fillRect(rect(), QColor(0, 0, 0, 48));  // the key's outline (its mask) bounds the shade
+}
+
+void KeyPicture::setPressed(bool pressed) {
+  if (pressed == pressed_) return;
+  pressed_ = pressed;
+  const QPoint step = pressed ? QPoint(1, 1) : QPoint(-1, -1);
+  for (QWidget* label : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) label->move(label->pos() + step);
+  update();
 }
 
 void KeyPicture::mousePressEvent(QMouseEvent* e) { click_.press(e); }
@@ -209,7 +225,22 @@ void frmMain::RefreshButtonLabels() {
     const RemoteButton& b = settings_.Buttons[n - 1];
     l->setText(Utf8(b.Label).trimmed());
     l->setToolTip(Utf8(b.Tag));
+    fitLabel(n);
   }
+}
+
+void frmMain::fitLabel(int n) {
+  // The label's text lies wholly on the visible part of its key (its outline, in the label's
+  // coordinates): narrower or smaller letters where the key is too small for the text.
+  KeyPicture* key = pic(n);
+  ClickLabel* l = lblNum(n);
+  const QRegion outline = key->mask().isEmpty() ? QRegion(key->rect()) : key->mask().intersected(key->rect());
+  const QRegion area = outline.translated(-l->pos()).intersected(l->rect());
+  const QString text = l->text();
+  l->setFont(FittingFont(CourierNew(8.25), [&](const QFont& f) {
+    const QSize size = QFontMetrics(f).size(Qt::TextSingleLine, text);
+    return QRegion(QStyle::alignedRect(Qt::LeftToRight, l->alignment(), size, l->contentsRect())).subtracted(area).isEmpty();
+  }));
 }
 
 void frmMain::paintEvent(QPaintEvent*) {
@@ -226,14 +257,18 @@ void frmMain::paintEvent(QPaintEvent*) {
 
 void frmMain::SendButtonCommand(int n) {
   if (n < 1 || n > kButtonCount || linkBusy()) return;  // a press during a command waits for none
+  // The key shows pressed while its command runs.
+  pic(n)->setPressed(true);
   link_.OpenComm();
   if (link_.LinkErrNo != 0) {
+    pic(n)->setPressed(false);
     showPortError();
     return;
   }
   link_.WriteRamByte(kButtonVariableAddress, static_cast<uint8_t>(n));
   const int16_t error = link_.LinkErrNo;
   link_.CloseComm();
+  pic(n)->setPressed(false);
   // The controller did not take the key: say so, so the user does not wait for a motion.
   if (error != 0) link::ShowLinkError(error, this);
 }
@@ -330,7 +365,9 @@ void frmMain::BuildRemoteProgram(bool pcControl) {
                      .arg(Utf8(AddBackslash(folder) + kDownloadFileName), Utf8(error)),
                  QStringLiteral("Error"));
   building_ = false;
-  script::ShowScriptDownloadDialog(this, QString::fromLatin1(kRemoteProgramName), basic_.TotalBytes,
+  // Over the key settings window the download was asked for from, when it is open.
+  QWidget* over = SetBtnWindow() ? static_cast<QWidget*>(SetBtnWindow()) : this;
+  script::ShowScriptDownloadDialog(over, QString::fromLatin1(kRemoteProgramName), basic_.TotalBytes,
                                    [this](script::ScriptDownloadDialog& d) { return DownloadRemoteProgram(d); });
 }
 

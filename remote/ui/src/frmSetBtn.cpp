@@ -218,6 +218,11 @@ frmSet::frmSet(frmMain& main, frmSetBtn& owner, int n) : QDialog(&owner, kTitleO
   row("DVF file :", 960);
   txtfname_ = edit("txtfname", owner.cell(n, 2), 960, 5160);
   txtfname_->setReadOnly(true);
+  // It takes no typing and looks it: the window's colour behind its text.
+  QPalette locked = txtfname_->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    locked.setColor(group, QPalette::Base, locked.color(group, QPalette::Window));
+  txtfname_->setPalette(locked);
   cmdCMMD_ = new QPushButton(this);
   cmdCMMD_->setObjectName(QStringLiteral("cmdCMMD"));
   cmdCMMD_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));

@@ -76,6 +76,28 @@ TEST_F(Download, TheRemoteProgramIsGeneratedCompiledAndDownloaded) {
   EXPECT_NE(HomeFile("download.bas").find("A = REMOCON(1)\r\n"), std::string::npos);
 }
 
+// The download window comes up over the key settings window it was asked for from, not
+// over the small remote at the screen's edge.
+TEST_F(Download, TheDownloadWindowOpensOverTheKeySettings) {
+  NoPort();
+  ScriptedMessages messages;
+  StartRemote();
+  frmSetBtn* w = OpenSettings();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  QPoint centre;
+  const auto watch = OnModal([&](QWidget* modal) {
+    auto* d = qobject_cast<script::ScriptDownloadDialog*>(modal);
+    if (!d) return;
+    centre = d->frameGeometry().center();
+    QTest::keyClick(d, Qt::Key_Escape);
+  });
+  QTest::mouseClick(w->cmdDownload(), Qt::LeftButton);
+  const QPoint settings = w->frameGeometry().center();
+  EXPECT_LE((centre - settings).manhattanLength(), 4) << centre.x() << "," << centre.y();
+  EXPECT_TRUE(w->frameGeometry().contains(centre));
+}
+
 TEST_F(Download, ACompileErrorKeepsTheLastDownloadFile) {
   NoPort();
   ScriptedMessages messages;

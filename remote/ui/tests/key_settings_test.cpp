@@ -28,6 +28,19 @@ class KeySettings : public RemoteFixture {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
   }
+  // Opens key n's dialog by a double-click on its row and runs `steps` in it; false when no
+  // key dialog came up.
+  [[nodiscard]] bool InKeyDialog(frmSetBtn* w, int n, const std::function<void(frmSet*)>& steps) {
+    bool seen = false;
+    const auto watch = OnModal([&](QWidget* modal) {
+      auto* set = qobject_cast<frmSet*>(modal);
+      if (!set) return;
+      seen = true;
+      steps(set);
+    });
+    DoubleClickRow(w, n);
+    return seen;
+  }
 };
 
 TEST_F(KeySettings, TheGridShowsTheRecordsAndTheMode) {
@@ -95,11 +108,7 @@ TEST_F(KeySettings, OneKeysDialogEditsTheRecord) {
   messages.files = {std::nullopt, (home + "/missing.dvf"), QString::fromStdString(script), home + "/walk"};
   frmSetBtn* w = OpenSettings();
   ASSERT_NE(w, nullptr);
-  bool seen = false;
-  auto watch = OnModal([&](QWidget* modal) {
-    auto* set = qobject_cast<frmSet*>(modal);
-    ASSERT_NE(set, nullptr);
-    seen = true;
+  ASSERT_TRUE(InKeyDialog(w, 7, [&](frmSet* set) {
     EXPECT_EQ(set->lblno()->text(), "7");
     EXPECT_TRUE(set->txtfname()->isReadOnly());
     QTest::mouseClick(set->cmdCMMD(), Qt::LeftButton);  // cancelled
@@ -114,9 +123,7 @@ TEST_F(KeySettings, OneKeysDialogEditsTheRecord) {
     set->txtLabel()->setText("  Walk  ");
     set->txtTag()->setText(" go ");
     QTest::mouseClick(set->cmdOK(), Qt::LeftButton);
-  });
-  DoubleClickRow(w, 7);
-  ASSERT_TRUE(seen);
+  }));
   EXPECT_EQ(main->RemoteButtons()[6].Label, "Walk");
   EXPECT_EQ(main->RemoteButtons()[6].File, script);
   EXPECT_EQ(main->RemoteButtons()[6].Tag, "go");
@@ -125,8 +132,8 @@ TEST_F(KeySettings, OneKeysDialogEditsTheRecord) {
 
   // A key of the small remote opens the same dialog; Cancel changes nothing, and the
   // browse result is dropped with it.
-  seen = false;
-  watch = OnModal([&](QWidget* modal) {
+  bool seen = false;
+  auto watch = OnModal([&](QWidget* modal) {
     auto* set = qobject_cast<frmSet*>(modal);
     ASSERT_NE(set, nullptr);
     seen = true;
@@ -143,6 +150,26 @@ TEST_F(KeySettings, OneKeysDialogEditsTheRecord) {
   QTest::mouseClick(w->cmdClose(), Qt::LeftButton);
   EXPECT_EQ(main->lblNum(7)->text(), "Walk");
   EXPECT_EQ(main->lblNum(7)->toolTip(), "go");
+}
+
+// The script-file field, which takes no typing, looks it: it shows the window's colour
+// where the fields that take typing show the text-field colour.
+TEST_F(KeySettings, TheScriptFileFieldLooksReadOnly) {
+  NoPort();
+  ScriptedMessages messages;
+  StartRemote();
+  frmSetBtn* w = OpenSettings();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(InKeyDialog(w, 3, [](frmSet* set) {
+    const auto inside = [](QLineEdit* field) {
+      return field->grab().toImage().pixelColor(field->width() - 6, field->height() / 2);
+    };
+    EXPECT_TRUE(set->txtfname()->isReadOnly());
+    EXPECT_EQ(inside(set->txtfname()), set->palette().color(QPalette::Window));
+    EXPECT_NE(inside(set->txtfname()), inside(set->txtLabel()));
+    EXPECT_EQ(inside(set->txtLabel()), inside(set->txtTag()));
+    QTest::keyClick(set, Qt::Key_Escape);
+  }));
 }
 
 // The remote closed (a termination request) while a key's dialog is open over the key

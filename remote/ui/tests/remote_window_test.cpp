@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <cstring>
 
 #include "remote_fixture.h"
 #include "velbric/remote/remote_layout.h"
@@ -63,6 +65,33 @@ TEST_F(RemoteFixture, LabelsAndTooltipsFollowTheSettings) {
   EXPECT_EQ(main->pos(), QPoint(132, 132));  // 1980 twips
 }
 
+// A key's label lies wholly on its key, four-letter words on the small keys, the round
+// keys and the tall side keys included; a label that fits keeps the remote's font.
+TEST_F(RemoteFixture, EveryLabelLiesWhollyOnItsKey) {
+  NoPort();
+  const std::pair<int, const char*> labels[] = {{1, "Walk"}, {2, "Wave"}, {13, "Turn"}, {14, "Left"},
+                                                {15, "Kick"}, {16, "Halt"}, {19, "Stop"}, {25, "Go"},
+                                                {26, "Sit"}, {11, "Fwd"}, {3, "3"}};
+  std::string ini;
+  for (const auto& [n, text] : labels) ini += QStringLiteral("[BTN_%1]\r\nBT_%1_LABEL=%2\r\n").arg(n, 2, 10, QLatin1Char('0')).arg(text).toStdString();
+  WriteHomeFile("plt.ini", ini);
+  ScriptedMessages messages;
+  StartRemote();
+  const QFont remoteFont = main->lblNum(32)->font();
+  for (const auto& [n, text] : labels) {
+    SCOPED_TRACE(text);
+    ClickLabel* l = main->lblNum(n);
+    KeyPicture* key = main->pic(n);
+    ASSERT_EQ(l->text(), text);
+    const QRect shown = QStyle::alignedRect(Qt::LeftToRight, l->alignment(),
+                                            l->fontMetrics().size(Qt::TextSingleLine, l->text()), l->contentsRect());
+    const QRegion onKey = key->mask().intersected(key->rect()).translated(-l->pos());
+    EXPECT_TRUE(QRegion(shown).subtracted(onKey).isEmpty()) << shown.x() << "," << shown.y() << " " << shown.width()
+                                                            << "x" << shown.height();
+    if (std::strlen(text) == 1) EXPECT_EQ(l->font(), remoteFont);
+  }
+}
+
 TEST_F(RemoteFixture, AKeyWritesItsNumberIntoTheProgramsVariable) {
   StartController();
   ScriptedMessages messages;
@@ -120,6 +149,30 @@ TEST_F(RemoteFixture, ACloseDuringAKeyCommandComesAfterIt) {
   EXPECT_TRUE(unloaded.wait(2000));
   EXPECT_FALSE(main->isVisible());
   EXPECT_NE(HomeFile("plt.ini").find("COMMtimeout= 300\r\n"), std::string::npos);
+}
+
+// A pressed key is drawn pressed while its command runs and comes back up after it.
+TEST_F(RemoteFixture, AKeyShowsPressedWhileItsCommandRuns) {
+  StartController();
+  ScriptedMessages messages;
+  StartRemote();
+  for (int n : {1, 13, 16}) {
+    SCOPED_TRACE(n);
+    const QRect place = main->pic(n)->geometry();
+    const QImage up = main->grab(place).toImage();
+    bool waiting = false;
+    QImage during;
+    QTimer::singleShot(0, [&] {  // runs inside the command's first wait
+      waiting = main->link().InsideWait();
+      during = main->grab(place).toImage();
+    });
+    QTest::mouseClick(main->pic(n), Qt::LeftButton, {}, main->pic(n)->rect().center());
+    EXPECT_TRUE(waiting);
+    EXPECT_NE(during, up);
+    EXPECT_EQ(main->grab(place).toImage(), up);
+  }
+  EXPECT_TRUE(sim->WaitIdle());
+  EXPECT_EQ(sim->PlayedKeys(), (std::vector<uint8_t>{1, 13, 16}));
 }
 
 TEST_F(RemoteFixture, TheWindowMovesByTheDragOnRelease) {

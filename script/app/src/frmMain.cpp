@@ -23,6 +23,7 @@
 #include "velbric/codepage.h"
 #include "velbric/compiler/qt_host.h"
 #include "velbric/controls/ServoSlide.h"
+#include "velbric/icons.h"
 #include "velbric/ini.h"
 #include "velbric/linkui/link_windows.h"
 #include "velbric/localise.h"
@@ -33,6 +34,7 @@
 #include "velbric/script/script_dialogs.h"
 #include "velbric/script/script_program.h"
 #include "velbric/settings.h"
+#include "velbric/status_panels.h"
 #include "velbric/text.h"
 #include "velbric/window_helpers.h"
 
@@ -118,6 +120,7 @@ frmMain::frmMain(QString settingsFile, QWidget* parent)
       link_(io_) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(kCaption);
+  setWindowIcon(ProjectIcon(QStringLiteral("Dravanelle")));  // its dialogs show it too
   UseScriptLinkTimings(io_);
   compiler::AttachQtHost(basic_);
   host_ = std::make_unique<Host>(*this);
@@ -210,18 +213,16 @@ void frmMain::buildMenus() {
 }
 
 void frmMain::buildStatusBar() {
-  const QString texts[6] = {QStringLiteral("2008"), QStringLiteral("2009"), QStringLiteral("2010"),
-                            QStringLiteral("CAPS"), QStringLiteral("INS"), QStringLiteral("NUM")};
-  for (int i = 0; i < 6; ++i) {
-    panels_[i] = new QLabel(texts[i], statusBar());
-    panels_[i]->setObjectName(QStringLiteral("stBar(%1)").arg(i + 1));
-    panels_[i]->setFrameShape(QFrame::Panel);
-    panels_[i]->setFrameShadow(QFrame::Sunken);
-    if (i == 0)
-      statusBar()->addWidget(panels_[i], 1);
-    else
-      statusBar()->addPermanentWidget(panels_[i]);
-  }
+  statusPanels_ = new StatusPanels(statusBar());
+  for (int i = 0; i < 6; ++i) panels_[std::size_t(i)] = statusPanels_->panel(i + 1);
+  // No editor here keeps an insert mode: the panel follows the Insert key.
+  statusPanels_->followInsertKey(this);
+}
+
+void frmMain::ShowCursorPosition() {
+  // The step list's cursor is its current step, in the step text column.
+  const ScriptGrid& g = script_->grid();
+  panels_[1]->setText(CursorPositionText(g.CurrentStep(), 1, g.Rows() - 1));
 }
 
 void frmMain::wireScript() {
@@ -247,6 +248,9 @@ void frmMain::wireScript() {
     StepDoubleClicked();
   });
   connect(motors_, &frmMotorWindow::ServoChange, this, &frmMain::onServoChange);
+  // Every change of the steps or of the current step reaches the view through the model.
+  connect(s->model(), &QAbstractItemModel::modelReset, this, &frmMain::ShowCursorPosition);
+  connect(s->model(), &QAbstractItemModel::dataChanged, this, &frmMain::ShowCursorPosition);
   connect(nav_, &frmNav::scriptChosen, this, [this](const QString& path) {
     if (ScriptChanged && !askSaveChanges()) return;
     OpenScriptFile(path);
@@ -303,6 +307,7 @@ void frmMain::Start() {
   ScriptName = kUntitled;
   ShowScriptCaption();
   ScriptChanged = false;
+  ShowCursorPosition();
   SelectController(startConType_);
 }
 

@@ -1,6 +1,7 @@
 // Dravanelle: the script motion program.
 #include <QApplication>
 
+#include "velbric/icons.h"
 #include "velbric/localise.h"
 #include "velbric/script/dravanelle.h"
 #include "velbric/window_helpers.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Dravanelle"));
   velbric::LoadToolkitTranslations();
+  app.setWindowIcon(velbric::ProjectIcon(QStringLiteral("Dravanelle")));
   velbric::script::frmMain w;
   w.Start();
   w.show();

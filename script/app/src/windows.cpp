@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "velbric/columns.h"
 #include "velbric/controls/ServoSlide.h"
 #include "velbric/paths.h"
 #include "velbric/script/dravanelle.h"
@@ -395,6 +396,7 @@ void frmNav::Refill() {
     auto* item = new QTreeWidgetItem(File1, {name, folder});
     item->setIcon(0, icons.icon(fi));
   }
+  WidenColumnsToContents(File1);  // no file name is cut short
 }
 
 }  // namespace velbric::script

@@ -25,6 +25,8 @@
 
 #include "link_fixture.h"
 #include "velbric/controls/ServoSlide.h"
+#include "velbric/icons.h"
+#include "velbric/keyboard_locks.h"
 #include "velbric/messages.h"
 #include "velbric/savefile.h"
 #include "velbric/script/dravanelle.h"
@@ -569,4 +571,84 @@ TEST(DravanelleNavigator, DriveBoxFollowsTheFolderAndEnterListsAFolder) {
   EXPECT_EQ(nav.Path().toStdString(), home + "/sub");
   ASSERT_EQ(nav.File1->topLevelItemCount(), 1);
   EXPECT_EQ(nav.File1->topLevelItem(0)->text(0), QStringLiteral("walk.dvf"));
+}
+
+// The program's own icon on its window and on the dialogs it opens.
+TEST_F(DravanelleTest, WindowAndDialogsShowTheProgramsIcon) {
+  Launch();
+  const QImage own = ProjectIcon(QStringLiteral("Dravanelle")).pixmap(32, 32).toImage();
+  ASSERT_FALSE(own.isNull());
+  EXPECT_EQ(w->windowIcon().pixmap(32, 32).toImage(), own);
+  QImage dialogIcon;
+  QTimer seen;
+  QObject::connect(&seen, &QTimer::timeout, [&] {
+    QWidget* d = QApplication::activeModalWidget();
+    if (!d) return;
+    seen.stop();
+    dialogIcon = d->windowIcon().pixmap(32, 32).toImage();
+    QTest::keyClick(d, Qt::Key_Escape);
+  });
+  seen.start(10);
+  Item("mnuPort")->trigger();
+  EXPECT_EQ(dialogIcon, own);
+}
+
+// CAPS and NUM follow the lock keys, INS the Insert key, and the cursor-position panel the
+// current step of the step list, as the IDE's panels follow its editor.
+TEST_F(DravanelleTest, StatusPanelsFollowTheKeyboardAndTheCurrentStep) {
+  KeyboardLocks locks{true, false};
+  SetKeyboardLocksReader([&]() -> std::optional<KeyboardLocks> { return locks; });
+  const std::unique_ptr<void, void (*)(void*)> restore(&locks, [](void*) { SetKeyboardLocksReader({}); });
+  Launch();
+  QLabel* caps = w->statusPanel(4);
+  QLabel* ins = w->statusPanel(5);
+  QLabel* num = w->statusPanel(6);
+  EXPECT_TRUE(caps->isEnabled());
+  EXPECT_FALSE(num->isEnabled());
+  locks = {false, true};
+  QTest::keyClick(w->script()->ScriptGridView, Qt::Key_NumLock);
+  EXPECT_FALSE(caps->isEnabled());
+  EXPECT_TRUE(num->isEnabled());
+
+  EXPECT_TRUE(ins->isEnabled());
+  QTest::keyClick(w->script()->ScriptGridView, Qt::Key_Insert);
+  EXPECT_FALSE(ins->isEnabled());
+  QTest::keyClick(w->script()->txtGotoLine, Qt::Key_Insert);
+  EXPECT_TRUE(ins->isEnabled());
+
+  EXPECT_EQ(w->statusPanel(2)->text(), "1Ln, 1Col (Total 1Lines)");
+  Click(w->script()->cmdDelay);
+  Click(w->script()->cmdGoto);
+  EXPECT_EQ(w->statusPanel(2)->text(), "3Ln, 1Col (Total 3Lines)");
+  ClickRow(1);
+  EXPECT_EQ(w->statusPanel(2)->text(), "1Ln, 1Col (Total 3Lines)");
+  Item("deleteline")->trigger();
+  EXPECT_EQ(w->statusPanel(2)->text(), "1Ln, 1Col (Total 2Lines)");
+}
+
+// The file list's columns are as wide as the names and folders they show, so names that
+// begin alike are told apart; short names keep the designed inch.
+TEST(DravanelleNavigator, FileColumnsFitWhatTheyShow) {
+  EnglishTexts english;
+  const std::string home = test::MakeTempDir("dravcols");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home + "/short")));
+  ASSERT_TRUE(WriteFileAtomic(home + "/short/a.dvf", kHeader + "\r"));
+  for (const char* name : {"/big_walking_motion_one.dvf", "/big2_walking_motion_two.dvf"})
+    ASSERT_TRUE(WriteFileAtomic(home + name, kHeader + "\r"));
+  frmNav nav;
+  nav.resize(300, 500);
+  nav.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+  const int designed = nav.File1->columnWidth(0);
+  nav.SetPath(QString::fromStdString(home + "/short"));
+  EXPECT_EQ(nav.File1->columnWidth(0), designed);
+  nav.SetPath(QString::fromStdString(home));
+  ASSERT_EQ(nav.File1->topLevelItemCount(), 2);
+  const QFontMetrics fm(nav.File1->font());
+  for (int i = 0; i < 2; ++i) {
+    const QTreeWidgetItem* item = nav.File1->topLevelItem(i);
+    EXPECT_GE(nav.File1->columnWidth(0), fm.horizontalAdvance(item->text(0)) + nav.File1->style()->pixelMetric(QStyle::PM_SmallIconSize) + 4)
+        << item->text(0).toStdString();
+    EXPECT_GE(nav.File1->columnWidth(1), fm.horizontalAdvance(item->text(1)) + 4);
+  }
 }

@@ -136,13 +136,7 @@ ScriptPortDialog::ScriptPortDialog(link::QxIO& io, QWidget* parent, Placement pl
   showDevice();
 }
 
-void ScriptPortDialog::showDevice() {
-  const QString overridden = qEnvironmentVariable("VELBRIC_SERIAL_DEVICE");
-  QString device = overridden;
-  if (device.isEmpty() && cmbComm_->currentIndex() >= 0)
-    device = link::CommControl::DeviceForPort(cmbComm_->currentIndex() + 1, link::CommControl::SerialDevices());
-  lblDevice_->setText(device.isEmpty() ? QStringLiteral("-") : device);
-}
+void ScriptPortDialog::showDevice() { lblDevice_->setText(linkui::SerialPortDevice(cmbComm_->currentIndex() + 1)); }
 
 void ScriptPortDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);

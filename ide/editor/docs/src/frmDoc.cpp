@@ -17,6 +17,7 @@
 #include "velbric/editor_globals.h"
 #include "velbric/messages.h"
 #include "velbric/paths.h"
+#include "velbric/status_panels.h"
 #include "velbric/text.h"
 
 namespace velbric {
@@ -177,9 +178,7 @@ void FrmDoc::onSelectionChanged() {
   FrmMain& main = docs_.main();
   r = rt->GetSelectionRange(true);
   if (QLabel* panel = main.statusPanel(2)) {
-    panel->setText(QString::number(r.EndLineNo + 1) + LoadText(3171) + QStringLiteral(", ") +
-                   QString::number(r.EndColNo) + LoadText(3172) + LoadText(3173) + QString::number(rt->LineTotal()) +
-                   LoadText(3174));
+    panel->setText(CursorPositionText(r.EndLineNo + 1, r.EndColNo, rt->LineTotal()));
   }
   rt->setLineHighlight(main.highlightLine ? r.EndLineNo : -1);
   // The caret-line history.

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "velbric/columns.h"
 #include "velbric/docs/documents.h"
 #include "velbric/docs/frmDoc.h"
 #include "velbric/editor_control.h"
@@ -189,6 +190,8 @@ void FrmNav::ShowIcons() {
   QFileIconProvider icons;
   for (int i = 0; i < File1->topLevelItemCount() && i < int(iconKeys_.size()); ++i)
     File1->topLevelItem(i)->setIcon(0, icons.icon(QFileInfo(iconKeys_[std::size_t(i)])));
+  // Names such as "big" and "big2" that begin alike are told apart: nothing is cut short.
+  WidenColumnsToContents(File1);
 }
 
 void FrmNav::ClearFileList() {
@@ -262,6 +265,7 @@ void FrmNav::applyLayout(const NavPaneLayout& l) {
   width(File1, 2, l.DateWidth);
   width(Label1, 0, l.LabelWidth);
   width(Label1, 1, l.LineWidth);
+  WidenColumnsToContents(File1);  // the stored widths, or wider where the files need it
   if (l.Vert > 0) {
     const int total = std::max(imgSize->height(), Px(l.Vert) + Px(kMinSplit));
     imgSize->setSizes({Px(l.Vert), std::max(Px(kMinSplit), total - Px(l.Vert))});

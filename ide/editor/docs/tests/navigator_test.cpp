@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include "docs_fixture.h"
@@ -96,6 +97,37 @@ TEST_F(NavigatorTest, LabelLineOutsideTheActiveDocumentDoesNothing) {
   EXPECT_EQ(active()->rt->GetSelectionRange(true).EndLineNo, 1);
   nav->gotoLabelItem(nav->Label1->topLevelItem(1));
   EXPECT_EQ(active()->rt->GetSelectionRange(true).EndLineNo, 0);
+}
+
+// Each column of the file list is as wide as what it shows: long names that begin alike
+// ("big..." and "big2...") are told apart, sizes and dates are whole; a list whose texts fit
+// the remembered widths keeps them.
+TEST_F(NavigatorTest, FileColumnsFitWhatTheyShow) {
+  FrmNav* nav = docs->navigator();
+  NavPaneLayout l;
+  l.FileWidth = l.SizeWidth = l.DateWidth = 1000;
+  l.LabelWidth = l.LineWidth = 1000;
+  nav->applyLayout(l);
+  const int stored = nav->File1->columnWidth(0);
+  ASSERT_TRUE(QDir().mkpath(path("short")));
+  WriteAll(path("short/a.bas"), "END");
+  nav->setDirPath(path("short"));
+  EXPECT_EQ(nav->File1->columnWidth(0), stored);
+
+  ASSERT_TRUE(QDir().mkpath(path("long")));
+  const QString names[] = {"big_walking_program_one.bas", "big2_walking_program_two.bas"};
+  for (const QString& name : names) WriteAll(path("long/" + name), QByteArray(29800, 'x'));
+  nav->setDirPath(path("long"));
+  QTreeWidget* list = nav->File1;
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  const QFontMetrics fm(list->font());
+  for (int i = 0; i < 2; ++i) {
+    const QTreeWidgetItem* item = list->topLevelItem(i);
+    EXPECT_GE(list->columnWidth(0), fm.horizontalAdvance(item->text(0)) + list->style()->pixelMetric(QStyle::PM_SmallIconSize) + 4)
+        << item->text(0).toStdString();
+    for (int c = 1; c <= 2; ++c)
+      EXPECT_GE(list->columnWidth(c), fm.horizontalAdvance(item->text(c)) + 4) << item->text(c).toStdString();
+  }
 }
 
 TEST_F(NavigatorTest, LayoutRoundTrip) {

@@ -115,12 +115,16 @@ frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : QDialog(env.owner), env_
   txt_ = new QLineEdit(frmMode_);
   txt_->setGeometry(Tw(1710, 150, 285, 270));
 
+  // The border is drawn around the picture, so that none of the picture's pixels is lost to
+  // it and the sliders keep their places over the picture.
+  imageBorder_ = new QFrame(this);
+  imageBorder_->setFrameShape(QFrame::Box);
+  imageBorder_->setLineWidth(1);
   image_ = new QLabel(this);
-  image_->setFrameShape(QFrame::Box);
-  image_->setLineWidth(1);
   image_->setPixmap(BuiltInRobotPicture(RobotForm::ServoWindow));
   image_->move(2280 / kTwips, 150 / kTwips);
   image_->resize(kServoPictureWidth, kServoPictureHeight);
+  imageBorder_->setGeometry(image_->geometry().adjusted(-1, -1, 1, 1));
 
   for (int i = 0; i < kRobotMotors; ++i) {
     auto* s = LoadServoSlider(this);
@@ -165,6 +169,12 @@ bool frmMoveGantrel::load() {
   QApplication::processEvents();
   LocaliseForm(this);
   FlatControls(this);
+  // The Syncronization box ends before the small focus box beside it, its caption whole.
+  chkSync_->resize(txt_->x() - 2 - chkSync_->x(), chkSync_->height());
+  chkSync_->setFont(FittingFont(frmMode_->font(), [this](const QFont& f) {
+    chkSync_->setFont(f);
+    return chkSync_->sizeHint().width() <= chkSync_->width();
+  }));
   linkFailed_ = false;
   link::QxIO& io = *env_.io;
   auto fail = [&]() {
@@ -182,6 +192,7 @@ bool frmMoveGantrel::load() {
   const RobotChoice choice = ChooseRobotDefinition(UserRobotEnabled(env_.settingsPath.toStdString()), io.Profile.ConType);
   setWindowTitle(LoadText(choice.captionId));
   LoadRobotDefinition(env_.programFolder, QString::fromStdString(choice.fileName), RobotForm::ServoWindow, image_);
+  imageBorder_->setGeometry(image_->geometry().adjusted(-1, -1, 1, 1));
   std::array<QWidget*, kRobotMotors> controls{};
   for (int i = 0; i < kRobotMotors; ++i) controls[static_cast<std::size_t>(i)] = servo_[static_cast<std::size_t>(i)];
   PlaceRobotControls(RobotForm::ServoWindow, image_, controls);

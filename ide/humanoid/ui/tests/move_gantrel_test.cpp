@@ -272,3 +272,36 @@ TEST_F(MoveGantrel, KoreanTextsAndTheWaitButton) {
   EXPECT_EQ(w->cmdWait()->text(), QStringLiteral("Wait"));  // the Korean table has no text 3213
   EXPECT_FALSE(w->cmdInsert()->text().isEmpty());
 }
+
+// The small focus box beside "Syncronization" stays clear of the caption, in every language.
+TEST_F(MoveGantrel, TheSyncCaptionAndTheFocusBoxStayApart) {
+  for (UiLanguage lang : {UiLanguage::English, UiLanguage::Korean, UiLanguage::Japanese, UiLanguage::Chinese}) {
+    SCOPED_TRACE(static_cast<int>(lang));
+    SetUiLanguageOverride(lang);
+    UserRobot({0});
+    Start(4);
+    frmMoveGantrel* w = OpenWindow();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->chkSync()->geometry().intersects(w->txt()->geometry()));
+    EXPECT_LE(w->chkSync()->sizeHint().width(), w->chkSync()->width());
+    w->close();
+    TearDown();
+  }
+}
+
+// The robot picture is shown whole, its border drawn around it, not over its edge pixels.
+TEST_F(MoveGantrel, ThePictureIsShownWholeInsideItsBorder) {
+  UserRobot({0});
+  Start(4);
+  frmMoveGantrel* w = OpenWindow();
+  ASSERT_TRUE(w);
+  QLabel* image = w->Image1();
+  const QImage picture = image->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(image->size(), picture.size());
+  const QRect place = image->geometry();
+  EXPECT_EQ(image->grab().toImage().convertToFormat(QImage::Format_RGB32), picture);
+  const QImage around = w->grab(place.adjusted(-1, -1, 1, 1)).toImage();
+  for (const QPoint p : {QPoint(0, around.height() / 2), QPoint(around.width() - 1, around.height() / 2),
+                         QPoint(around.width() / 2, 0), QPoint(around.width() / 2, around.height() - 1)})
+    EXPECT_LT(qGray(around.pixel(p)), 64) << p.x() << "," << p.y();
+}

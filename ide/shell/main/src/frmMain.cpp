@@ -34,12 +34,12 @@
 #include "velbric/mainwindow/about.h"
 #include "velbric/mainwindow/addons.h"
 #include "velbric/mainwindow/command_line.h"
-#include "lock_panels.h"
 #include "velbric/icons.h"
 #include "velbric/messages.h"
 #include "velbric/ini.h"
 #include "velbric/localise.h"
 #include "velbric/paths.h"
+#include "velbric/status_panels.h"
 #include "velbric/text.h"
 #include "velbric/window_helpers.h"
 
@@ -527,41 +527,11 @@ void FrmMain::buildLayout() {
   });
   navDocked = true;
 
-  static const struct {
-    int text;
-    const char* fixed;
-    int width;
-  } kPanels[6] = {{2008, nullptr, 0}, {2009, nullptr, 2200}, {2010, nullptr, 3000},
-                  {0, "CAPS", 600},   {0, "INS", 600},       {0, "NUM", 600}};
-  QStatusBar* bar = statusBar();
-  bar->setObjectName(QStringLiteral("stBar"));
-  for (int i = 0; i < 6; ++i) {
-    auto* p = new QLabel(bar);
-    p->setObjectName(QStringLiteral("panel%1").arg(i + 1));
-    p->setTextFormat(Qt::PlainText);
-    if (kPanels[i].text) {
-      SetTag(p, kPanels[i].text);
-      p->setText(LoadText(kPanels[i].text));
-    } else {
-      p->setText(QLatin1String(kPanels[i].fixed));
-      p->setAlignment(Qt::AlignCenter);
-    }
-    // A narrow window squeezes the panels to their minimums, the fixed ones never below what
-    // their text needs; the first gives up its room (its text cut) before any is drawn over
-    // its neighbour.
-    if (kPanels[i].width) p->setMinimumWidth(std::max(kPanels[i].width / kTwips, p->sizeHint().width()));
-    else p->setMinimumWidth(1);
-    p->setFrameShape(QFrame::StyledPanel);
-    p->setFrameShadow(QFrame::Sunken);
-    bar->addPermanentWidget(p, i == 0 ? 1 : 0);
-    panels_[i] = p;
-  }
-  new LockPanels(panels_[3], panels_[5], this);
+  statusPanels_ = new StatusPanels(statusBar());
+  for (int i = 0; i < 6; ++i) panels_[i] = statusPanels_->panel(i + 1);
 }
 
-void FrmMain::setInsertMode(bool inserting) {
-  if (panels_[4]) panels_[4]->setEnabled(inserting);
-}
+void FrmMain::setInsertMode(bool inserting) { statusPanels_->setInsertMode(inserting); }
 
 // ---------------------------------------------------------------- lookup
 

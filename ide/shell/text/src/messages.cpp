@@ -3,10 +3,19 @@
 #include "velbric/messages.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QTreeView>
+#include <algorithm>
 
+#include "velbric/columns.h"
 #include "velbric/text.h"
 
 namespace velbric {
@@ -89,6 +98,17 @@ Answer CloseAnswer(Buttons buttons) {
   return all.front();
 }
 
+// The width a box needs so that a window manager shows its whole title: the title in a bold
+// face, as title bars commonly write it, beside the window's icon and its buttons (room of
+// six lines' heights for them and the bar's padding). Never more than half the screen.
+int TitleWidth(const QWidget& box, const QString& title) {
+  QFont bold = box.font();
+  bold.setBold(true);
+  const int want = QFontMetrics(bold).horizontalAdvance(title) + 6 * QFontMetrics(box.font()).height();
+  const QScreen* screen = box.screen();
+  return screen ? std::min(want, screen->availableGeometry().width() / 2) : want;
+}
+
 class WidgetMessages : public MessageService {
  public:
   Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title) override {
@@ -99,6 +119,10 @@ class WidgetMessages : public MessageService {
       if (const QString caption = ButtonCaption(a); !caption.isEmpty()) b->setText(caption);
     }
     box.setDefaultButton(StandardOf(all.front()));
+    // The box sizes itself to its layout: a strut across the bottom keeps it as wide as its title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+      grid->addItem(new QSpacerItem(TitleWidth(box, title), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                    grid->rowCount(), 0, 1, grid->columnCount());
     box.setEscapeButton(box.button(StandardOf(CloseAnswer(buttons))));
     const int result = box.exec();
     for (Answer a : all)
@@ -112,6 +136,12 @@ class WidgetMessages : public MessageService {
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
+    // The dialog takes its width from its layout, the prompt's label its widest row.
+    if (auto* prompt = dialog.findChild<QLabel*>()) {
+      const int margins = dialog.style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
+                          dialog.style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+      prompt->setMinimumWidth(TitleWidth(dialog, title) - margins);
+    }
     if (const QString ok = ButtonCaption(Answer::Ok); !ok.isEmpty()) dialog.setOkButtonText(ok);
     if (const QString cancel = ButtonCaption(Answer::Cancel); !cancel.isEmpty()) dialog.setCancelButtonText(cancel);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -120,21 +150,32 @@ class WidgetMessages : public MessageService {
 
   std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder,
                                   const QString& fileName) override {
-    QString start = StartPath(folder, fileName);
-    QString name = QFileDialog::getOpenFileName(parent, title, start, QtFileFilter(filter));
-    if (name.isEmpty()) return std::nullopt;
-    return name;
+    return FileDialog(parent, QFileDialog::AcceptOpen, title, filter, StartPath(folder, fileName));
   }
 
   std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder,
                                   const QString& fileName) override {
-    QString start = StartPath(folder, fileName);
-    QString name = QFileDialog::getSaveFileName(parent, title, start, QtFileFilter(filter));
-    if (name.isEmpty()) return std::nullopt;
-    return name;
+    return FileDialog(parent, QFileDialog::AcceptSave, title, filter, StartPath(folder, fileName));
   }
 
  private:
+  static std::optional<QString> FileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
+                                           const QString& filter, const QString& start) {
+    QFileDialog dialog(parent, title, start, QtFileFilter(filter));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The toolkit's own dialog (where the desktop offers none): its detail columns fit the
+    // names, sizes, types and dates of each folder it shows.
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    if (details && files)
+      QObject::connect(files, &QFileSystemModel::directoryLoaded, details,
+                       [details] { WidenColumnsToContents(details); }, Qt::QueuedConnection);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QString name = dialog.selectedFiles().value(0);
+    if (name.isEmpty()) return std::nullopt;
+    return name;
+  }
   static QString StartPath(const QString& folder, const QString& fileName) {
     if (folder.isEmpty()) return fileName;
     if (fileName.isEmpty()) return folder;

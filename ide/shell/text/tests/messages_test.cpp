@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QStyle>
 
 #include "velbric/messages.h"
+#include "velbric/test_home.h"
 #include "velbric/text.h"
 
 using namespace velbric;
@@ -125,4 +130,99 @@ TEST(Messages, WidgetInputBox) {
       if (auto* d = qobject_cast<QInputDialog*>(w); d && d->isVisible()) d->reject();
   });
   EXPECT_EQ(Messages().inputBox(nullptr, QStringLiteral("Motor ID :")), std::nullopt);
+}
+
+// A box is wide enough for its whole title as a window manager writes it: in a bold face
+// beside the window's icon and its buttons (here at least five lines' heights together), so
+// a short text never leaves the title cut.
+TEST(Messages, WidgetBoxesAreWideEnoughForTheirTitles) {
+  struct Case {
+    const char* title;
+    const char* text;
+  };
+  const Case cases[] = {{"Download Error", "Problems on downloading."},
+                        {"Controller Information Error", "-4"},
+                        {"\xEB\x8B\xA4\xEC\x9A\xB4\xEB\xA1\x9C\xEB\x93\x9C \xEC\x98\xA4\xEB\xA5\x98 \xEC\xB0\xBD", "OK"}};
+  const auto needed = [](const QWidget* box) {
+    QFont bold = box->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 5 * QFontMetrics(box->font()).height();
+  };
+  for (const Case& c : cases) {
+    int width = 0, need = 0;
+    AnswerNextBox([&](QMessageBox* box) {
+      width = box->width();
+      need = needed(box);
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    Messages().message(nullptr, QString::fromUtf8(c.text), MessageService::Buttons::Ok, MessageService::Icon::None,
+                       QString::fromUtf8(c.title));
+    EXPECT_GE(width, need) << c.title;
+
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QInputDialog*>(w); d && d->isVisible()) {
+          width = d->width();
+          need = needed(d);
+          QTest::keyClick(d, Qt::Key_Escape);
+        }
+    });
+    Messages().inputBox(nullptr, QString::fromUtf8(c.text), QString::fromUtf8(c.title));
+    EXPECT_GE(width, need) << "input box " << c.title;
+  }
+}
+
+// The open and save dialogs' detail columns show each file's name, size and type whole
+// (not "29....KiB").
+TEST(Messages, FileDialogColumnsShowSizesAndTypesWhole) {
+  const QString dir = QString::fromStdString(velbric::test::MakeTempDir("filedialog"));
+  // Sizes of every kind of text: bytes, KiB with three figures, MiB, GiB (a sparse file).
+  const std::pair<const char*, qint64> files[] = {{"walk_program_number_one.bas", 298000},
+                                                  {"w.bas", 29800},
+                                                  {"wave.bas", 2980000},
+                                                  {"big.bas", 2980000000LL},
+                                                  {"tiny.bas", 298}};
+  for (const auto& [name, size] : files) {
+    QFile f(dir + QLatin1Char('/') + QLatin1String(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(size));
+  }
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    QStringList cut;
+    bool checked = false;
+    int tries = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QFileDialog* d = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* fd = qobject_cast<QFileDialog*>(w); fd && fd->isVisible()) d = fd;
+      if (!d) return;
+      auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(view, nullptr);
+      const QAbstractItemModel* model = view->model();
+      const QModelIndex root = view->rootIndex();
+      // Once the folder is listed with its sizes (and the dialog has fitted its columns).
+      bool ready = model->rowCount(root) == int(std::size(files));
+      for (int r = 0; ready && r < model->rowCount(root); ++r) ready = !model->index(r, 1, root).data().toString().isEmpty();
+      if (!ready && ++tries < 500) return;
+      if (!checked && ready && tries++ < 3) return;  // one more turn for the fitting
+      poll.stop();
+      checked = ready;
+      const QFontMetrics fm(view->font());
+      const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+      for (int r = 0; r < model->rowCount(root); ++r)
+        for (int c = 1; c <= 2; ++c) {
+          const QString text = model->index(r, c, root).data().toString();
+          if (view->columnWidth(c) < fm.horizontalAdvance(text) + margins) cut << text;
+        }
+      QTest::keyClick(d, Qt::Key_Escape);
+    });
+    poll.start(20);
+    const auto chosen = save ? Messages().saveFile(nullptr, QStringLiteral("Save As..."), QStringLiteral("Velbric Program (*.bas)|*.bas"), dir)
+                             : Messages().openFile(nullptr, QStringLiteral("Open"), QStringLiteral("Velbric Program (*.bas)|*.bas"), dir);
+    EXPECT_EQ(chosen, std::nullopt);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+  }
 }

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -202,6 +203,20 @@ void WaitWindow::paintEvent(QPaintEvent* e) {
   p.setPen(Qt::white);
   p.setBrush(Qt::NoBrush);
   p.drawRect(2, 4, 357 - 1, 61 - 1);  // Shape1: 30,60 5355 x 915
+}
+
+QFont FittingFont(const QFont& font, const std::function<bool(const QFont&)>& fits) {
+  if (fits(font)) return font;
+  QFont f = font;
+  for (int stretch = 95; stretch >= 80; stretch -= 5) {
+    f.setStretch(stretch);
+    if (fits(f)) return f;
+  }
+  for (int px = QFontInfo(font).pixelSize() - 1; px >= 7; --px) {
+    f.setPixelSize(px);
+    if (fits(f)) return f;
+  }
+  return f;
 }
 
 }  // namespace velbric

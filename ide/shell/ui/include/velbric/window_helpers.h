@@ -1,5 +1,6 @@
 #pragma once
 // Small window and system helpers shared by the windows of every program.
+#include <QFont>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -40,6 +41,11 @@ void SetUrlOpener(std::function<void(const QUrl& url)> opener);
 // normal way, from the event loop, so the program asks and saves what it would on a close
 // by the user. Call once, for the program's main window, when it is shown.
 void CloseOnTerminate(QWidget* window);
+
+// The font for a text that must fit its place: `font` itself when `fits` takes it, else the
+// same face with narrower letters (down to 80 %), then smaller (down to 7 pixels); the
+// smallest tried when none fits.
+QFont FittingFont(const QFont& font, const std::function<bool(const QFont&)>& fits);
 
 // The please-wait window: a borderless blue box with "wait a second." and a progress bar
 // that runs 1, 2, ..., 100, 0, 1, ... every 10 ms while the window exists.

@@ -54,6 +54,11 @@ void ShowControllerInformation(QWidget* parent, link::QxIO& io);
 // True when the user pressed OK (the new values are in the link).
 bool ShowPortSettings(QWidget* parent, link::QxIO& io);
 
+// The device that serial port number `port` (1..16) opens, as the port dialogs show it beside
+// the port: the device VELBRIC_SERIAL_DEVICE names when it is set, else the machine's serial
+// device of that number; "-" when the machine has none.
+QString SerialPortDevice(int port);
+
 // The link's values kept in kvx2.ini [Port]: the parallel port address and counts, the
 // serial port number and the reply time-out. Apply after reading the settings; store before
 // writing them.

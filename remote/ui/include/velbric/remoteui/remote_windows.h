@@ -59,6 +59,10 @@ class KeyPicture : public QWidget {
  public:
   KeyPicture(const QImage& picture, QWidget* parent);
   const QImage& picture() const { return picture_; }
+  // A pressed key is drawn pushed in: its picture and label one pixel down and to the
+  // right, a shade darker.
+  void setPressed(bool pressed);
+  bool isPressed() const { return pressed_; }
  signals:
   void Click();
 
@@ -70,6 +74,7 @@ class KeyPicture : public QWidget {
  private:
   QImage picture_;
   ClickTracker click_;
+  bool pressed_ = false;
 };
 
 class ClickLabel : public QLabel {
@@ -152,6 +157,7 @@ class frmMain : public QWidget {
   void saveRemoteSettings();
   void loadCommandSet(const QString& fileName);
   void showPortError();
+  void fitLabel(int n);
   // True while the link runs an operation or waits for the controller.
   bool linkBusy() const;
 

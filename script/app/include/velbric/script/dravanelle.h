@@ -40,6 +40,9 @@ class QTableView;
 class QTreeView;
 class QTreeWidget;
 
+namespace velbric {
+class StatusPanels;
+}
 namespace velbric::controls {
 class ServoSlide;
 }
@@ -201,6 +204,8 @@ class frmMain : public QMainWindow {
   void StepDoubleClicked();
   void InsertStep(const std::string& text);
   void ShowScriptCaption();
+  // Status panel 2: the current step and the number of rows.
+  void ShowCursorPosition();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -233,6 +238,7 @@ class frmMain : public QMainWindow {
   QDockWidget* motorDock_;
   QDockWidget* navDock_;
   std::array<QLabel*, 6> panels_{};
+  StatusPanels* statusPanels_ = nullptr;
   bool closing_ = false;
   int startConType_ = kSerialController;
 };

@@ -18,6 +18,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -89,6 +90,7 @@ class frmMoveGantrel : public QDialog {
   QPushButton* cmdClose_ = nullptr;
   QLineEdit* txt_ = nullptr;
   QLabel* image_ = nullptr;
+  QFrame* imageBorder_ = nullptr;  // the picture's single-line border, around it
   bool linkFailed_ = false;
   int linkFailedCode_ = 0;
   bool unloaded_ = false;

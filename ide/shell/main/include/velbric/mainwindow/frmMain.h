@@ -48,6 +48,8 @@ class QxIO;
 
 namespace velbric {
 
+class StatusPanels;
+
 class FrmMain : public QMainWindow {
   Q_OBJECT
  public:
@@ -219,6 +221,7 @@ class FrmMain : public QMainWindow {
   QTabBar* tb_ = nullptr;
   QDockWidget* fDock_ = nullptr;
   QLabel* panels_[6] = {};
+  StatusPanels* statusPanels_ = nullptr;
   QToolBar* tBar_ = nullptr;
   QToolBar* tbar2_ = nullptr;
   QToolBar* tBar3_ = nullptr;
