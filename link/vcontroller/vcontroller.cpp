@@ -65,11 +65,17 @@ VirtualController::VirtualController(ControllerOptions options)
 VirtualController::~VirtualController() { Stop(); }
 
 bool VirtualController::Start() {
+  // The line starts with the settings the controller listens at. A port that closes puts
+  // back the settings it found when it opened, and on a pseudo-terminal the bytes written
+  // just before the close are read here only after that: they are then read at the
+  // controller's own settings, as the line carried them.
   termios t{};
   cfmakeraw(&t);
-  cfsetispeed(&t, B9600);
-  cfsetospeed(&t, B9600);
+  const speed_t base = opt_.DirectLine ? B19200 : B9600;
+  cfsetispeed(&t, base);
+  cfsetospeed(&t, base);
   t.c_cflag |= CLOCAL | CREAD;
+  if (opt_.DirectLine) t.c_cflag |= CSTOPB;
   char name[256] = {};
   if (openpty(&master_, &slave_, name, &t, nullptr) != 0) return false;
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);

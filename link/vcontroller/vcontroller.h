@@ -88,7 +88,8 @@ class VirtualController {
   VirtualController(const VirtualController&) = delete;
   VirtualController& operator=(const VirtualController&) = delete;
 
-  // Creates the pseudo-terminal (9600 baud, raw) and starts serving. False on failure.
+  // Creates the pseudo-terminal (raw, at the settings the controller listens at: 9600 8N1, or
+  // 19200 8N2 for the direct line) and starts serving. False on failure.
   bool Start();
   void Stop();
   // The device path the link opens.
