@@ -277,7 +277,7 @@ void VirtualController::handleCommand(uint8_t c) {
     echo(v);
     // A request right after a RAM write is answered with the value written (the QX-M1 and
     // the other models the posture windows confirm their writes on).
-    holdAnswer(v);
+    if (locked(writesConfirmed_)) holdAnswer(v);
     notePoke(a, v);
     return;
   }
@@ -621,6 +621,10 @@ void VirtualController::SetFault(Fault kind, int at) {
   std::lock_guard lock(mu_);
   opt_.FaultKind = kind;
   opt_.FaultAt = at;
+}
+void VirtualController::SetWritesConfirmed(bool on) {
+  std::lock_guard lock(mu_);
+  writesConfirmed_ = on;
 }
 void VirtualController::SetInfo(const ControllerInfo& info) {
   std::lock_guard lock(mu_);

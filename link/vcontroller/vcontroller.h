@@ -144,6 +144,9 @@ class VirtualController {
   void SetResetLoadsZeroSettings(bool on);
 
   void SetFault(Fault kind, int at);
+  // Whether a request right after a RAM write is answered with the value written (the
+  // default), or gets no answer at all.
+  void SetWritesConfirmed(bool on);
 
   // --- Motion (vcontroller_motion.cpp) -------------------------------------------------
   // The whole poses (command 235), point-to-point (177), speed (178), the busy query (176)
@@ -256,6 +259,7 @@ class VirtualController {
   // A byte the controller holds for the next request (a step's answer, the QX-M1's write
   // read-back); any other command drops it.
   int held_ = -1;
+  bool writesConfirmed_ = true;  // under mu_
   std::vector<StepEffect> stepScript_;
   size_t stepIndex_ = 0;
   int armOutputs_[256] = {};
