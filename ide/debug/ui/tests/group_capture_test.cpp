@@ -2,6 +2,7 @@
 // block's order on the wire, the rewritten line and its caret, the two presses.
 #include <QAction>
 #include <QTest>
+#include <QTimer>
 
 #include "debug_fixture.h"
 #include "velbric/docs/documents.h"
@@ -69,6 +70,31 @@ TEST_F(DebugFixture, CaptureLineInTwoPresses) {
   EXPECT_EQ(sim->Ram(800 + 3), 118);
   EXPECT_FALSE(debug->Capture.armed);
   EXPECT_FALSE(main->comm().PortOpen());
+}
+
+// Capture Line pressed while a window's exchange waits for the controller (the link is inside
+// a wait, though no command counts as busy): the link refuses the port, and the press ends
+// with nothing sent and nothing armed.
+TEST_F(DebugFixture, CaptureWhileTheLinkWaitsArmsNothing) {
+  vc::ControllerOptions o;
+  o.FaultKind = vc::Fault::Silence;  // the controller does not answer the stop below
+  StartModel(3, o);
+  main->comm().SetTimeOutInterval(300);
+  Program("MOVE G6A, 100, , 120", 0);
+  link::QxIO& io = main->link();
+  bool pressed = false;
+  QTimer::singleShot(30, main.get(), [&] {
+    main->menuItem("mnuCurrentCapture")->trigger();
+    pressed = true;
+  });
+  io.OpenComm();
+  io.StopProgram();
+  EXPECT_EQ(io.LinkErrNo, link::errTimeOut);
+  io.CloseComm();
+  EXPECT_TRUE(pressed);
+  EXPECT_FALSE(debug->Capture.armed);
+  EXPECT_EQ(Taken(), ">FA");
+  EXPECT_EQ(editor->LineText(0), "MOVE G6A, 100, , 120");
 }
 
 // F4 in a document window reaches Capture Line through the main window.
