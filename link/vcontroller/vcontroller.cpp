@@ -322,6 +322,7 @@ void VirtualController::handleCommand(uint8_t c) {
         if (c == cmd::kReset) {
           ++resets_;
           loadZeroSettings();
+          restartProgram();
         }
         if (c == cmd::kStep) ++steps_;
         if (c == cmd::kDirectOn || c == cmd::kDirectOff) direct_ = c == cmd::kDirectOn;
@@ -456,6 +457,10 @@ void VirtualController::programWrite() {
       program_[i] = b;
     }
     sum += b;
+    if (i == n - 1) {
+      std::lock_guard lock(mu_);
+      restartProgram();  // before the last echo, which the PC waits for
+    }
     echo(b);
   }
   if (!checksumVariant) return;
@@ -497,6 +502,7 @@ void VirtualController::blockTransfer(int k) {
       if (at < static_cast<int64_t>(program_.size())) program_[at] = static_cast<uint8_t>(block[j]);
     }
     if ((sum & 0xFF) != static_cast<uint8_t>(block[k])) ++blockSumErrors_;
+    restartProgram();
   }
   expectBaud_ = 9600;
 }

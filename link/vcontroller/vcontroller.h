@@ -162,14 +162,21 @@ class VirtualController {
   void SetInfo(const link::ControllerInfo& info);
 
   // --- Debugging and direct control (vcontroller_debug.cpp) ---------------------------------
-  // What each single step does: the program counter it leaves (in the family's counter pair),
-  // RAM bytes it writes, and the answer byte the PC fetches with a request (170: stepped).
+  // A single step runs the statement of the downloaded program at the program counter (the
+  // family's counter pair in RAM) as the controller does: the counter moves on to the next
+  // statement, or to the constant address of a jump or a call (a call past the program, into
+  // a routine of the controller's own, runs whole); a return goes back after the last call.
+  // Conditions are not evaluated and variables do not change. A download and a reset put the
+  // counter at the start of the code. Where no statement begins, the counter stays. The step
+  // is answered with 170 on the next request.
+  //
+  // A step script replaces this: each step leaves the program counter it names, writes its
+  // RAM bytes and holds its answer; steps beyond the script answer 170 and change nothing.
   struct StepEffect {
     uint16_t pc = 0;
     std::vector<std::pair<uint16_t, uint8_t>> ram;
     uint8_t answer = 170;
   };
-  // Steps beyond the script answer 170 and change nothing.
   void SetStepScript(std::vector<StepEffect> steps);
   // The arm controllers' output command 227 (output number, level), as last set.
   int ArmOutput(uint8_t n) const;
@@ -207,7 +214,11 @@ class VirtualController {
   void bootloader(int delayMs);
   void closeLine();
   // Debugging and direct control (vcontroller_debug.cpp).
-  void onStep();           // applies the next step effect and holds its answer
+  void onStep();           // steps the program (or applies the next scripted step) and holds the answer
+  // The program counter to the start of the code, no call pending (mu_ held).
+  void restartProgram();
+  // Runs the statement at the program counter (mu_ held).
+  void stepProgram();
   void armOutput();        // 227, number, level
   // A command with two argument bytes, each echoed; `store` runs under the lock before the
   // last echo.
@@ -261,7 +272,9 @@ class VirtualController {
   int held_ = -1;
   bool writesConfirmed_ = true;  // under mu_
   std::vector<StepEffect> stepScript_;
+  bool stepScripted_ = false;
   size_t stepIndex_ = 0;
+  std::vector<int64_t> calls_;  // return addresses of the calls the steps made
   int armOutputs_[256] = {};
   // Posture windows.
   std::vector<int> captured_ = std::vector<int>(32, -1);
