@@ -102,6 +102,7 @@ TEST_F(ServoAccessTest, QxA2KnobWriteAwaitsNoAnswerToItsLoneZero) {
                         Case{"answers late", true, vc::Fault::LateAnswer}}) {
     SCOPED_TRACE(c.name);
     Open(6, c.fault, 4);  // the lone 0 of the first write
+    comm->SetTimeOutInterval(2000);  // ample for the late answer; a silent controller is not waited for
     sim->SetWritesConfirmed(c.answers);
     QxA2ServoAccess a2(*io);
     EXPECT_TRUE(a2.WritePosition(5, 77));
