@@ -1,24 +1,22 @@
 #include "velbric/link/comm_control.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include <sys/ioctl.h>
+#include <termios.h>
 
 namespace velbric::link {
 
-namespace {
-
-struct LineSettings {
-  qint32 baud = 9600;
-  QSerialPort::Parity parity = QSerialPort::NoParity;
-  QSerialPort::DataBits dataBits = QSerialPort::Data8;
-  QSerialPort::StopBits stopBits = QSerialPort::OneStop;
-};
-
-bool ParseSettings(const QString& text, LineSettings& out) {
+bool LineSettings::Parse(const QString& text, LineSettings& out) {
   const QStringList parts = text.split(QLatin1Char(','));
   if (parts.size() != 4) return false;
   bool ok = false;
@@ -27,47 +25,115 @@ bool ParseSettings(const QString& text, LineSettings& out) {
   LineSettings s;
   s.baud = baud;
   const QString parity = parts[1].trimmed().toLower();
-  if (parity == QLatin1String("n"))
-    s.parity = QSerialPort::NoParity;
-  else if (parity == QLatin1String("e"))
-    s.parity = QSerialPort::EvenParity;
-  else if (parity == QLatin1String("o"))
-    s.parity = QSerialPort::OddParity;
-  else if (parity == QLatin1String("m"))
-    s.parity = QSerialPort::MarkParity;
-  else if (parity == QLatin1String("s"))
-    s.parity = QSerialPort::SpaceParity;
-  else
-    return false;
+  if (parity.size() != 1 || !QStringLiteral("neoms").contains(parity)) return false;
+  s.parity = parity[0].toLatin1();
   const int bits = parts[2].trimmed().toInt(&ok);
   if (!ok || bits < 5 || bits > 8) return false;
-  s.dataBits = static_cast<QSerialPort::DataBits>(bits);
+  s.dataBits = bits;
   const QString stop = parts[3].trimmed();
   if (stop == QLatin1String("1"))
-    s.stopBits = QSerialPort::OneStop;
+    s.stopBits = StopBits::One;
   else if (stop == QLatin1String("1.5"))
-    s.stopBits = QSerialPort::OneAndHalfStop;
+    s.stopBits = StopBits::OneAndHalf;
   else if (stop == QLatin1String("2"))
-    s.stopBits = QSerialPort::TwoStop;
+    s.stopBits = StopBits::Two;
   else
     return false;
   out = s;
   return true;
 }
 
+namespace {
+
+// The machine's serial port.
+class QtSerialPortAdapter : public SerialPortAdapter {
+ public:
+  QtSerialPortAdapter() {
+    QObject::connect(&port_, &QSerialPort::readyRead, [this] {
+      if (readyRead) readyRead();
+    });
+    QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+      if (errorOccurred) errorOccurred(e);
+    });
+  }
+  bool Open(const QString& path) override {
+    port_.setPortName(path);
+    return port_.open(QIODevice::ReadWrite);
+  }
+  void Close() override { port_.close(); }
+  bool IsOpen() const override { return port_.isOpen(); }
+  bool Apply(const LineSettings& s) override {
+    static const std::pair<char, QSerialPort::Parity> kParity[] = {{'n', QSerialPort::NoParity},
+                                                                    {'e', QSerialPort::EvenParity},
+                                                                    {'o', QSerialPort::OddParity},
+                                                                    {'m', QSerialPort::MarkParity},
+                                                                    {'s', QSerialPort::SpaceParity}};
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    for (const auto& [c, p] : kParity)
+      if (c == s.parity) parity = p;
+    const QSerialPort::StopBits stop = s.stopBits == LineSettings::StopBits::Two          ? QSerialPort::TwoStop
+                                       : s.stopBits == LineSettings::StopBits::OneAndHalf ? QSerialPort::OneAndHalfStop
+                                                                                           : QSerialPort::OneStop;
+    bool ok = port_.setBaudRate(s.baud);
+    ok = port_.setParity(parity) && ok;
+    ok = port_.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) && ok;
+    ok = port_.setStopBits(stop) && ok;
+    ok = port_.setFlowControl(QSerialPort::NoFlowControl) && ok;
+    return ok;
+  }
+  bool Write(const QByteArray& bytes) override {
+    if (port_.write(bytes) != bytes.size()) return false;
+    port_.flush();
+    return true;
+  }
+  QByteArray ReadAll() override { return port_.readAll(); }
+  qint64 BytesAvailable() const override { return port_.bytesAvailable(); }
+  void ClearInput() override { port_.clear(QSerialPort::Input); }
+  bool Drain(int timeoutMs) override {
+    QElapsedTimer clock;
+    clock.start();
+    const auto left = [&] { return std::max<qint64>(timeoutMs - clock.elapsed(), 0); };
+    // What the port still buffers goes to the driver first.
+    while (port_.bytesToWrite() > 0 && left() > 0) port_.waitForBytesWritten(int(left()));
+    if (port_.bytesToWrite() > 0) return false;
+    const int fd = port_.handle();
+    if (fd < 0) return true;
+    // The driver's queue, waited out at the line's pace; then tcdrain waits for the last
+    // bytes in the device itself.
+    const qint64 usPerByte = std::max<qint64>(11'000'000 / std::max<qint32>(port_.baudRate(), 1), 1);
+    for (;;) {
+      int queued = 0;
+      if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) break;
+      if (left() <= 0) return false;
+      const qint64 us = std::min<qint64>(queued * usPerByte, left() * 1000);
+      std::this_thread::sleep_for(std::chrono::microseconds(std::max<qint64>(us, 500)));
+    }
+    return tcdrain(fd) == 0 || errno == ENOTTY;
+  }
+  QString ErrorString() const override { return port_.errorString(); }
+  void ClearError() override { port_.clearError(); }
+
+ private:
+  QSerialPort port_;
+};
+
 }  // namespace
 
-CommControl::CommControl(QObject* parent)
-    : QObject(parent), port_(new QSerialPort(this)), timeOut_(new QTimer(this)) {
+CommControl::CommControl(QObject* parent) : CommControl(std::make_unique<QtSerialPortAdapter>(), parent) {}
+
+CommControl::CommControl(std::unique_ptr<SerialPortAdapter> port, QObject* parent)
+    : QObject(parent), port_(std::move(port)), timeOut_(new QTimer(this)) {
   timeOut_->setSingleShot(true);
   timeOut_->setTimerType(Qt::PreciseTimer);
   connect(timeOut_, &QTimer::timeout, this, &CommControl::onTimeOut);
-  connect(port_, &QSerialPort::readyRead, this, &CommControl::onReadyRead);
-  connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onError(e); });
+  port_->readyRead = [this] { onReadyRead(); };
+  port_->errorOccurred = [this](int e) { onError(e); };
 }
 
 CommControl::~CommControl() {
-  if (port_->isOpen()) SetPortOpen(false);
+  if (port_->IsOpen()) SetPortOpen(false);
+  port_->readyRead = nullptr;
+  port_->errorOccurred = nullptr;
 }
 
 void CommControl::SetCommPort(int port) { commPort_ = port; }
@@ -102,75 +168,70 @@ QString CommControl::DeviceForPort(int port, const QStringList& devices) {
 
 bool CommControl::SetSettings(const QString& settings) {
   LineSettings s;
-  if (!ParseSettings(settings, s)) return false;
+  if (!LineSettings::Parse(settings, s)) return false;
   settings_ = settings;
-  if (port_->isOpen()) return applySettings();
-  return true;
+  if (!port_->IsOpen()) return true;
+  drainOutput();
+  return applySettings();
 }
 
 bool CommControl::applySettings() {
   LineSettings s;
-  ParseSettings(settings_, s);
-  bool ok = port_->setBaudRate(s.baud);
-  ok = port_->setParity(s.parity) && ok;
-  ok = port_->setDataBits(s.dataBits) && ok;
-  ok = port_->setStopBits(s.stopBits) && ok;
-  ok = port_->setFlowControl(QSerialPort::NoFlowControl) && ok;
-  return ok;
+  LineSettings::Parse(settings_, s);
+  return port_->Apply(s);
 }
 
-bool CommControl::PortOpen() const { return port_->isOpen(); }
+void CommControl::drainOutput() { port_->Drain(std::max(timeOutInterval_, 0)); }
+
+bool CommControl::PortOpen() const { return port_->IsOpen(); }
 
 bool CommControl::SetPortOpen(bool open) {
   deviceLost_ = false;
-  if (open == port_->isOpen()) return true;
+  if (open == port_->IsOpen()) return true;
   if (open) {
     const QString path = DevicePath();
     if (path.isEmpty()) {
       lastError_ = QStringLiteral("no serial device for COM%1").arg(commPort_);
       return false;
     }
-    port_->setPortName(path);
-    if (!port_->open(QIODevice::ReadWrite)) {
-      lastError_ = port_->errorString();
+    if (!port_->Open(path)) {
+      lastError_ = port_->ErrorString();
       return false;
     }
     // Line settings after the open, so they reach the device; a pseudo-terminal refuses
     // the modem lines, which the link does not use.
     applySettings();
-    port_->clearError();
+    port_->ClearError();
     return true;
   }
-  // Let the bytes written leave before the port goes away (bounded).
-  for (int i = 0; i < 50 && port_->bytesToWrite() > 0; ++i) port_->waitForBytesWritten(20);
-  port_->close();
+  drainOutput();
+  port_->Close();
   return true;
 }
 
 bool CommControl::Output(const QByteArray& bytes) {
-  if (!port_->isOpen()) return false;
-  if (port_->write(bytes) != bytes.size()) {
-    lastError_ = port_->errorString();
+  if (!port_->IsOpen()) return false;
+  if (!port_->Write(bytes)) {
+    lastError_ = port_->ErrorString();
     return false;
   }
-  port_->flush();
   return true;
 }
 
 QByteArray CommControl::Input() {
-  if (!port_->isOpen()) return QByteArray();
-  return port_->readAll();
+  if (!port_->IsOpen()) return QByteArray();
+  return port_->ReadAll();
 }
 
 void CommControl::DiscardInput() {
-  if (!port_->isOpen()) return;
-  port_->readAll();
-  port_->clear(QSerialPort::Input);
+  if (!port_->IsOpen()) return;
+  port_->ReadAll();
+  port_->ClearInput();
 }
 
 int CommControl::InBufferCount() const {
-  if (!port_->isOpen()) return 0;
-  return static_cast<int>(port_->bytesAvailable());
+  if (!port_->IsOpen()) return 0;
+  return static_cast<int>(port_->BytesAvailable());
 }
 
 void CommControl::SetTimeOutInterval(int ms) {
@@ -234,14 +295,14 @@ void CommControl::onError(int error) {
     default:
       break;
   }
-  lastError_ = port_->errorString();
-  port_->clearError();
+  lastError_ = port_->ErrorString();
+  port_->ClearError();
   // A line that cannot be read or written (the device went away: an adapter pulled out, the
   // other end of a pseudo-terminal closed) stays that way, and an open port would then wake
   // the event loop without end. It is closed; the next link call fails with a link error.
-  if (port_->isOpen() &&
+  if (port_->IsOpen() &&
       (e == QSerialPort::ReadError || e == QSerialPort::WriteError || e == QSerialPort::ResourceError)) {
-    port_->close();
+    port_->Close();
     deviceLost_ = true;
   }
   commEvent_ = kCommEventError;

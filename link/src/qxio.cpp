@@ -44,6 +44,7 @@ void QxIO::OpenComm() {
     return;
   }
   commFailed_ = false;
+  strayReply_ = false;
   FlushInput();
 }
 
@@ -94,10 +95,12 @@ void QxIO::clearReplyFlags() {
   RxTimedOut_ = false;
   RxReceived_ = false;
   commFailed_ = false;
+  strayReply_ = false;
 }
 
 void QxIO::SendByteEcho(uint8_t b) {
   if (!serialReady()) return;
+  const bool strayFirst = strayReply_;
   clearReplyFlags();
   if (!comm_.Output(QByteArray(1, static_cast<char>(b)))) {
     LinkErrNo = errComm;
@@ -105,7 +108,10 @@ void QxIO::SendByteEcho(uint8_t b) {
     return;
   }
   comm_.SetTimeOutEnabled(true);
-  if (awaitByte() && RxByte_ != b) LinkErrNo = errEcho;
+  echoAfterStray_ = strayFirst ? b : -1;
+  const bool received = awaitByte();
+  echoAfterStray_ = -1;
+  if (received && RxByte_ != b) LinkErrNo = errEcho;
   RxReceived_ = false;
 }
 
@@ -118,6 +124,12 @@ void QxIO::SendBytesNoEcho(const QByteArray& bytes) {
 
 void QxIO::SendZeroByte() {
   if (Profile.Interface == 1) SendByteNoEcho(0);
+}
+
+void QxIO::SendUnansweredRequest() {
+  if (Profile.Interface != 1) return;
+  SendByteNoEcho(0);
+  if (LinkErrNo == 0) strayReply_ = true;
 }
 
 uint8_t QxIO::ReceiveByte() {
@@ -153,11 +165,20 @@ void QxIO::Comm_OnComm() {
     RxByte_ = *kept;
     return;
   }
-  comm_.SetTimeOutEnabled(false);
   const QByteArray data = comm_.Input();
   if (data.isEmpty()) return;
+  qsizetype kept = 0;
+  if (echoAfterStray_ >= 0) {
+    // The answer to an unanswered request comes before the awaited echo and is dropped: a
+    // first byte that is not the echo, or one followed by the echo.
+    const auto echo = static_cast<uint8_t>(echoAfterStray_);
+    if (static_cast<uint8_t>(data[0]) != echo || (data.size() > 1 && static_cast<uint8_t>(data[1]) == echo)) kept = 1;
+    echoAfterStray_ = -1;
+    if (kept >= data.size()) return;  // the echo is still to come: the wait and its time-out go on
+  }
+  comm_.SetTimeOutEnabled(false);
   RxReceived_ = true;
-  RxByte_ = static_cast<uint8_t>(data[0]);  // further bytes of the same read are dropped
+  RxByte_ = static_cast<uint8_t>(data[kept]);  // further bytes of the same read are dropped
 }
 
 void QxIO::TimeOut_Timer() {

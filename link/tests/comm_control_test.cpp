@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include "fake_port.h"
 #include "link_fixture.h"
 
 using namespace velbric;
@@ -159,6 +160,35 @@ TEST(CommControlTest, PaceWaitUsesTheDelayTimerInterval) {
   comm.SetDelayTimerInterval(25);
   comm.PaceWait();
   EXPECT_EQ(asked, (std::vector<int>{10, 25}));
+}
+
+}  // namespace
+
+namespace {
+
+// The output leaves the line before the device closes or its speed or framing changes;
+// each wait is bounded by the reply time-out. Closed, a new setting is only kept.
+TEST(CommControlTest, OutputIsDrainedBeforeEveryCloseAndEverySettingsChange) {
+  auto log = std::make_shared<QStringList>();
+  qputenv("VELBRIC_SERIAL_DEVICE", "/dev/velbric-fake");
+  {
+    auto comm = ControlOnFakePort(log);
+    comm->SetTimeOutInterval(700);
+    ASSERT_TRUE(comm->SetPortOpen(true));
+    comm->Output(QByteArray("\xEC", 1));
+    ASSERT_TRUE(comm->SetSettings("115200,n,8,1"));
+    comm->Output(QByteArray("\x3F\x01", 2));
+    ASSERT_TRUE(comm->SetPortOpen(false));
+    ASSERT_TRUE(comm->SetSettings("19200,n,8,2"));
+    EXPECT_EQ(*log, (QStringList{"open", "settings 9600,n,8,1", "write ec", "drain 700", "settings 115200,n,8,1",
+                                 "write 3f 01", "drain 700", "close"}));
+    // Going away with the port open closes it the same way.
+    log->clear();
+    ASSERT_TRUE(comm->SetPortOpen(true));
+    comm->Output(QByteArray("\x80", 1));
+  }
+  EXPECT_EQ(*log, (QStringList{"open", "settings 19200,n,8,2", "write 80", "drain 700", "close"}));
+  qunsetenv("VELBRIC_SERIAL_DEVICE");
 }
 
 }  // namespace

@@ -65,11 +65,17 @@ VirtualController::VirtualController(ControllerOptions options)
 VirtualController::~VirtualController() { Stop(); }
 
 bool VirtualController::Start() {
+  // The line starts with the settings the controller listens at. A port that closes puts
+  // back the settings it found when it opened, and on a pseudo-terminal the bytes written
+  // just before the close are read here only after that: they are then read at the
+  // controller's own settings, as the line carried them.
   termios t{};
   cfmakeraw(&t);
-  cfsetispeed(&t, B9600);
-  cfsetospeed(&t, B9600);
+  const speed_t base = opt_.DirectLine ? B19200 : B9600;
+  cfsetispeed(&t, base);
+  cfsetospeed(&t, base);
   t.c_cflag |= CLOCAL | CREAD;
+  if (opt_.DirectLine) t.c_cflag |= CSTOPB;
   char name[256] = {};
   if (openpty(&master_, &slave_, name, &t, nullptr) != 0) return false;
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -271,7 +277,7 @@ void VirtualController::handleCommand(uint8_t c) {
     echo(v);
     // A request right after a RAM write is answered with the value written (the QX-M1 and
     // the other models the posture windows confirm their writes on).
-    holdAnswer(v);
+    if (locked(writesConfirmed_)) holdAnswer(v);
     notePoke(a, v);
     return;
   }
@@ -316,6 +322,7 @@ void VirtualController::handleCommand(uint8_t c) {
         if (c == cmd::kReset) {
           ++resets_;
           loadZeroSettings();
+          restartProgram();
         }
         if (c == cmd::kStep) ++steps_;
         if (c == cmd::kDirectOn || c == cmd::kDirectOff) direct_ = c == cmd::kDirectOn;
@@ -450,6 +457,10 @@ void VirtualController::programWrite() {
       program_[i] = b;
     }
     sum += b;
+    if (i == n - 1) {
+      std::lock_guard lock(mu_);
+      restartProgram();  // before the last echo, which the PC waits for
+    }
     echo(b);
   }
   if (!checksumVariant) return;
@@ -491,6 +502,7 @@ void VirtualController::blockTransfer(int k) {
       if (at < static_cast<int64_t>(program_.size())) program_[at] = static_cast<uint8_t>(block[j]);
     }
     if ((sum & 0xFF) != static_cast<uint8_t>(block[k])) ++blockSumErrors_;
+    restartProgram();
   }
   expectBaud_ = 9600;
 }
@@ -615,6 +627,10 @@ void VirtualController::SetFault(Fault kind, int at) {
   std::lock_guard lock(mu_);
   opt_.FaultKind = kind;
   opt_.FaultAt = at;
+}
+void VirtualController::SetWritesConfirmed(bool on) {
+  std::lock_guard lock(mu_);
+  writesConfirmed_ = on;
 }
 void VirtualController::SetInfo(const ControllerInfo& info) {
   std::lock_guard lock(mu_);

@@ -88,7 +88,8 @@ class VirtualController {
   VirtualController(const VirtualController&) = delete;
   VirtualController& operator=(const VirtualController&) = delete;
 
-  // Creates the pseudo-terminal (9600 baud, raw) and starts serving. False on failure.
+  // Creates the pseudo-terminal (raw, at the settings the controller listens at: 9600 8N1, or
+  // 19200 8N2 for the direct line) and starts serving. False on failure.
   bool Start();
   void Stop();
   // The device path the link opens.
@@ -143,6 +144,9 @@ class VirtualController {
   void SetResetLoadsZeroSettings(bool on);
 
   void SetFault(Fault kind, int at);
+  // Whether a request right after a RAM write is answered with the value written (the
+  // default), or gets no answer at all.
+  void SetWritesConfirmed(bool on);
 
   // --- Motion (vcontroller_motion.cpp) -------------------------------------------------
   // The whole poses (command 235), point-to-point (177), speed (178), the busy query (176)
@@ -158,14 +162,21 @@ class VirtualController {
   void SetInfo(const link::ControllerInfo& info);
 
   // --- Debugging and direct control (vcontroller_debug.cpp) ---------------------------------
-  // What each single step does: the program counter it leaves (in the family's counter pair),
-  // RAM bytes it writes, and the answer byte the PC fetches with a request (170: stepped).
+  // A single step runs the statement of the downloaded program at the program counter (the
+  // family's counter pair in RAM) as the controller does: the counter moves on to the next
+  // statement, or to the constant address of a jump or a call (a call past the program, into
+  // a routine of the controller's own, runs whole); a return goes back after the last call.
+  // Conditions are not evaluated and variables do not change. A download and a reset put the
+  // counter at the start of the code. Where no statement begins, the counter stays. The step
+  // is answered with 170 on the next request.
+  //
+  // A step script replaces this: each step leaves the program counter it names, writes its
+  // RAM bytes and holds its answer; steps beyond the script answer 170 and change nothing.
   struct StepEffect {
     uint16_t pc = 0;
     std::vector<std::pair<uint16_t, uint8_t>> ram;
     uint8_t answer = 170;
   };
-  // Steps beyond the script answer 170 and change nothing.
   void SetStepScript(std::vector<StepEffect> steps);
   // The arm controllers' output command 227 (output number, level), as last set.
   int ArmOutput(uint8_t n) const;
@@ -203,7 +214,11 @@ class VirtualController {
   void bootloader(int delayMs);
   void closeLine();
   // Debugging and direct control (vcontroller_debug.cpp).
-  void onStep();           // applies the next step effect and holds its answer
+  void onStep();           // steps the program (or applies the next scripted step) and holds the answer
+  // The program counter to the start of the code, no call pending (mu_ held).
+  void restartProgram();
+  // Runs the statement at the program counter (mu_ held).
+  void stepProgram();
   void armOutput();        // 227, number, level
   // A command with two argument bytes, each echoed; `store` runs under the lock before the
   // last echo.
@@ -255,8 +270,11 @@ class VirtualController {
   // A byte the controller holds for the next request (a step's answer, the QX-M1's write
   // read-back); any other command drops it.
   int held_ = -1;
+  bool writesConfirmed_ = true;  // under mu_
   std::vector<StepEffect> stepScript_;
+  bool stepScripted_ = false;
   size_t stepIndex_ = 0;
+  std::vector<int64_t> calls_;  // return addresses of the calls the steps made
   int armOutputs_[256] = {};
   // Posture windows.
   std::vector<int> captured_ = std::vector<int>(32, -1);

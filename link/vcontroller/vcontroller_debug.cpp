@@ -1,13 +1,60 @@
 // The simulated controller's side of debugging and direct control: single steps that move
 // the program counter, and the arm controllers' output command.
+#include <algorithm>
+#include <tuple>
+
 #include "vcontroller.h"
+#include "velbric/debugcore/debug_view.h"
+#include "velbric/debugcore/statement_flow.h"
 
 namespace velbric::vc {
+
+namespace {
+// The code follows the program header.
+constexpr int kCodeStart = int(std::tuple_size_v<link::ProgramHeaderBytes>);
+}  // namespace
 
 void VirtualController::SetStepScript(std::vector<StepEffect> steps) {
   std::lock_guard lock(mu_);
   stepScript_ = std::move(steps);
+  stepScripted_ = true;
   stepIndex_ = 0;
+}
+
+void VirtualController::restartProgram() {
+  const debug::MemoryLayout m = debug::LayoutFor(family());
+  ram(m.pcLow) = uint8_t(kCodeStart);
+  ram(m.pcHigh) = 0;
+  calls_.clear();
+}
+
+void VirtualController::stepProgram() {
+  const debug::MemoryLayout m = debug::LayoutFor(family());
+  const int64_t pc = ram(m.pcLow) | ram(m.pcHigh) << 8;
+  const int64_t length = std::clamp<int64_t>(programLength_, 0, int64_t(program_.size()));
+  std::vector<uint8_t> obj(1, 0);  // the image as the compiler hands it over: element a + 1 is address a
+  obj.insert(obj.end(), program_.begin(), program_.begin() + length);
+  const auto flow = debug::StatementAt(debug::ObjectImage(obj, length), pc, opt_.ConType, family());
+  if (!flow) return;
+  int64_t next = flow->next;
+  switch (flow->kind) {
+    case debug::StatementFlow::Kind::Jump: next = flow->target; break;
+    case debug::StatementFlow::Kind::Call:
+      if (flow->target < length) {
+        calls_.push_back(flow->next);
+        next = flow->target;
+      }
+      break;
+    case debug::StatementFlow::Kind::Return:
+      if (!calls_.empty()) {
+        next = calls_.back();
+        calls_.pop_back();
+      }
+      break;
+    case debug::StatementFlow::Kind::Next: break;
+  }
+  ram(m.pcLow) = uint8_t(next & 0xFF);
+  ram(m.pcHigh) = uint8_t((next >> 8) & 0xFF);
 }
 
 int VirtualController::ArmOutput(uint8_t n) const {
@@ -19,12 +66,13 @@ void VirtualController::onStep() {
   uint8_t answer = 170;
   {
     std::lock_guard lock(mu_);
-    if (stepIndex_ < stepScript_.size()) {
+    if (!stepScripted_) {
+      stepProgram();
+    } else if (stepIndex_ < stepScript_.size()) {
       const StepEffect& s = stepScript_[stepIndex_++];
-      // The program counter pair: 38/39 on family 1, 3326/3327 otherwise.
-      const uint16_t lo = family() == 1 ? 38 : 3326;
-      ram(lo) = static_cast<uint8_t>(s.pc & 0xFF);
-      ram(lo + 1) = static_cast<uint8_t>(s.pc >> 8);
+      const debug::MemoryLayout m = debug::LayoutFor(family());
+      ram(m.pcLow) = static_cast<uint8_t>(s.pc & 0xFF);
+      ram(m.pcHigh) = static_cast<uint8_t>(s.pc >> 8);
       for (const auto& [a, v] : s.ram) ram(a) = v;
       answer = s.answer;
     }

@@ -155,3 +155,28 @@ TEST(KvxlinkTest, ImagesAreRegularFilesOfAtMost65535Bytes) {
 }
 
 }  // namespace
+
+// Asked for help, each tool prints its usage on standard output and exits 0, as the README
+// says; nothing on standard error.
+TEST(KvxlinkTest, HelpPrintsTheUsageAndExitsZero) {
+  struct Case {
+    const char* tool;
+    const char* option;
+    std::vector<const char*> words;
+  };
+  for (const Case& c : {Case{KVXLINK_PATH, "--help", {"usage: kvxlink", "--device", "info", "download", "peek", "poke"}},
+                        Case{KVXLINK_PATH, "-h", {"usage: kvxlink"}},
+                        Case{VCONTROLLER_PATH, "--help", {"Usage:", "--con-type", "--fault", "--direct-line"}},
+                        Case{VCONTROLLER_PATH, "-h", {"Usage:"}}}) {
+    SCOPED_TRACE(std::string(c.tool) + " " + c.option);
+    QProcess p;
+    p.setProcessEnvironment(Env());
+    p.start(c.tool, {c.option});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    const std::string out = p.readAllStandardOutput().toStdString();
+    for (const char* w : c.words) EXPECT_NE(out.find(w), std::string::npos) << w << " in " << out;
+    EXPECT_EQ(p.readAllStandardError().toStdString(), "");
+  }
+}

@@ -460,7 +460,7 @@ TEST_F(DravanelleTest, ClearMemoryCancelledSendsNothing) {
 
 TEST_F(DravanelleTest, DirectControlSliderRewritesASixServoPoseAndSendsItsPacket) {
   Launch("[Controller]\nType=9\n");
-  w->comm().SetDelayMap({});  // the packet's real time on the line before the port closes
+  w->comm().SetDelayMap({});  // real waits: the close follows the packet at once
   Pose p;
   p.fill(100);
   w->InsertStep(BuildMove6Step(p));

@@ -7,9 +7,6 @@ namespace velbric::script {
 
 namespace {
 constexpr int kPacketSize = 7;
-// A packet's time on the line (7 bytes of 11 bits at 19200 baud), waited before the port is
-// closed so that the close does not cut it.
-constexpr int kPacketLineMs = 5;
 constexpr int kKeptByte = 5;
 }  // namespace
 
@@ -127,10 +124,8 @@ bool ScriptLink::SendPoseByHand(const Pose& p) {
   }
   bool ok = true;
   for (int k = 0; k < ServoCount(conType_); ++k) ok = SendDirectServo(k, p[k]) && ok;
-  if (io_.Comm().PortOpen()) {
-    io_.Comm().Delay(kPacketLineMs);
-    io_.Comm().SetPortOpen(false);
-  }
+  // The close lets the packets leave the line first.
+  if (io_.Comm().PortOpen()) io_.Comm().SetPortOpen(false);
   return ok;
 }
 
@@ -140,7 +135,7 @@ void ScriptLink::MoveServo(int servo, uint8_t position) {
     if (!io_.LinkErrNo) io_.WriteServoPos(servo, position);
   } else {
     OpenDirectLink();
-    if (SendDirectServo(servo, position)) io_.Comm().Delay(kPacketLineMs);
+    SendDirectServo(servo, position);
   }
   io_.CloseComm();
 }

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <thread>
 
+#include "fake_port.h"
 #include "link_fixture.h"
 #include "velbric/script/script_runner.h"
 
@@ -287,4 +288,37 @@ TEST_F(LiveRunTest, SingleMovesCloseThePort) {
   EXPECT_EQ(sim->PoseCount(), 1);
 }
 
+// A direct pose and a slider move close the port once the packets have left the line, with no
+// fixed wait standing in for that.
+TEST(DirectLineClose, PacketsAreDrainedBeforeTheCloseWithoutAFixedWait) {
+  auto log = std::make_shared<QStringList>();
+  qputenv("VELBRIC_SERIAL_DEVICE", "/dev/velbric-fake");
+  auto comm = ControlOnFakePort(log);
+  comm->SetTimeOutInterval(900);
+  std::vector<int> delays;
+  comm->SetDelayMap([&](int ms) {
+    delays.push_back(ms);
+    return 0;
+  });
+  link::QxIO io(*comm);
+  {
+    ScriptLink link(io);
+    link.SelectController(kDirectControl, 0);
+    log->clear();
+    delays.clear();
+    EXPECT_TRUE(link.SendPoseByHand(Centre()));
+    link.MoveServo(3, 10);
+  }
+  const QString packet = QStringLiteral("write 80 %1 05 dc %2 00 00");
+  QStringList expected;
+  for (int k = 0; k < 6; ++k)
+    expected << packet.arg(k, 2, 10, QLatin1Char('0')).arg(0x9F - k, 2, 16, QLatin1Char('0'));
+  expected << "drain 900" << "close" << "open" << "settings 19200,n,8,2" << "write 80 03 02 58 23 00 00" << "drain 900"
+           << "close";
+  EXPECT_EQ(*log, expected);
+  EXPECT_TRUE(delays.empty());
+  qunsetenv("VELBRIC_SERIAL_DEVICE");
+}
+
 }  // namespace
+

@@ -26,10 +26,13 @@ bool BlankOrLabel(std::string_view text) {
 bool InRange(uint8_t v) { return v >= 10 && v <= 190; }
 
 // Opens, waits for the controller and stops its program; false (port closed) on failure.
+// An open the link refuses (another link operation is still waiting) ends the command
+// there: the link would go on answering the later calls without sending anything.
 bool ControllerStart(DirectLink& link) {
-  link.Open();  // a port that did not open makes the stop fail
-  link.Delay(100);
-  if (link.StopProgram()) return true;
+  if (link.Open()) {
+    link.Delay(100);
+    if (link.StopProgram()) return true;
+  }
   link.Close();
   return false;
 }

@@ -99,6 +99,29 @@ TEST(GroupControl, LeftOutPositionsAreNotSentAndFailuresEnd) {
   EXPECT_EQ(noStop.joined(), "open, delay 100, stop, close");
 }
 
+// A port open the link refuses (another link operation is still waiting) ends either command
+// at once: nothing is sent, nothing armed, even though the link then answers later calls as
+// if they had succeeded.
+TEST(GroupControl, ARefusedOpenEndsBothCommandsWithNothingDone) {
+  Doc doc;
+  doc.lines = {"MOVE G6A, 100, , 120"};
+  HandCompiler compiler;
+  FakeLink group;
+  group.failAt = 0;
+  DirectGroupControl(doc, compiler, group);
+  EXPECT_EQ(group.joined(), "open, close");
+  CaptureState state;
+  for (bool armed : {false, true}) {
+    state = {armed, 0, doc.name};
+    FakeLink capture;
+    capture.failAt = 0;
+    EXPECT_EQ(CaptureLine(doc, compiler, capture, state), CaptureOutcome::LinkFailed);
+    EXPECT_EQ(capture.joined(), "open, close");
+    EXPECT_EQ(state.armed, armed);
+    EXPECT_EQ(doc.lines[0], "MOVE G6A, 100, , 120");
+  }
+}
+
 TEST(CaptureLine, TwoPressesOnASixServoLine) {
   Doc doc;
   doc.lines = {"x", "  MOVE G6A, 100, 45, , 120, 80, 100 ' first pose"};

@@ -28,8 +28,7 @@ class EditorDocument : public LineDocument {
   int CaretLine() const override { return editor_.GetSelectionRange(true).EndLineNo; }
   std::string FileName() const override { return Utf8(fileName_); }
   void ReplaceLine(int line, const std::string& text) override {
-    editor_.RemoveLine(line);
-    editor_.PutLine(line, QString::fromStdString(text));
+    editor_.ReplaceLineText(line, QString::fromStdString(text));
     editor_.PlaceCaret(line, 0);
     editor_.RunEditorCommand(EditorCommand::AfterCapture);
   }

@@ -9,10 +9,10 @@ QxioDirectLink::QxioDirectLink(link::QxIO& io, QWidget* owner) : io_(io), owner_
 QxioDirectLink::~QxioDirectLink() = default;
 
 bool QxioDirectLink::serial() const { return io_.Profile.Interface == 1; }
-bool QxioDirectLink::ok() const { return io_.LinkErrNo == 0; }
+// Nothing succeeds on a link that refused to start the operation.
+bool QxioDirectLink::ok() const { return operation_ && io_.LinkErrNo == 0; }
 
 bool QxioDirectLink::Open() {
-  io_.LinkErrNo = 0;
   if (io_.PortRefused()) {
     if (!refusalShown_) io_.ShowPortRefused(owner_);
     refusalShown_ = true;
@@ -21,11 +21,12 @@ bool QxioDirectLink::Open() {
   }
   if (!operation_) {
     operation_ = std::make_unique<link::LinkOperation>(io_);
-    if (!*operation_) {  // called inside another operation's wait: nothing is sent
+    if (!*operation_) {  // called inside another operation's wait: nothing is sent, its state is left alone
       operation_.reset();
       return false;
     }
   }
+  io_.LinkErrNo = 0;
   if (serial()) io_.OpenComm();
   return ok();
 }

@@ -10,6 +10,8 @@
 #include "debug_fixture.h"
 #include "velbric/debugui/frmDebugScreen.h"
 #include "velbric/link/qxio.h"
+#include "velbric/linkui/frmRun.h"
+#include "velbric/linkui/link_windows.h"
 #include "velbric/text.h"
 
 namespace velbric::debug::test {
@@ -123,6 +125,47 @@ TEST_F(DebugScreen, SingleStepsFollowTheProgramCounter) {
     EXPECT_EQ(Cell(w.Grid_Var(), 1, 2), "1");
   });
   EXPECT_EQ(sim->StepCount(), 3);
+}
+
+// With the stand-in controller, the program downloaded to it is stepped as a controller
+// steps it: each Single Run moves the program counter, and the marked line, to the next
+// statement, into a subroutine and back, and round a GOTO. Every download variant of the
+// debug models leaves the counter at the start of the code.
+TEST_F(DebugScreen, SingleRunStepsTheDownloadedProgramOnTheSimulatedController) {
+  const char program[] =
+      "' steps\r\n"             // 1
+      "DIM A AS BYTE\r\n"       // 2
+      "A = 5\r\n"               // 3
+      "AGAIN:\r\n"              // 4
+      "A = A + 1\r\n"           // 5
+      "GOSUB SWING\r\n"         // 6
+      "GOTO AGAIN\r\n"          // 7
+      "SWING:\r\n"              // 8
+      "MOVE G6A, 100, 100\r\n"  // 9
+      "RETURN";                  // 10
+  for (int conType : {3, 4, 7}) {  // with echo, in blocks of 128 and of 256
+    SCOPED_TRACE("model " + std::to_string(conType));
+    StartModel(conType);
+    Program(program, 0);
+    build->showDownloadWindow = [this](const linkui::DownloadRequest& request) {
+      linkui::frmRun window(main->link(), request, main.get());
+      return request.Download(window);
+    };
+    main->menuItem("mnuAllRun")->trigger();
+    ASSERT_TRUE(build->ProgramDownloaded) << messages.messageTexts().join(" | ").toStdString();
+    Open([&](frmDebugScreen& w) {
+      std::vector<int> rows{w.CurrentRow()};
+      for (int i = 0; i < 7; ++i) {
+        Click(w, 2);
+        rows.push_back(w.CurrentRow());
+      }
+      EXPECT_EQ(rows, (std::vector<int>{3, 5, 6, 9, 10, 7, 5, 6}));
+      EXPECT_EQ(w.lbl_PC_DEC()->text(), QString::number(basic().LineObjPos[6]));
+      EXPECT_EQ(Cell(w.Grid_Var(), 1, 0), "A");
+    });
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(sim->StepCount(), 7);
+  }
 }
 
 TEST_F(DebugScreen, WithoutVariablesOnlyTheCounterIsReadAndTheWindowKeepsTheMainSize) {

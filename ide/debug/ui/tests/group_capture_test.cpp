@@ -2,6 +2,7 @@
 // block's order on the wire, the rewritten line and its caret, the two presses.
 #include <QAction>
 #include <QTest>
+#include <QTimer>
 
 #include "debug_fixture.h"
 #include "velbric/docs/documents.h"
@@ -69,6 +70,63 @@ TEST_F(DebugFixture, CaptureLineInTwoPresses) {
   EXPECT_EQ(sim->Ram(800 + 3), 118);
   EXPECT_FALSE(debug->Capture.armed);
   EXPECT_FALSE(main->comm().PortOpen());
+}
+
+// The captured line replaces the old one in place: the document keeps its line count, whether
+// the line is its only one, its last or one in the middle.
+TEST_F(DebugFixture, CaptureKeepsTheDocumentsLineCount) {
+  StartModel(3);
+  sim->SetRam(1259, 0xFF);
+  sim->SetRam(768, 101);
+  sim->SetRam(769, 47);
+  const char* captured = "MOVE G6A,101,  47,    ,    ,    ,    ";
+  struct Case {
+    const char* text;
+    int line;
+    QString expected;
+  };
+  for (const Case& c : {Case{"MOVE G6A, 100, 45", 0, captured},
+                        Case{"END\r\nMOVE G6A, 100, 45", 1, QStringLiteral("END\r\n") + captured},
+                        Case{"MOVE G6A, 100, 45\r\nEND\r\n", 0, captured + QStringLiteral("\r\nEND\r\n")},
+                        Case{"' \xEB\x8F\x99\xEC\x9E\x91\r\n\xEB\x8F\x99\xEC\x9E\x91 G6A, 100, 45\r\nEND", 1,
+                             QString::fromUtf8("' \xEB\x8F\x99\xEC\x9E\x91\r\n\xEB\x8F\x99\xEC\x9E\x91 "
+                                               "G6A,101,  47,    ,    ,    ,    \r\nEND")}}) {
+    SCOPED_TRACE(c.text);
+    Program(c.text, c.line);
+    const int lines = editor->LineTotal();
+    main->menuItem("mnuCurrentCapture")->trigger();
+    ASSERT_TRUE(debug->Capture.armed);
+    main->menuItem("mnuCurrentCapture")->trigger();
+    EXPECT_FALSE(debug->Capture.armed);
+    EXPECT_EQ(editor->Text(), c.expected);
+    EXPECT_EQ(editor->LineTotal(), lines);
+    EXPECT_EQ(editor->GetSelectionRange(true).EndLineNo, c.line);
+  }
+}
+
+// Capture Line pressed while a window's exchange waits for the controller (the link is inside
+// a wait, though no command counts as busy): the link refuses the port, and the press ends
+// with nothing sent and nothing armed.
+TEST_F(DebugFixture, CaptureWhileTheLinkWaitsArmsNothing) {
+  vc::ControllerOptions o;
+  o.FaultKind = vc::Fault::Silence;  // the controller does not answer the stop below
+  StartModel(3, o);
+  main->comm().SetTimeOutInterval(300);
+  Program("MOVE G6A, 100, , 120", 0);
+  link::QxIO& io = main->link();
+  bool pressed = false;
+  QTimer::singleShot(30, main.get(), [&] {
+    main->menuItem("mnuCurrentCapture")->trigger();
+    pressed = true;
+  });
+  io.OpenComm();
+  io.StopProgram();
+  EXPECT_EQ(io.LinkErrNo, link::errTimeOut);
+  io.CloseComm();
+  EXPECT_TRUE(pressed);
+  EXPECT_FALSE(debug->Capture.armed);
+  EXPECT_EQ(Taken(), ">FA");
+  EXPECT_EQ(editor->LineText(0), "MOVE G6A, 100, , 120");
 }
 
 // F4 in a document window reaches Capture Line through the main window.

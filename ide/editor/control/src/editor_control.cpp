@@ -235,6 +235,14 @@ void EditorControl::PutLine(int line, const QString& text) {
   SendScintilla(SCI_INSERTTEXT, positionOf(line, 0), withBreak.constData());
 }
 
+void EditorControl::ReplaceLineText(int line, const QString& text) {
+  if (line < 0 || line >= lines()) return;
+  const QByteArray bytes = text.toUtf8();
+  SendScintilla(SCI_SETTARGETSTART, positionOf(line, 0));
+  SendScintilla(SCI_SETTARGETEND, SendScintilla(SCI_GETLINEENDPOSITION, line));
+  SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+}
+
 int EditorControl::columnOfPosition(int position) const {
   const int line = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, position));
   const int start = static_cast<int>(SendScintilla(SCI_POSITIONFROMLINE, line));

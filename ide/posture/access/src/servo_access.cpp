@@ -52,7 +52,10 @@ bool DispatcherServoAccess::WritePosition(int n, uint8_t v) {
 }
 
 bool QxA2ServoAccess::WritePosition(int n, uint8_t v) {
-  if (!WriteRamConfirmed(io_, uint16_t(kPositionBase + n), v)) return false;
+  io_.WriteRamByte(uint16_t(kPositionBase + n), v);
+  if (io_.LinkErrNo) return false;
+  io_.SendUnansweredRequest();
+  if (io_.LinkErrNo) return false;
   io_.WriteRamByte(kUpdateByte, 0);
   return io_.LinkErrNo == 0;
 }

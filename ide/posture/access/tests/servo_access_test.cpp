@@ -89,6 +89,36 @@ TEST_F(ServoAccessTest, QxA2KnobWriteDrainsTheConfirmation) {
   EXPECT_EQ(sim->Ram(101), 77);
 }
 
+// The lone 0 after the position write awaits no answer: a controller that stays silent, one
+// that answers at once and one that answers late all see the update byte cleared, and the
+// next write finds a clean line.
+TEST_F(ServoAccessTest, QxA2KnobWriteAwaitsNoAnswerToItsLoneZero) {
+  struct Case {
+    const char* name;
+    bool answers;
+    vc::Fault fault;
+  };
+  for (const Case& c : {Case{"silent", false, vc::Fault::None}, Case{"answers", true, vc::Fault::None},
+                        Case{"answers late", true, vc::Fault::LateAnswer}}) {
+    SCOPED_TRACE(c.name);
+    Open(6, c.fault, 4);  // the lone 0 of the first write
+    comm->SetTimeOutInterval(2000);  // ample for the late answer; a silent controller is not waited for
+    sim->SetWritesConfirmed(c.answers);
+    QxA2ServoAccess a2(*io);
+    EXPECT_TRUE(a2.WritePosition(5, 77));
+    EXPECT_EQ(io->LinkErrNo, 0);
+    EXPECT_TRUE(a2.WritePosition(4, 60));
+    EXPECT_EQ(io->LinkErrNo, 0);
+    const QString first = c.answers ? Join({Pc({0}), Ctl({77})}) : Pc({0});
+    const QString second = c.answers ? Join({Pc({0}), Ctl({60})}) : Pc({0});
+    EXPECT_EQ(Transcript(), Join({E({248, 101, 0, 77}), first, E({248, 34, 1, 0}), E({248, 100, 0, 60}), second,
+                                  E({248, 34, 1, 0})})
+                                .toStdString());
+    EXPECT_EQ(sim->Ram(100), 60);
+    TearDown();
+  }
+}
+
 TEST_F(ServoAccessTest, QxA2PowerByTheMotorCommandReadBack) {
   Open(6);
   QxA2ServoAccess a2(*io);

@@ -111,6 +111,27 @@ TEST_F(SmallWindowsTest, QxA2KnobWriteDrainsItsReplyAndPowerReadsBack) {
   EXPECT_EQ(sim->Ram(310), 0);
 }
 
+// A QX-A2 that does not answer the lone 0 after a position write: the update byte is cleared
+// all the same, with no wait for an answer, and nothing is reported.
+TEST_F(SmallWindowsTest, QxA2KnobWriteToAControllerThatDoesNotAnswerTheZero) {
+  Start(6);
+  sim->SetWritesConfirmed(false);
+  sim->SetRam(310, 1 << 5);
+  sim->SetRam(96 + 5, 100);
+  auto* w = OpenServoWindow<FrmMotorQXA2>();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->Servo(5)->Enabled());
+  ClearTranscript();
+  StepDown(w->Servo(5));
+  StepDown(w->Servo(5));
+  EXPECT_EQ(Transcript(),
+            Join({Write2(101, 99), Pc({0}), Write2(290, 0), Write2(101, 98), Pc({0}), Write2(290, 0)}).toStdString());
+  EXPECT_EQ(sim->Ram(101), 98);
+  EXPECT_TRUE(messages.shown.empty());
+  QApplication::processEvents();
+  EXPECT_EQ(Window<FrmMotorQXA2>(), w);
+}
+
 TEST_F(SmallWindowsTest, MoveLineOfSixKnobs) {
   Start(6);
   auto* w = OpenServoWindow<FrmMotorQXA2>();

@@ -12,18 +12,61 @@
 // Port numbers: COMn is the n-th serial device of the machine in a stable order
 // (/dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*, each by number). The environment variable
 // VELBRIC_SERIAL_DEVICE (a path) overrides the mapping for every port number.
+//
+// Draining: before the port closes and before its speed or framing changes, the control
+// waits until the bytes written have left the line, at most the reply time-out. Closing the
+// device puts back the line settings it had when it was opened, and a new speed applies to
+// whatever the driver still holds, so bytes still on their way would go out at the wrong
+// speed.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
-class QSerialPort;
 class QTimer;
 class QEventLoop;
 
 namespace velbric::link {
+
+// Line settings parsed from a "9600,n,8,1" text.
+struct LineSettings {
+  enum class StopBits { One, OneAndHalf, Two };
+  int baud = 9600;
+  char parity = 'n';  // n, e, o, m, s
+  int dataBits = 8;   // 5..8
+  StopBits stopBits = StopBits::One;
+  // False (and `out` unchanged) when the text is not valid settings.
+  static bool Parse(const QString& text, LineSettings& out);
+};
+
+// The serial device under the control: the machine's port (the default), or a stand-in
+// that tests use to see the order of what the control does to the device. The receive and
+// error notifications are handed back through the two callbacks.
+class SerialPortAdapter {
+ public:
+  virtual ~SerialPortAdapter() = default;
+  virtual bool Open(const QString& path) = 0;  // read and write
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+  virtual bool Apply(const LineSettings& settings) = 0;  // flow control off
+  // Hands all bytes to the device at once; false on a short write.
+  virtual bool Write(const QByteArray& bytes) = 0;
+  virtual QByteArray ReadAll() = 0;
+  virtual qint64 BytesAvailable() const = 0;
+  // Discards what the system holds for reading.
+  virtual void ClearInput() = 0;
+  // Waits until every byte written has left the line, at most `timeoutMs`; false when
+  // some have not.
+  virtual bool Drain(int timeoutMs) = 0;
+  virtual QString ErrorString() const = 0;
+  virtual void ClearError() = 0;
+
+  std::function<void()> readyRead;
+  std::function<void(int error)> errorOccurred;  // a QSerialPort::SerialPortError
+};
 
 class CommControl : public QObject {
   Q_OBJECT
@@ -32,6 +75,8 @@ class CommControl : public QObject {
   static constexpr int kCommEventError = 1000; // CommEvent: the port reported an error
 
   explicit CommControl(QObject* parent = nullptr);
+  // On a device of the caller's (tests).
+  explicit CommControl(std::unique_ptr<SerialPortAdapter> port, QObject* parent = nullptr);
   ~CommControl() override;
 
   // --- Comm ---------------------------------------------------------------------------
@@ -39,8 +84,8 @@ class CommControl : public QObject {
   void SetCommPort(int port);  // 1..16; takes effect at the next open
   // The device the current port number opens.
   QString DevicePath() const;
-  // "9600,n,8,1" style line settings; applied at once when the port is open. False when
-  // the text is not valid settings (nothing changes).
+  // "9600,n,8,1" style line settings; applied at once when the port is open, after the
+  // output has been drained. False when the text is not valid settings (nothing changes).
   QString Settings() const { return settings_; }
   bool SetSettings(const QString& settings);
   bool PortOpen() const;
@@ -48,7 +93,7 @@ class CommControl : public QObject {
   // the port is opened or closed again.
   bool DeviceLost() const { return deviceLost_; }
   // Opens or closes the port. False when the port refused (the control's error).
-  // Closing waits until the bytes written have left.
+  // Closing first drains the output.
   bool SetPortOpen(bool open);
   // Writes all bytes in one call and flushes them. False on a port error or when closed.
   bool Output(const QByteArray& bytes);
@@ -112,13 +157,15 @@ class CommControl : public QObject {
   void onTimeOut();
   void checkWaits();
   bool applySettings();
+  // Waits until the bytes written have left the line (bounded by the reply time-out).
+  void drainOutput();
 
   struct Wait {
     QEventLoop* loop;
     const std::function<bool()>* done;
   };
 
-  QSerialPort* port_;
+  std::unique_ptr<SerialPortAdapter> port_;
   QTimer* timeOut_;
   int commPort_ = 1;
   QString settings_ = QStringLiteral("9600,n,8,1");

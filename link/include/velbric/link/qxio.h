@@ -167,6 +167,10 @@ class QxIO : public QObject {
   void SendByteEcho(uint8_t b);
   void SendByteNoEcho(uint8_t b);
   void SendZeroByte();
+  // A reply request whose answer is not awaited (a 0 without echo). A controller that
+  // answers it anyway sends that byte before the echo of the next byte sent with echo; that
+  // echo wait drops it instead of failing.
+  void SendUnansweredRequest();
   uint8_t ReceiveByte();
   uint8_t ReceiveByteEcho();
   // Writes several bytes in one write, without echo (blocks, firmware pages).
@@ -313,6 +317,10 @@ class QxIO : public QObject {
   bool RxReceived_ = false;
   bool RxTimedOut_ = false;
   bool commFailed_ = false;
+  // An unanswered request went out; the next echo wait may meet its answer first.
+  bool strayReply_ = false;
+  // The echo awaited by a wait that may first meet such an answer (-1: none).
+  int echoAfterStray_ = -1;
   int waiting_ = 0;
   int opDepth_ = 0;
   bool showErrors_ = true;

@@ -76,6 +76,8 @@ class EditorControl : public QsciScintilla {
   QString LineText(int line) const;  // without its line end
   void RemoveLine(int line);
   void PutLine(int line, const QString& text);
+  // Replaces the text of `line`, keeping its line end: the line count stays.
+  void ReplaceLineText(int line, const QString& text);
   QString CurrentWord() const;
   // 1 when the word at the caret is a keyword of the language, 0 otherwise.
   int CurrentTokenKind() const;

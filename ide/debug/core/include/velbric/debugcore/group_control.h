@@ -49,7 +49,7 @@ class LineDocument {
   virtual std::string LineText(int line) const = 0;
   virtual int CaretLine() const = 0;  // where the selection ends
   virtual std::string FileName() const = 0;
-  // Deletes the line, inserts `text` at its number and puts the caret at its start.
+  // Replaces the line with `text` (the line count stays) and puts the caret at its start.
   virtual void ReplaceLine(int line, const std::string& text) = 0;
 };
 

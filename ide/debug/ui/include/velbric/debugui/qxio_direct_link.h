@@ -3,7 +3,8 @@
 // Delay. Open and close act on the serial port only; a failed call leaves LinkErrNo set.
 // While another window owns the port, Open shows the reason (once per link object) over
 // `owner` and fails, and every further call is refused by the link. From a successful Open
-// to the end of the object the link counts as busy (one operation at a time).
+// to the end of the object the link counts as busy (one operation at a time); an Open made
+// while another link operation waits fails, and every further call fails with it.
 #include <memory>
 
 #include "velbric/debugcore/direct_link.h"

@@ -35,9 +35,10 @@ class DispatcherServoAccess {
   link::QxIO& io_;
 };
 
-// The QX-A2 (family 3): a position goes to RAM 96 + n, its confirmation is taken off the
-// line, then the update byte 290 is cleared. Servo power goes through the link's motor
-// command and is read back.
+// The QX-A2 (family 3): a position goes to RAM 96 + n, a lone 0 follows whose answer is
+// not awaited (a controller that answers it anyway does not upset the next exchange), then
+// the update byte 290 is cleared. Servo power goes through the link's motor command and is
+// read back.
 class QxA2ServoAccess : public DispatcherServoAccess {
  public:
   using DispatcherServoAccess::DispatcherServoAccess;
