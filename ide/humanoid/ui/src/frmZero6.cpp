@@ -17,6 +17,7 @@
 #include "velbric/localise.h"
 #include "velbric/text.h"
 #include "velbric/window_helpers.h"
+#include "velbric/window_place.h"
 #include "window_common.h"
 
 namespace velbric::humanoid {
@@ -111,6 +112,7 @@ void frmZero6::Run() {
     return;
   }
   if (env_.owner) move(env_.owner->geometry().center() - QPoint(width() / 2, height() / 2));
+  KeepWindowOnScreen(this);
   exec();
 }
 

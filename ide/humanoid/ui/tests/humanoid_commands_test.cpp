@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <memory>
@@ -122,6 +124,29 @@ TEST_F(HumanoidCommands, ZeroWindowsByModel) {
   main->menuItem("mnuZero")->trigger();
   QApplication::processEvents();
   EXPECT_TRUE(MenusOn());
+}
+
+// The servo-window place remembered on a 1600x1000 screen: the humanoid window opens wholly
+// on this smaller one, its Close button within reach, and keeps the fitted place.
+TEST_F(HumanoidCommands, HumanoidWindowFromALargerScreenOpensWhollyOnThisOne) {
+  Start(4);
+  main->appSettings.MotorWindowLeft = 1100 * 15;
+  main->appSettings.MotorWindowTop = 700 * 15;
+  main->menuItem("mnuMotorControlGantrel")->trigger();
+  QApplication::processEvents();
+  auto* w = Window<frmMoveGantrel>();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  QApplication::processEvents();
+  const QRect area = w->screen()->availableGeometry();
+  ASSERT_FALSE(area.contains(QRect(1100, 700, w->width(), w->height())));  // the place is off this screen
+  EXPECT_TRUE(area.contains(w->frameGeometry()));
+  EXPECT_TRUE(area.contains(QRect(w->cmdClose()->mapToGlobal(QPoint(0, 0)), w->cmdClose()->size())));
+  const QPoint fitted = w->frameGeometry().topLeft();
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(main->appSettings.MotorWindowLeft, float(fitted.x() * 15));
+  EXPECT_EQ(main->appSettings.MotorWindowTop, float(fitted.y() * 15));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "velbric/mainwindow/frmMain.h"
 #include "velbric/text.h"
 #include "velbric/window_helpers.h"
+#include "velbric/window_place.h"
 
 namespace velbric::posture {
 
@@ -60,7 +61,8 @@ bool PostureWindow::BeginOpening() {
   FlatControls(this);
   if (!ClaimPort()) return false;
   if (io().Profile.Interface == 1 && !OpenPort()) return false;
-  move(int(main().appSettings.MotorWindowLeft / kTwipsPerPixel), int(main().appSettings.MotorWindowTop / kTwipsPerPixel));
+  PlaceWindow(this, QPoint(int(main().appSettings.MotorWindowLeft / kTwipsPerPixel),
+                           int(main().appSettings.MotorWindowTop / kTwipsPerPixel)));
   return true;
 }
 
@@ -195,8 +197,9 @@ void PostureWindow::closeEvent(QCloseEvent* e) {
   }
   claim_.reset();
   // The shared position of the posture windows.
-  main().appSettings.MotorWindowLeft = float(x() * kTwipsPerPixel);
-  main().appSettings.MotorWindowTop = float(y() * kTwipsPerPixel);
+  const QPoint place = RememberedPlace(this).pos;
+  main().appSettings.MotorWindowLeft = float(place.x() * kTwipsPerPixel);
+  main().appSettings.MotorWindowTop = float(place.y() * kTwipsPerPixel);
   if (!switching_ && host_.commands) host_.commands->RestoreMenus();
   AfterClosing();
   e->accept();

@@ -1,0 +1,167 @@
+#include "velbric/window_place.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <optional>
+
+namespace velbric {
+namespace {
+
+constexpr char kKeeperName[] = "velbricPlaceKeeper";
+
+// One axis: the start moved so that [start, start + length) lies in [low, low + room) where
+// it fits, else starts at `low`.
+int PlaceOnAxis(int start, int length, int low, int room) {
+  if (start + length > low + room) start = low + room - length;
+  return std::max(start, low);
+}
+
+// The frame the window system gave the window, once it has framed it.
+bool Framed(const QWidget* w) {
+  if (w->windowFlags().testFlag(Qt::FramelessWindowHint)) return true;
+  const QWindow* handle = w->windowHandle();
+  return handle && handle->handle() && !handle->frameMargins().isNull();
+}
+
+QMargins FrameMargins(const QWidget* w) {
+  const QWindow* handle = w->windowHandle();
+  if (!handle || !handle->handle() || w->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+  return handle->frameMargins();
+}
+
+// The screen a frame lands on: the one under its centre, else the nearest one.
+QScreen* ScreenFor(const QWidget* w, const QRect& frame) {
+  if (QScreen* s = QGuiApplication::screenAt(frame.center())) return s;
+  QScreen* best = nullptr;
+  qint64 bestDistance = 0;
+  for (QScreen* s : QGuiApplication::screens()) {
+    const QRect g = s->geometry();
+    const qint64 dx = std::max({g.left() - frame.center().x(), 0, frame.center().x() - g.right()});
+    const qint64 dy = std::max({g.top() - frame.center().y(), 0, frame.center().y() - g.bottom()});
+    const qint64 d = dx * dx + dy * dy;
+    if (!best || d < bestDistance) {
+      best = s;
+      bestDistance = d;
+    }
+  }
+  if (best) return best;
+  return w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+}
+
+// Fits the window whose frame should stand at `framePos` (its own place when none is given).
+void Fit(QWidget* w, const std::optional<QPoint>& framePos) {
+  const QMargins m = FrameMargins(w);
+  const QRect frame(framePos.value_or(w->pos()), w->size().grownBy(m));
+  const QScreen* screen = ScreenFor(w, frame);
+  if (!screen) return;
+  const QRect fitted = FitFrameInArea(frame, screen->availableGeometry(), w->minimumSize().grownBy(m));
+  const QSize client = fitted.size().shrunkBy(m);
+  if (client != w->size()) w->resize(client);
+  if (fitted.topLeft() != w->pos()) w->move(fitted.topLeft());
+}
+
+// Fits the window again once it is shown, and after every exposure, move or resize until
+// the window system has framed it; then it is done. The frame is known only after the window
+// system has put the shown window into it, which is seen first at its exposure.
+class PlaceKeeper : public QObject {
+ public:
+  PlaceKeeper(QWidget* window, std::optional<QPoint> framePos) : QObject(window), window_(window), framePos_(framePos) {
+    setObjectName(QLatin1String(kKeeperName));
+    window->installEventFilter(this);
+  }
+  void SetTarget(std::optional<QPoint> framePos) { framePos_ = framePos; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (!window_) return false;
+    const bool ofWidget = watched == window_.data();
+    if (ofWidget && e->type() == QEvent::Show) watchHandle();
+    const bool relevant = ofWidget ? (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize)
+                                   : watched == handle_.data() && e->type() == QEvent::Expose;
+    if (relevant && !queued_ && window_->isVisible()) {
+      // After the window's own handlers, which may place it themselves.
+      queued_ = true;
+      QMetaObject::invokeMethod(this, [this] { fitShown(); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  void watchHandle() {
+    QWindow* h = window_->windowHandle();
+    if (!h || h == handle_) return;
+    if (handle_) handle_->removeEventFilter(this);
+    handle_ = h;
+    h->installEventFilter(this);
+  }
+  void fitShown() {
+    queued_ = false;
+    if (!window_ || !window_->isVisible() || done_) return;
+    // A maximised, minimised or full-screen window is the window system's to place; its
+    // normal place is fitted when it comes back.
+    if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    const bool framed = Framed(window_);
+    Fit(window_, framePos_);
+    if (!framed) return;
+    done_ = true;
+    window_->removeEventFilter(this);
+    if (handle_) handle_->removeEventFilter(this);
+    deleteLater();
+  }
+
+  QPointer<QWidget> window_;
+  QPointer<QWindow> handle_;
+  std::optional<QPoint> framePos_;
+  bool queued_ = false;
+  bool done_ = false;
+};
+
+void Keep(QWidget* window, std::optional<QPoint> framePos) {
+  if (auto* keeper = window->findChild<PlaceKeeper*>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly))
+    keeper->SetTarget(framePos);
+  else
+    new PlaceKeeper(window, framePos);
+}
+
+}  // namespace
+
+QRect FitFrameInArea(const QRect& frame, const QRect& area, const QSize& minimum) {
+  if (!area.isValid()) return frame;
+  QRect r = frame;
+  r.moveTo(PlaceOnAxis(r.left(), r.width(), area.left(), area.width()),
+           PlaceOnAxis(r.top(), r.height(), area.top(), area.height()));
+  if (r.width() > area.width()) r.setWidth(std::max(area.width(), minimum.width()));
+  if (r.height() > area.height()) r.setHeight(std::max(area.height(), minimum.height()));
+  return r;
+}
+
+WindowPlace RememberedPlace(const QWidget* window) {
+  if (!window) return {};
+  const bool normal = !(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+  const QRect n = window->normalGeometry();
+  if (normal || !n.isValid()) return {window->pos(), window->size()};
+  // The normal window's frame stands off its client area as the present frame does.
+  return {n.topLeft() - (window->geometry().topLeft() - window->pos()), n.size()};
+}
+
+void PlaceWindow(QWidget* window, const QPoint& framePos, const QSize& clientSize) {
+  if (!window) return;
+  if (clientSize.isValid()) window->resize(clientSize);
+  window->move(framePos);
+  Fit(window, framePos);
+  Keep(window, framePos);
+}
+
+void KeepWindowOnScreen(QWidget* window) {
+  if (!window) return;
+  Fit(window, std::nullopt);
+  Keep(window, std::nullopt);
+}
+
+}  // namespace velbric
