@@ -29,10 +29,19 @@ bool Framed(const QWidget* w) {
   return handle && handle->handle() && !handle->frameMargins().isNull();
 }
 
+// The frame of the last window the window system framed; before any, a frame as large as
+// the common window managers draw, so a window placed before it is framed is not fitted too
+// large.
+QMargins& KnownFrame() {
+  static QMargins frame(8, 32, 8, 8);
+  return frame;
+}
+
+// The window's frame: the one it has once framed, else the one it is expected to get.
 QMargins FrameMargins(const QWidget* w) {
-  const QWindow* handle = w->windowHandle();
-  if (!handle || !handle->handle() || w->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
-  return handle->frameMargins();
+  if (w->windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+  if (Framed(w)) return w->windowHandle()->frameMargins();
+  return KnownFrame();
 }
 
 // The screen a frame lands on: the one under its centre, else the nearest one.
@@ -54,16 +63,29 @@ QScreen* ScreenFor(const QWidget* w, const QRect& frame) {
   return w->screen() ? w->screen() : QGuiApplication::primaryScreen();
 }
 
-// Fits the window whose frame should stand at `framePos` (its own place when none is given).
-void Fit(QWidget* w, const std::optional<QPoint>& framePos) {
+// What a window was asked to take: its frame's place and its client area's size, and the
+// size a fit with the expected frame gave it. A window still at that size is fitted again
+// from the asked size once its real frame is known; one that has taken another size since
+// (its own layout) keeps it.
+struct Target {
+  QPoint framePos;
+  QSize asked;
+  QSize fitted;
+};
+
+// Fits the window whose frame should stand at the target's place (at its own place when no
+// target is given). Returns the client size it was given.
+QSize Fit(QWidget* w, const std::optional<Target>& target) {
   const QMargins m = FrameMargins(w);
-  const QRect frame(framePos.value_or(w->pos()), w->size().grownBy(m));
+  const QSize size = target && w->size() == target->fitted ? target->asked : w->size();
+  const QRect frame(target ? target->framePos : w->pos(), size.grownBy(m));
   const QScreen* screen = ScreenFor(w, frame);
-  if (!screen) return;
+  if (!screen) return w->size();
   const QRect fitted = FitFrameInArea(frame, screen->availableGeometry(), w->minimumSize().grownBy(m));
   const QSize client = fitted.size().shrunkBy(m);
   if (client != w->size()) w->resize(client);
   if (fitted.topLeft() != w->pos()) w->move(fitted.topLeft());
+  return w->size();
 }
 
 // Fits the window again once it is shown, and after every exposure, move or resize until
@@ -71,11 +93,11 @@ void Fit(QWidget* w, const std::optional<QPoint>& framePos) {
 // system has put the shown window into it, which is seen first at its exposure.
 class PlaceKeeper : public QObject {
  public:
-  PlaceKeeper(QWidget* window, std::optional<QPoint> framePos) : QObject(window), window_(window), framePos_(framePos) {
+  PlaceKeeper(QWidget* window, std::optional<Target> target) : QObject(window), window_(window), target_(target) {
     setObjectName(QLatin1String(kKeeperName));
     window->installEventFilter(this);
   }
-  void SetTarget(std::optional<QPoint> framePos) { framePos_ = framePos; }
+  void SetTarget(std::optional<Target> target) { target_ = target; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -107,7 +129,9 @@ class PlaceKeeper : public QObject {
     // normal place is fitted when it comes back.
     if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
     const bool framed = Framed(window_);
-    Fit(window_, framePos_);
+    if (framed && !window_->windowFlags().testFlag(Qt::FramelessWindowHint))
+      KnownFrame() = window_->windowHandle()->frameMargins();
+    Fit(window_, target_);
     if (!framed) return;
     done_ = true;
     window_->removeEventFilter(this);
@@ -117,16 +141,16 @@ class PlaceKeeper : public QObject {
 
   QPointer<QWidget> window_;
   QPointer<QWindow> handle_;
-  std::optional<QPoint> framePos_;
+  std::optional<Target> target_;
   bool queued_ = false;
   bool done_ = false;
 };
 
-void Keep(QWidget* window, std::optional<QPoint> framePos) {
+void Keep(QWidget* window, std::optional<Target> target) {
   if (auto* keeper = window->findChild<PlaceKeeper*>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly))
-    keeper->SetTarget(framePos);
+    keeper->SetTarget(target);
   else
-    new PlaceKeeper(window, framePos);
+    new PlaceKeeper(window, target);
 }
 
 }  // namespace
@@ -154,8 +178,9 @@ void PlaceWindow(QWidget* window, const QPoint& framePos, const QSize& clientSiz
   if (!window) return;
   if (clientSize.isValid()) window->resize(clientSize);
   window->move(framePos);
-  Fit(window, framePos);
-  Keep(window, framePos);
+  Target target{framePos, window->size(), window->size()};
+  target.fitted = Fit(window, target);
+  Keep(window, target);
 }
 
 void KeepWindowOnScreen(QWidget* window) {
