@@ -29,7 +29,7 @@ constexpr int kTwips = 15;
 QRect Tw(int l, int t, int w, int h) { return QRect(l / kTwips, t / kTwips, w / kTwips, h / kTwips); }
 }  // namespace
 
-frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : QDialog(env.owner), env_(std::move(env)) {
+frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : ClosingDialog(env.owner), env_(std::move(env)) {
   setObjectName(QStringLiteral("frmMoveGantrel"));
   setProperty("Tag", 7000);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -213,14 +213,7 @@ bool frmMoveGantrel::load() {
   return true;
 }
 
-void frmMoveGantrel::closeEvent(QCloseEvent* e) {
-  unload();
-  QDialog::closeEvent(e);
-}
-
-void frmMoveGantrel::unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
+void frmMoveGantrel::ClosingSteps() {
   StoreServoWindowPosition(this, env_);
   UnloadWindow(claim_, env_);
 }

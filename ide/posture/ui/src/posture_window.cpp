@@ -25,7 +25,7 @@ PostureSession& Session() {
 }
 
 PostureWindow::PostureWindow(const PostureHost& host, const QString& name, int captionId)
-    : QWidget(host.main, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+    : ClosingWindow<QWidget>(host.main, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                              Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       host_(host) {
   setObjectName(name);
@@ -52,7 +52,7 @@ void PostureWindow::Open() {
   opening_ = true;
   Opening();
   opening_ = false;
-  if (closed_) return;
+  if (ClosingStepsDone()) return;
   show();
 }
 
@@ -183,26 +183,21 @@ void PostureWindow::CloseForSwitch() {
   close();
 }
 
-void PostureWindow::closeEvent(QCloseEvent* e) {
-  if (closed_) {
-    e->accept();
-    return;
-  }
+void PostureWindow::ClosingSteps() {
   closing_ = true;
-  closed_ = true;
   if (claim_) {
     link::PortClaim::Use use(*claim_);
-    BeforeClosing();
+    ClosingOnPort();
     if (io().Profile.Interface == 1) io().CloseComm();
   }
   claim_.reset();
+  KeepValues();
   // The shared position of the posture windows.
   const QPoint place = RememberedPlace(this).pos;
   main().appSettings.MotorWindowLeft = float(place.x() * kTwipsPerPixel);
   main().appSettings.MotorWindowTop = float(place.y() * kTwipsPerPixel);
   if (!switching_ && host_.commands) host_.commands->RestoreMenus();
   AfterClosing();
-  e->accept();
 }
 
 // ---------------------------------------------------------------- helpers
