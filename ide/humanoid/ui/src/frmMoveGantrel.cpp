@@ -173,14 +173,15 @@ bool frmMoveGantrel::load() {
     wait->close();
     return false;
   };
-  claim_ = io.ClaimPort(LoadText(7000));
+  // The caption first: the port is claimed under the caption the window shows.
+  const RobotChoice choice = ChooseRobotDefinition(UserRobotEnabled(env_.settingsPath.toStdString()), io.Profile.ConType);
+  setWindowTitle(LoadText(choice.captionId));
+  claim_ = io.ClaimPort(windowTitle());
   if (!claim_) return fail();
   PortUse use(claim_.get());
   io.OpenComm();
   if (io.LinkErrNo != 0) return fail();
 
-  const RobotChoice choice = ChooseRobotDefinition(UserRobotEnabled(env_.settingsPath.toStdString()), io.Profile.ConType);
-  setWindowTitle(LoadText(choice.captionId));
   LoadRobotDefinition(env_.programFolder, QString::fromStdString(choice.fileName), RobotForm::ServoWindow, image_);
   std::array<QWidget*, kRobotMotors> controls{};
   for (int i = 0; i < kRobotMotors; ++i) controls[static_cast<std::size_t>(i)] = servo_[static_cast<std::size_t>(i)];

@@ -127,6 +127,22 @@ TEST_F(HumanoidCommands, ZeroWindowsByModel) {
   EXPECT_TRUE(MenusOn());
 }
 
+// The humanoid window of a Pimu is captioned "Pimu", and that is the name a refused command
+// gives its owner.
+TEST_F(HumanoidCommands, TheRefusalNamesTheWindowByTheCaptionItShows) {
+  Start(9);
+  main->menuItem("mnuMotorControlGantrel")->trigger();
+  QApplication::processEvents();
+  auto* w = Window<frmMoveGantrel>();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->windowTitle(), LoadText(7025));
+  EXPECT_EQ(main->link().PortOwner(), w->windowTitle());
+  messages.shown.clear();
+  main->link().ShowPortRefused(main.get());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(w->windowTitle())) << messages.shown[0].text.toStdString();
+}
+
 // The servo-window place remembered on a 1600x1000 screen: the humanoid window opens wholly
 // on this smaller one, its Close button within reach, and keeps the fitted place.
 TEST_F(HumanoidCommands, HumanoidWindowFromALargerScreenOpensWhollyOnThisOne) {

@@ -59,6 +59,7 @@ void PostureWindow::Open() {
 bool PostureWindow::BeginOpening() {
   LocaliseForm(this);
   FlatControls(this);
+  SetCaption();
   if (!ClaimPort()) return false;
   if (io().Profile.Interface == 1 && !OpenPort()) return false;
   PlaceWindow(this, QPoint(int(main().appSettings.MotorWindowLeft / kTwipsPerPixel),

@@ -61,6 +61,9 @@ class PostureWindow : public ClosingWindow<QWidget> {
 
   // ---- to be given by each window ----
   virtual void Opening() = 0;
+  // The caption the window shows, set before it claims the port, which names it by that
+  // caption to the commands it refuses.
+  virtual void SetCaption() {}
   // The first closing steps, on the window's port before it closes (e.g. leaving direct
   // mode); only when the window got the port.
   virtual void ClosingOnPort() {}
@@ -78,8 +81,9 @@ class PostureWindow : public ClosingWindow<QWidget> {
   const build::MotorLimit& limit(int servo) const;
   void ReadLimitDirectives();
 
-  // The first opening steps: texts, flat borders, the port claimed (and opened on the serial
-  // link), the shared window position. False, with the window marked, on a failure.
+  // The first opening steps: texts, flat borders, the caption, the port claimed (and opened
+  // on the serial link), the shared window position. False, with the window marked, on a
+  // failure.
   bool BeginOpening();
   // Claims the port and opens it (serial models). False, with the window marked, on a
   // failure.
