@@ -74,23 +74,26 @@ struct Target {
 };
 
 // Fits the window whose frame should stand at the target's place (at its own place when no
-// target is given). Returns the client size it was given.
-QSize Fit(QWidget* w, const std::optional<Target>& target) {
+// target is given). False when it stood there already.
+bool Fit(QWidget* w, const std::optional<Target>& target) {
   const QMargins m = FrameMargins(w);
   const QSize size = target && w->size() == target->fitted ? target->asked : w->size();
   const QRect frame(target ? target->framePos : w->pos(), size.grownBy(m));
   const QScreen* screen = ScreenFor(w, frame);
-  if (!screen) return w->size();
+  if (!screen) return false;
   const QRect fitted = FitFrameInArea(frame, screen->availableGeometry(), w->minimumSize().grownBy(m));
   const QSize client = fitted.size().shrunkBy(m);
-  if (client != w->size()) w->resize(client);
-  if (fitted.topLeft() != w->pos()) w->move(fitted.topLeft());
-  return w->size();
+  const bool resized = client != w->size(), moved = fitted.topLeft() != w->pos();
+  if (resized) w->resize(client);
+  if (moved) w->move(fitted.topLeft());
+  return resized || moved;
 }
 
 // Fits the window again once it is shown, and after every exposure, move or resize until
-// the window system has framed it; then it is done. The frame is known only after the window
-// system has put the shown window into it, which is seen first at its exposure.
+// the window system has framed it and it stands where it should (the window manager may place
+// it more than once, as when it gives back a window shown maximised); then it is done. The
+// frame is known only after the window system has put the shown window into it, which is seen
+// first at its exposure.
 class PlaceKeeper : public QObject {
  public:
   PlaceKeeper(QWidget* window, std::optional<Target> target) : QObject(window), window_(window), target_(target) {
@@ -131,8 +134,9 @@ class PlaceKeeper : public QObject {
     const bool framed = Framed(window_);
     if (framed && !window_->windowFlags().testFlag(Qt::FramelessWindowHint))
       KnownFrame() = window_->windowHandle()->frameMargins();
-    Fit(window_, target_);
-    if (!framed) return;
+    const bool changed = Fit(window_, target_);
+    // A window manager that keeps placing the window elsewhere is left to it after a few tries.
+    if (!framed || (changed && ++framedFits_ < kFramedFits)) return;
     done_ = true;
     window_->removeEventFilter(this);
     if (handle_) handle_->removeEventFilter(this);
@@ -142,6 +146,8 @@ class PlaceKeeper : public QObject {
   QPointer<QWidget> window_;
   QPointer<QWindow> handle_;
   std::optional<Target> target_;
+  static constexpr int kFramedFits = 5;
+  int framedFits_ = 0;
   bool queued_ = false;
   bool done_ = false;
 };
@@ -179,7 +185,8 @@ void PlaceWindow(QWidget* window, const QPoint& framePos, const QSize& clientSiz
   if (clientSize.isValid()) window->resize(clientSize);
   window->move(framePos);
   Target target{framePos, window->size(), window->size()};
-  target.fitted = Fit(window, target);
+  Fit(window, target);
+  target.fitted = window->size();
   Keep(window, target);
 }
 
