@@ -10,7 +10,17 @@
 namespace velbric::posture::test {
 namespace {
 
-class ArmWindowsTest : public PostureFixture {};
+class ArmWindowsTest : public PostureFixture {
+ protected:
+  // The QX-M2 window with servos 1 and 2 at 100 and powered: V 0040.26, H 0150.26.
+  FrmMotorQXM2* OpenQxM2AtTheWorkedExample() {
+    Start(5);
+    sim->SetRam(768 + 1, 100);
+    sim->SetRam(768 + 2, 100);
+    sim->SetRam(1259, 0b0110);
+    return OpenServoWindow<FrmMotorQXM2>();
+  }
+};
 
 TEST_F(ArmWindowsTest, QxM1GripperCloseSendsPortFiveTwice) {
   Start(2);
@@ -84,11 +94,7 @@ TEST_F(ArmWindowsTest, PosDigitsAreZeroAfterAWindowClosesWithNothingChosen) {
 }
 
 TEST_F(ArmWindowsTest, QxM2ArmCoordinatesOfTheWorkedExample) {
-  Start(5);
-  sim->SetRam(768 + 1, 100);
-  sim->SetRam(768 + 2, 100);
-  sim->SetRam(1259, 0b0110);
-  auto* w = OpenServoWindow<FrmMotorQXM2>();
+  auto* w = OpenQxM2AtTheWorkedExample();
   ASSERT_TRUE(w);
   EXPECT_TRUE(sim->DirectControl());
   EXPECT_EQ(w->lblz()->text(), "0040.26");
@@ -260,11 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Arms, ArmWindowWithoutThePort, ::testing::Values(2, 5))
 // A V/H step shows its new labels and knob positions only once both servos took it: a step
 // that fails on the line, or that is refused while another exchange waits, shows nothing new.
 TEST_F(ArmWindowsTest, QxM2StepNotTakenShowsNothingNew) {
-  Start(5);
-  sim->SetRam(768 + 1, 100);
-  sim->SetRam(768 + 2, 100);
-  sim->SetRam(1259, 0b0110);
-  auto* w = OpenServoWindow<FrmMotorQXM2>();
+  auto* w = OpenQxM2AtTheWorkedExample();
   ASSERT_TRUE(w);
   const auto unchanged = [&] {
     EXPECT_EQ(w->lblz()->text(), "0040.26");
