@@ -86,6 +86,13 @@ class Desktop {
     Stop(server_);
   }
   bool started() const { return !display_.empty(); }
+  // False once the window manager has ended (or could not be started at all).
+  bool managerRunning() {
+    if (manager_ <= 0) return false;
+    if (waitpid(manager_, nullptr, WNOHANG) == 0) return true;
+    manager_ = -1;
+    return false;
+  }
 
  private:
   pid_t server_ = -1;
@@ -114,9 +121,9 @@ int main(int argc, char** argv) {
     QWidget probe;
     probe.resize(100, 60);
     probe.show();
-    const bool framed = QTest::qWaitFor(
-        [&] { return probe.windowHandle() && !probe.windowHandle()->frameMargins().isNull(); }, 20000);
-    if (!framed) velbric::test::Missing() = "no window manager framed a window (is openbox installed?)";
+    const auto framed = [&] { return probe.windowHandle() && !probe.windowHandle()->frameMargins().isNull(); };
+    QTest::qWaitFor([&] { return framed() || !desktop.managerRunning(); }, 20000);
+    if (!framed()) velbric::test::Missing() = "no window manager framed a window (is openbox installed?)";
   }
   return RUN_ALL_TESTS();
 }
