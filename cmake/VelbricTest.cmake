@@ -1,14 +1,18 @@
-# velbric_add_test(<name> SOURCES ... [LIBS ...] [QT] [TIMEOUT s])
+# velbric_add_test(<name> SOURCES ... [LIBS ...] [QT [DESKTOP]] [TIMEOUT s] [SCREEN WIDTHxHEIGHT])
 # A GoogleTest executable run by ctest as one test. QT gives it a QApplication-based main
-# (offscreen by default); otherwise a plain main. Both mains point VELBRIC_HOME at a fresh
-# temporary folder unless the environment already sets it.
+# (offscreen by default, on a headless screen of SCREEN's size when given; with DESKTOP on a
+# private X server under a window manager, see testsupport/include/velbric/test_desktop.h);
+# otherwise a plain main. The mains point VELBRIC_HOME at a fresh temporary folder unless
+# the environment already sets it.
 function(velbric_add_test name)
-  cmake_parse_arguments(T "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;DESKTOP" "TIMEOUT;SCREEN" "SOURCES;LIBS" ${ARGN})
   if(T_QT AND NOT VELBRIC_GUI)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
-  if(T_QT)
+  if(T_QT AND T_DESKTOP)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} velbric_qtest_desktop_main)
+  elseif(T_QT)
     target_link_libraries(${name} PRIVATE ${T_LIBS} velbric_qtest_main)
     target_precompile_headers(${name} REUSE_FROM velbric_qtest_main)
   else()
@@ -18,8 +22,11 @@ function(velbric_add_test name)
     set(T_TIMEOUT 300)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELBRIC_TEST=1")
+  set(environment "QT_QPA_PLATFORM=offscreen;VELBRIC_TEST=1")
+  if(T_SCREEN)
+    list(APPEND environment "VELBRIC_TEST_SCREEN=${T_SCREEN}")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()
 
 # velbric_add_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS dir])

@@ -70,7 +70,7 @@ FrmLoadPicture::FrmLoadPicture(FrmMain* owner)
 
   applySize();
   if (owner) move(owner->geometry().center() - QPoint(width() / 2, height() / 2));
-  KeepOnScreen(this);
+  KeepWindowOnScreen(this);
 }
 
 double FrmLoadPicture::tppX() const { return owner_ ? owner_->twipsPerPixelX() : 15.0; }

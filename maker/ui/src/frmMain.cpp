@@ -210,7 +210,7 @@ FrmMain::FrmMain(QWidget* parent) : QWidget(parent) {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect avail = screen->availableGeometry();
     move(avail.center() - QPoint(width() / 2, height() / 2));
-    KeepOnScreen(this);
+    KeepWindowOnScreen(this);
   }
 }
 

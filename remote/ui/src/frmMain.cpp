@@ -20,6 +20,7 @@
 #include "velbric/script/script_dialogs.h"
 #include "velbric/text.h"
 #include "velbric/window_helpers.h"
+#include "velbric/window_place.h"
 
 namespace velbric::remoteui {
 
@@ -174,15 +175,16 @@ void frmMain::start() {
 
 void frmMain::loadRemoteSettings() {
   settings_ = LoadRemoteSettings(RemoteSettingsPath());
-  move(qRound(settings_.Left / 15.0), qRound(settings_.Top / 15.0));
+  PlaceWindow(this, QPoint(qRound(settings_.Left / 15.0), qRound(settings_.Top / 15.0)));
   comm_.SetCommPort(settings_.CommPort);
   comm_.SetTimeOutInterval(settings_.CommTimeout);
   for (int n = 1; n <= kButtonCount; ++n) pic(n)->setToolTip(Utf8(settings_.Buttons[n - 1].Tag));
 }
 
 void frmMain::saveRemoteSettings() {
-  settings_.Left = static_cast<float>(x() * 15);
-  settings_.Top = static_cast<float>(y() * 15);
+  const QPoint place = RememberedPlace(this).pos;
+  settings_.Left = static_cast<float>(place.x() * 15);
+  settings_.Top = static_cast<float>(place.y() * 15);
   settings_.CommPort = comm_.CommPort();
   settings_.CommTimeout = comm_.TimeOutInterval();
   if (!SaveRemoteSettings(settings_, RemoteSettingsPath()))

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStyle>
 #include <cstring>
@@ -205,6 +206,25 @@ TEST_F(RemoteFixture, ExitStoresTheSettings) {
   EXPECT_NE(ini.find("COMMport= 3\r\nCOMMtimeout= 2500\r\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("BT_10_LABEL=Walk\r\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("PC_Type=0"), std::string::npos) << ini;
+}
+
+// A place remembered on a 1600x1000 screen: the remote opens wholly on this smaller one, and
+// that place is the one stored.
+TEST_F(RemoteFixture, APlaceFromALargerScreenIsFittedOntoThisOne) {
+  NoPort();
+  WriteHomeFile("plt.ini", "[Window]\r\nleft=21000\r\ntop=13500\r\n");
+  ScriptedMessages messages;
+  StartRemote();
+  QApplication::processEvents();
+  const QRect area = main->screen()->availableGeometry();
+  ASSERT_FALSE(area.contains(QRect(1400, 900, main->width(), main->height())));  // the place is off this screen
+  const QRect frame = main->frameGeometry();
+  EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y();
+  QTest::mouseClick(main->cmdExit(), Qt::LeftButton);
+  const std::string ini = HomeFile("plt.ini");
+  EXPECT_NE(ini.find("left= " + std::to_string(frame.x() * 15) + "\r\ntop= " + std::to_string(frame.y() * 15) + "\r\n"),
+            std::string::npos)
+      << ini;
 }
 
 TEST_F(RemoteFixture, ASettingsFileThatCannotBeWrittenIsReported) {

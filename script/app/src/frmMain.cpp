@@ -37,6 +37,7 @@
 #include "velbric/status_panels.h"
 #include "velbric/text.h"
 #include "velbric/window_helpers.h"
+#include "velbric/window_place.h"
 
 namespace velbric::script {
 
@@ -263,9 +264,9 @@ void frmMain::wireScript() {
 void frmMain::loadSettings() {
   ScriptSettings s;
   LoadScriptSettings(s, S(settingsFile_));
-  const QRect r(int(std::lround(s.Left / kTwips)), int(std::lround(s.Top / kTwips)),
-                std::max(200, int(std::lround(s.Width / kTwips))), std::max(150, int(std::lround(s.Height / kTwips))));
-  setGeometry(r);
+  // The normal window: the frame's place and the client area's size, fitted into the screen.
+  PlaceWindow(this, QPoint(int(std::lround(s.Left / kTwips)), int(std::lround(s.Top / kTwips))),
+              QSize(std::max(200, int(std::lround(s.Width / kTwips))), std::max(150, int(std::lround(s.Height / kTwips)))));
   if (!ChangeToJobDir(s.JobDir)) ChangeToJobDir(DefaultJobDir());
   startConType_ = s.ConType;
   comm_.SetCommPort(s.CommPort);
@@ -277,11 +278,11 @@ void frmMain::loadSettings() {
 void frmMain::saveSettings() {
   ScriptSettings s;
   s.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-  const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
-  s.Left = r.x() * kTwips;
-  s.Top = r.y() * kTwips;
-  s.Width = r.width() * kTwips;
-  s.Height = r.height() * kTwips;
+  const WindowPlace r = RememberedPlace(this);
+  s.Left = r.pos.x() * kTwips;
+  s.Top = r.pos.y() * kTwips;
+  s.Width = r.size.width() * kTwips;
+  s.Height = r.size.height() * kTwips;
   s.JobDir = S(nav_->Path());
   s.ConType = ConType();
   s.CommPort = comm_.CommPort();

@@ -27,6 +27,7 @@
 #include "velbric/controls/ServoSlide.h"
 #include "velbric/icons.h"
 #include "velbric/keyboard_locks.h"
+#include "velbric/ini.h"
 #include "velbric/messages.h"
 #include "velbric/savefile.h"
 #include "velbric/script/dravanelle.h"
@@ -297,6 +298,24 @@ TEST_F(DravanelleTest, ExitAsksAboutUnsavedStepsAndSavesTheSettings) {
   EXPECT_NE(ini.find("COMMtimeout= 2500"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Type= 4"), std::string::npos);
   EXPECT_NE(ini.find("JobDIR=" + dir), std::string::npos);
+  w.reset();
+}
+
+// The normal window remembered on a 1600x1000 screen: restored from maximised on this smaller
+// one it stands wholly on the screen, and that place is the one saved.
+TEST_F(DravanelleTest, ANormalPlaceFromALargerScreenIsFittedOntoThisOne) {
+  Launch("[Window]\nleft=6000\ntop=4500\nwidth=22500\nheight=14250\n");
+  EXPECT_TRUE(w->isMaximized());
+  w->showNormal();
+  QApplication::processEvents();
+  const QRect area = w->screen()->availableGeometry();
+  ASSERT_FALSE(area.contains(QRect(400, 300, 1500, 950)));  // the place is off this screen
+  const QRect frame = w->frameGeometry();
+  EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+  EXPECT_TRUE(area.contains(QRect(w->statusBar()->mapToGlobal(QPoint(0, 0)), w->statusBar()->size())));
+  Item("exit")->trigger();
+  EXPECT_EQ(std::stoi(ReadIni("Window", "left", "?", iniPath)), frame.x() * 15);
+  EXPECT_EQ(std::stoi(ReadIni("Window", "top", "?", iniPath)), frame.y() * 15);
   w.reset();
 }
 

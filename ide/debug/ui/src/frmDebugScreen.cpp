@@ -78,7 +78,7 @@ QTableWidget* Grid(QWidget* parent, const char* name) {
 }  // namespace
 
 frmDebugScreen::frmDebugScreen(link::QxIO& io, ProgramSnapshot snapshot, QWidget* mainWindow, Hooks hooks)
-    : QDialog(mainWindow), io_(io), snap_(std::move(snapshot)), mainWindow_(mainWindow), hooks_(std::move(hooks)) {
+    : ClosingDialog(mainWindow), io_(io), snap_(std::move(snapshot)), mainWindow_(mainWindow), hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("frmDebugScreen"));
   setProperty("Tag", QStringLiteral("4601"));
   setWindowTitle(QStringLiteral("Debug Window"));
@@ -298,14 +298,13 @@ void frmDebugScreen::ClearMemory() {
   if (!hooks_.programDownloaded || !hooks_.programDownloaded()) accept();
 }
 
-void frmDebugScreen::done(int r) {
+void frmDebugScreen::ClosingSteps() {
   if (claim_) {
     const link::PortClaim::Use use(*claim_);
     if (serial_ && opened_) io_.CloseComm();
     opened_ = false;
   }
   claim_.reset();
-  QDialog::done(r);
 }
 
 void frmDebugScreen::showEvent(QShowEvent* e) {

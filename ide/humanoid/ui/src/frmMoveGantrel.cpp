@@ -29,7 +29,7 @@ constexpr int kTwips = 15;
 QRect Tw(int l, int t, int w, int h) { return QRect(l / kTwips, t / kTwips, w / kTwips, h / kTwips); }
 }  // namespace
 
-frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : QDialog(env.owner), env_(std::move(env)) {
+frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : ClosingDialog(env.owner), env_(std::move(env)) {
   setObjectName(QStringLiteral("frmMoveGantrel"));
   setProperty("Tag", 7000);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -183,14 +183,15 @@ bool frmMoveGantrel::load() {
     wait->close();
     return false;
   };
-  claim_ = io.ClaimPort(LoadText(7000));
+  // The caption first: the port is claimed under the caption the window shows.
+  const RobotChoice choice = ChooseRobotDefinition(UserRobotEnabled(env_.settingsPath.toStdString()), io.Profile.ConType);
+  setWindowTitle(LoadText(choice.captionId));
+  claim_ = io.ClaimPort(windowTitle());
   if (!claim_) return fail();
   PortUse use(claim_.get());
   io.OpenComm();
   if (io.LinkErrNo != 0) return fail();
 
-  const RobotChoice choice = ChooseRobotDefinition(UserRobotEnabled(env_.settingsPath.toStdString()), io.Profile.ConType);
-  setWindowTitle(LoadText(choice.captionId));
   LoadRobotDefinition(env_.programFolder, QString::fromStdString(choice.fileName), RobotForm::ServoWindow, image_);
   imageBorder_->setGeometry(image_->geometry().adjusted(-1, -1, 1, 1));
   std::array<QWidget*, kRobotMotors> controls{};
@@ -224,14 +225,7 @@ bool frmMoveGantrel::load() {
   return true;
 }
 
-void frmMoveGantrel::closeEvent(QCloseEvent* e) {
-  unload();
-  QDialog::closeEvent(e);
-}
-
-void frmMoveGantrel::unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
+void frmMoveGantrel::ClosingSteps() {
   StoreServoWindowPosition(this, env_);
   UnloadWindow(claim_, env_);
 }

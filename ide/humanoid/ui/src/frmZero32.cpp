@@ -25,7 +25,7 @@ constexpr int kWidth = 480, kPanelTop = 30, kPanelHeight = 214;
 const char* const kTabKeys[] = {"zero", "dir", "init"};
 }  // namespace
 
-frmZero32::frmZero32(WindowEnvironment env) : QDialog(env.owner), env_(std::move(env)) {
+frmZero32::frmZero32(WindowEnvironment env) : ClosingDialog(env.owner), env_(std::move(env)) {
   setObjectName(QStringLiteral("frmZero32"));
   setProperty("Tag", 4515);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
@@ -139,14 +139,7 @@ bool frmZero32::Open() {
   return true;
 }
 
-void frmZero32::closeEvent(QCloseEvent* e) {
-  unload();
-  QDialog::closeEvent(e);
-}
-
-void frmZero32::unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
+void frmZero32::ClosingSteps() {
   UnloadWindow(claim_, env_);
 }
 

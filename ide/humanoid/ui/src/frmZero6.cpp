@@ -17,6 +17,7 @@
 #include "velbric/localise.h"
 #include "velbric/text.h"
 #include "velbric/window_helpers.h"
+#include "velbric/window_place.h"
 #include "window_common.h"
 
 namespace velbric::humanoid {
@@ -27,7 +28,7 @@ constexpr int kKnobPitch = 96, kWidth = 6 * kKnobPitch + 16, kHeight = 200;
 constexpr int kKnobLow = 90, kKnobHigh = 110;
 }  // namespace
 
-frmZero6::frmZero6(WindowEnvironment env) : QDialog(env.owner), env_(std::move(env)) {
+frmZero6::frmZero6(WindowEnvironment env) : ClosingDialog(env.owner), env_(std::move(env)) {
   setObjectName(QStringLiteral("frmZero6"));
   setProperty("Tag", 4621);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -111,17 +112,11 @@ void frmZero6::Run() {
     return;
   }
   if (env_.owner) move(env_.owner->geometry().center() - QPoint(width() / 2, height() / 2));
+  KeepWindowOnScreen(this);
   exec();
 }
 
-void frmZero6::closeEvent(QCloseEvent* e) {
-  unload();
-  QDialog::closeEvent(e);
-}
-
-void frmZero6::unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
+void frmZero6::ClosingSteps() {
   // The parallel port is not opened or closed; the editor's focus is left as it is.
   UnloadWindow(claim_, env_, {.closePort = serial(), .resetFirst = false, .focusEditor = false});
 }

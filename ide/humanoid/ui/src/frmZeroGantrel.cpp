@@ -24,7 +24,7 @@ namespace {
 constexpr int kButtonTop = 390, kButtonWidth = 88, kButtonHeight = 25;
 }  // namespace
 
-frmZeroGantrel::frmZeroGantrel(WindowEnvironment env) : QDialog(env.owner), env_(std::move(env)) {
+frmZeroGantrel::frmZeroGantrel(WindowEnvironment env) : ClosingDialog(env.owner), env_(std::move(env)) {
   setObjectName(QStringLiteral("frmZeroGantrel"));
   setProperty("Tag", 7017);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
@@ -104,14 +104,7 @@ void frmZeroGantrel::load() {
   io.Comm().Delay(200);
 }
 
-void frmZeroGantrel::closeEvent(QCloseEvent* e) {
-  unload();
-  QDialog::closeEvent(e);
-}
-
-void frmZeroGantrel::unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
+void frmZeroGantrel::ClosingSteps() {
   UnloadWindow(claim_, env_, {.closePort = true, .resetFirst = true, .focusEditor = true});
 }
 

@@ -6,6 +6,7 @@
 
 #include "velbric/editor_control.h"
 #include "velbric/link/comm_control.h"
+#include "velbric/window_place.h"
 
 namespace velbric::humanoid {
 
@@ -40,13 +41,14 @@ void FocusActiveEditor(const WindowEnvironment& env) {
 
 void PlaceAtServoWindowPosition(QWidget* window, const WindowEnvironment& env) {
   if (!env.windowLeft || !env.windowTop) return;
-  window->move(static_cast<int>(*env.windowLeft / 15), static_cast<int>(*env.windowTop / 15));
+  PlaceWindow(window, QPoint(static_cast<int>(*env.windowLeft / 15), static_cast<int>(*env.windowTop / 15)));
 }
 
 void StoreServoWindowPosition(QWidget* window, const WindowEnvironment& env) {
   if (!env.windowLeft || !env.windowTop) return;
-  *env.windowLeft = static_cast<float>(window->x() * 15);
-  *env.windowTop = static_cast<float>(window->y() * 15);
+  const QPoint place = RememberedPlace(window).pos;
+  *env.windowLeft = static_cast<float>(place.x() * 15);
+  *env.windowTop = static_cast<float>(place.y() * 15);
 }
 
 void CentreOnScreen(QWidget* window) {
@@ -54,6 +56,7 @@ void CentreOnScreen(QWidget* window) {
   if (!screen) return;
   const QRect r = screen->availableGeometry();
   window->move(r.center() - QPoint(window->width() / 2, window->height() / 2));
+  KeepWindowOnScreen(window);
 }
 
 }  // namespace velbric::humanoid

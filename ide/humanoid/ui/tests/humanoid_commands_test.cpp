@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <memory>
@@ -26,6 +28,7 @@
 #include "../src/servo_controls.h"
 #include "started_ide_fixture.h"
 #include "vcontroller.h"
+#include "velbric/test_windows.h"
 
 namespace velbric::humanoid::test {
 namespace {
@@ -123,6 +126,150 @@ TEST_F(HumanoidCommands, ZeroWindowsByModel) {
   QApplication::processEvents();
   EXPECT_TRUE(MenusOn());
 }
+
+// The humanoid window of a Pimu is captioned "Pimu", and that is the name a refused command
+// gives its owner.
+TEST_F(HumanoidCommands, TheRefusalNamesTheWindowByTheCaptionItShows) {
+  Start(9);
+  main->menuItem("mnuMotorControlGantrel")->trigger();
+  QApplication::processEvents();
+  auto* w = Window<frmMoveGantrel>();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->windowTitle(), LoadText(7025));
+  EXPECT_EQ(main->link().PortOwner(), w->windowTitle());
+  messages.shown.clear();
+  main->link().ShowPortRefused(main.get());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(w->windowTitle())) << messages.shown[0].text.toStdString();
+}
+
+// The servo-window place remembered on a 1600x1000 screen: the humanoid window opens wholly
+// on this smaller one, its Close button within reach, and keeps the fitted place.
+TEST_F(HumanoidCommands, HumanoidWindowFromALargerScreenOpensWhollyOnThisOne) {
+  Start(4);
+  main->appSettings.MotorWindowLeft = 1100 * 15;
+  main->appSettings.MotorWindowTop = 700 * 15;
+  main->menuItem("mnuMotorControlGantrel")->trigger();
+  QApplication::processEvents();
+  auto* w = Window<frmMoveGantrel>();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  QApplication::processEvents();
+  const QRect area = w->screen()->availableGeometry();
+  ASSERT_FALSE(area.contains(QRect(1100, 700, w->width(), w->height())));  // the place is off this screen
+  EXPECT_TRUE(area.contains(w->frameGeometry()));
+  EXPECT_TRUE(area.contains(QRect(w->cmdClose()->mapToGlobal(QPoint(0, 0)), w->cmdClose()->size())));
+  const QPoint fitted = w->frameGeometry().topLeft();
+  w->close();
+  QApplication::processEvents();
+  EXPECT_EQ(main->appSettings.MotorWindowLeft, float(fitted.x() * 15));
+  EXPECT_EQ(main->appSettings.MotorWindowTop, float(fitted.y() * 15));
+}
+
+// ---------------------------------------------------------------- closing
+
+// How a user closes a window.
+enum class Way { Escape, WindowManager, IdeQuits };
+const char* Name(Way w) {
+  return w == Way::Escape ? "Escape" : w == Way::WindowManager ? "the window manager" : "the IDE quitting";
+}
+// Escape goes to the widget with the focus, as a user's key does.
+void PressEscape(QWidget* w) {
+  QWidget* target = w->focusWidget() ? w->focusWidget() : w;
+  QTest::keyClick(target, Qt::Key_Escape);
+}
+
+struct Closing {
+  const char* window;
+  int conType;
+  const char* command;
+  bool resets;             // the controller is reset before the port closes
+  bool refusesTheManager;  // the window manager's close is refused (no Close item)
+};
+void PrintTo(const Closing& c, std::ostream* os) { *os << c.window; }
+void PrintTo(Way w, std::ostream* os) { *os << Name(w); }
+
+class HumanoidClosing : public HumanoidCommands, public ::testing::WithParamInterface<std::tuple<Closing, Way>> {};
+
+// Every humanoid and zero-point window closes through its closing steps whichever way it is
+// closed: the port is released and closed (after the reset byte where the window sends one)
+// and the menus and the controller toolbar are given back.
+TEST_P(HumanoidClosing, EveryWayOfClosingRunsTheClosingSteps) {
+  const auto& [c, way] = GetParam();
+  Start(c.conType);
+  main->menuItem(c.command)->trigger();
+  QApplication::processEvents();
+  QWidget* w = nullptr;
+  for (QWidget* candidate : main->findChildren<QWidget*>(c.window))
+    if (candidate->isVisible()) w = candidate;
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  ASSERT_TRUE(main->link().PortOwned());
+  ASSERT_FALSE(MenusOn());
+  ASSERT_TRUE(sim->WaitIdle());
+  sim->ClearTranscript();
+  switch (way) {
+    case Way::Escape: PressEscape(w); break;
+    case Way::WindowManager:
+      velbric::test::WindowManagerCloses(w);
+      if (c.refusesTheManager) {
+        QApplication::processEvents();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(main->link().PortOwned());
+        PressEscape(w);
+      }
+      break;
+    case Way::IdeQuits: EXPECT_TRUE(main->close()); break;
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(main->link().PortOwned());
+  EXPECT_FALSE(main->comm().PortOpen());
+  if (way != Way::IdeQuits) {
+    EXPECT_TRUE(MenusOn());
+    EXPECT_EQ(main->menuItem("mnuMotorControlGantrel")->isEnabled(), c.conType == 4);
+  }
+  ASSERT_TRUE(sim->WaitIdle());
+  EXPECT_EQ(sim->TranscriptText().contains(QStringLiteral(">FC <FC")), c.resets) << sim->TranscriptText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HumanoidClosing,
+                         ::testing::Combine(::testing::Values(Closing{"frmMoveGantrel", 4, "mnuMotorControlGantrel", false, false},
+                                                              Closing{"frmZeroGantrel", 4, "mnuZero", true, true},
+                                                              Closing{"frmZero32", 3, "mnuZero", false, true}),
+                                            ::testing::Values(Way::Escape, Way::WindowManager, Way::IdeQuits)));
+
+class ModalZeroClosing : public HumanoidCommands, public ::testing::WithParamInterface<std::tuple<Way, bool>> {};
+
+// The 6-servo zero window runs modally: Escape and the window manager end it through its
+// closing steps, at its confirmation and after OK.
+TEST_P(ModalZeroClosing, TheModalZeroWindowClosesThroughItsClosingSteps) {
+  const auto& [way, confirmed] = GetParam();
+  Start(1);
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, main.get(), [&, way = way, confirmed = confirmed] {
+    auto* z6 = Window<frmZero6>();
+    if (!z6 || seen) return;
+    seen = true;
+    EXPECT_TRUE(main->link().PortOwned());
+    if (confirmed) QTest::mouseClick(z6->cmdOK(), Qt::LeftButton);
+    if (way == Way::Escape)
+      PressEscape(z6);
+    else
+      velbric::test::WindowManagerCloses(z6);
+  });
+  poll.start();
+  main->menuItem("mnuZero")->trigger();
+  poll.stop();
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(main->link().PortOwned());
+  EXPECT_FALSE(main->comm().PortOpen());
+  EXPECT_TRUE(MenusOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ModalZeroClosing,
+                         ::testing::Combine(::testing::Values(Way::Escape, Way::WindowManager), ::testing::Bool()));
 
 }  // namespace
 }  // namespace velbric::humanoid::test

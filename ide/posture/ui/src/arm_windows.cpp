@@ -149,7 +149,7 @@ void ArmWindow::InsertPosLine() {
   InsertAtCaret(QString::fromStdU16String(line));
 }
 
-void ArmWindow::BeforeClosing() {
+void ArmWindow::KeepValues() {
   Session().PosLabelDigits = int16_t(fix_->currentIndex() >= 0 ? fix_->currentText().toInt() : 0);
 }
 
@@ -268,9 +268,10 @@ FrmMotorQXM2::FrmMotorQXM2(const PostureHost& host)
 }
 
 void FrmMotorQXM2::Opening() {
+  // The Delta first: a window that does not get the port keeps it as it was when it closes.
+  slider_->setValue(std::clamp<int>(main().armDeltaStep, 1, 10));
   if (!BeginOpening()) return;
   ReadLimitDirectives();
-  slider_->setValue(std::clamp<int>(main().armDeltaStep, 1, 10));
   SetUpServos(false, 150);
   for (controls::Servo* k : knobs_) k->DragValueChangeOK = false;  // arrows only
   auto use = UsePort();
@@ -280,12 +281,15 @@ void FrmMotorQXM2::Opening() {
   ShowArmPosition();
 }
 
-void FrmMotorQXM2::BeforeClosing() {
+void FrmMotorQXM2::ClosingOnPort() {
   // A gripper pulse in progress ends with the window; its rest step is not sent.
   gripperWaitCancel_ = true;
   if (cancelGripperWait_) cancelGripperWait_();
   io().DirectControlOff();
-  ArmWindow::BeforeClosing();
+}
+
+void FrmMotorQXM2::KeepValues() {
+  ArmWindow::KeepValues();
   main().armDeltaStep = int16_t(slider_->value());
 }
 
@@ -313,15 +317,17 @@ void FrmMotorQXM2::UpDownClicked(int k, bool up) {
   r.Max2 = knobs_[2]->MaxValue;
   const std::optional<ArmStep> s = ArmStepTarget(r);
   if (!s) return;  // no solution there, or outside the servos' limits: nothing moves
+  Action a(*this);
+  if (!a) return;  // refused (another exchange is under way): nothing moves
+  DispatcherServoAccess access(io());
+  if (!access.WritePosition(1, uint8_t(s->Position1)) || !access.WritePosition(2, uint8_t(s->Position2))) {
+    a.ok();  // reported when the action ends; the labels and knobs show no step that was not sent
+    return;
+  }
   lblz_->setText(QString::fromStdU16String(s->VText));
   lblr_->setText(QString::fromStdU16String(s->HText));
   knobs_[1]->SetCPos(s->Position1);
   knobs_[2]->SetCPos(s->Position2);
-  Action a(*this);
-  if (!a) return;
-  DispatcherServoAccess access(io());
-  if (access.WritePosition(1, uint8_t(s->Position1))) access.WritePosition(2, uint8_t(s->Position2));
-  a.ok();
 }
 
 void FrmMotorQXM2::PortOption(int port, int value) {

@@ -148,9 +148,6 @@ void FrmMove32::Opening() {
   txt_->setFrame(false);
   txt_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
   if (!begun) return;
-  conType_ = io().Profile.ConType;
-  shown_ = ServosShown(layout_, conType_);
-  setWindowTitle(QString::fromStdU16String(WindowCaption(layout_, windowTitle().toStdU16String(), shown_)));
   const std::u16string motor = LoadText(4507).toStdU16String();
   for (int n = 0; n < shown_; ++n) {
     chk_[size_t(n)]->setText(QString::fromStdU16String(PowerBoxCaption(layout_, motor, n)));
@@ -199,6 +196,12 @@ void FrmMove32::Opening() {
   }
   LayoutGroups();
   if (wait_) wait_->close();
+}
+
+void FrmMove32::SetCaption() {
+  conType_ = io().Profile.ConType;
+  shown_ = ServosShown(layout_, conType_);
+  setWindowTitle(QString::fromStdU16String(WindowCaption(layout_, windowTitle().toStdU16String(), shown_)));
 }
 
 void FrmMove32::closeEvent(QCloseEvent* e) {

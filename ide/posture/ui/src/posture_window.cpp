@@ -15,6 +15,7 @@
 #include "velbric/mainwindow/frmMain.h"
 #include "velbric/text.h"
 #include "velbric/window_helpers.h"
+#include "velbric/window_place.h"
 
 namespace velbric::posture {
 
@@ -24,7 +25,7 @@ PostureSession& Session() {
 }
 
 PostureWindow::PostureWindow(const PostureHost& host, const QString& name, int captionId)
-    : QWidget(host.main, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+    : ClosingWindow<QWidget>(host.main, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                              Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       host_(host) {
   setObjectName(name);
@@ -51,16 +52,18 @@ void PostureWindow::Open() {
   opening_ = true;
   Opening();
   opening_ = false;
-  if (closed_) return;
+  if (ClosingStepsDone()) return;
   show();
 }
 
 bool PostureWindow::BeginOpening() {
   LocaliseForm(this);
   FlatControls(this);
+  SetCaption();
   if (!ClaimPort()) return false;
   if (io().Profile.Interface == 1 && !OpenPort()) return false;
-  move(int(main().appSettings.MotorWindowLeft / kTwipsPerPixel), int(main().appSettings.MotorWindowTop / kTwipsPerPixel));
+  PlaceWindow(this, QPoint(int(main().appSettings.MotorWindowLeft / kTwipsPerPixel),
+                           int(main().appSettings.MotorWindowTop / kTwipsPerPixel)));
   return true;
 }
 
@@ -181,25 +184,21 @@ void PostureWindow::CloseForSwitch() {
   close();
 }
 
-void PostureWindow::closeEvent(QCloseEvent* e) {
-  if (closed_) {
-    e->accept();
-    return;
-  }
+void PostureWindow::ClosingSteps() {
   closing_ = true;
-  closed_ = true;
   if (claim_) {
     link::PortClaim::Use use(*claim_);
-    BeforeClosing();
+    ClosingOnPort();
     if (io().Profile.Interface == 1) io().CloseComm();
   }
   claim_.reset();
+  KeepValues();
   // The shared position of the posture windows.
-  main().appSettings.MotorWindowLeft = float(x() * kTwipsPerPixel);
-  main().appSettings.MotorWindowTop = float(y() * kTwipsPerPixel);
+  const QPoint place = RememberedPlace(this).pos;
+  main().appSettings.MotorWindowLeft = float(place.x() * kTwipsPerPixel);
+  main().appSettings.MotorWindowTop = float(place.y() * kTwipsPerPixel);
   if (!switching_ && host_.commands) host_.commands->RestoreMenus();
   AfterClosing();
-  e->accept();
 }
 
 // ---------------------------------------------------------------- helpers

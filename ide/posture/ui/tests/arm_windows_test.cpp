@@ -3,13 +3,24 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 
 #include "posture_fixture.h"
 
 namespace velbric::posture::test {
 namespace {
 
-class ArmWindowsTest : public PostureFixture {};
+class ArmWindowsTest : public PostureFixture {
+ protected:
+  // The QX-M2 window with servos 1 and 2 at 100 and powered: V 0040.26, H 0150.26.
+  FrmMotorQXM2* OpenQxM2AtTheWorkedExample() {
+    Start(5);
+    sim->SetRam(768 + 1, 100);
+    sim->SetRam(768 + 2, 100);
+    sim->SetRam(1259, 0b0110);
+    return OpenServoWindow<FrmMotorQXM2>();
+  }
+};
 
 TEST_F(ArmWindowsTest, QxM1GripperCloseSendsPortFiveTwice) {
   Start(2);
@@ -83,11 +94,7 @@ TEST_F(ArmWindowsTest, PosDigitsAreZeroAfterAWindowClosesWithNothingChosen) {
 }
 
 TEST_F(ArmWindowsTest, QxM2ArmCoordinatesOfTheWorkedExample) {
-  Start(5);
-  sim->SetRam(768 + 1, 100);
-  sim->SetRam(768 + 2, 100);
-  sim->SetRam(1259, 0b0110);
-  auto* w = OpenServoWindow<FrmMotorQXM2>();
+  auto* w = OpenQxM2AtTheWorkedExample();
   ASSERT_TRUE(w);
   EXPECT_TRUE(sim->DirectControl());
   EXPECT_EQ(w->lblz()->text(), "0040.26");
@@ -232,6 +239,59 @@ TEST_F(ArmWindowsTest, QxM2GripperPulseAndPorts) {
   EXPECT_EQ(Transcript(), Join({E({227, 10, 1}), E({227, 10, 1}), E({227, 11, 0}), E({227, 11, 0}),
                                 E({227, 10, 0}), E({227, 10, 0}), E({227, 11, 1}), E({227, 11, 1})})
                               .toStdString());
+}
+
+// An arm window that never gets the port (another window holds it) still runs its closing
+// steps: the label digits follow the ComboFix choice (none) and the QX-M2 keeps its Delta.
+class ArmWindowWithoutThePort : public ArmWindowsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ArmWindowWithoutThePort, StillRunsItsClosingSteps) {
+  Start(GetParam());
+  Session().PosLabelDigits = 4;
+  main->armDeltaStep = 7;
+  auto debugScreen = main->link().ClaimPort("Debug");
+  main->menuItem("mnuMotorControl")->trigger();
+  QTest::qWaitFor([&] { return !messages.shown.empty(); });
+  QApplication::processEvents();
+  EXPECT_EQ(Window<ArmWindow>(), nullptr);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains("Debug"));
+  EXPECT_EQ(Session().PosLabelDigits, 0);
+  EXPECT_EQ(main->armDeltaStep, 7);
+  EXPECT_TRUE(MenusOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arms, ArmWindowWithoutThePort, ::testing::Values(2, 5));
+
+// A V/H step shows its new labels and knob positions only once both servos took it: a step
+// that fails on the line, or that is refused while another exchange waits, shows nothing new.
+TEST_F(ArmWindowsTest, QxM2StepNotTakenShowsNothingNew) {
+  auto* w = OpenQxM2AtTheWorkedExample();
+  ASSERT_TRUE(w);
+  const auto unchanged = [&] {
+    EXPECT_EQ(w->lblz()->text(), "0040.26");
+    EXPECT_EQ(w->lblr()->text(), "0150.26");
+    EXPECT_EQ(w->Servo(1)->Value(), 100);
+    EXPECT_EQ(w->Servo(2)->Value(), 100);
+  };
+
+  // Refused: the click comes while a port write waits for its late echo.
+  ClearTranscript();
+  sim->SetFault(vc::Fault::LateAnswer, CountPcBytes());
+  QTimer::singleShot(30, w, [&] { Click(w->UpDown(0, true)); });
+  Click(w->Opt0(10));
+  unchanged();
+  EXPECT_EQ(Transcript(), E({227, 10, 0}).toStdString());
+
+  // Failed: the controller does not answer the second servo's write.
+  sim->SetFault(vc::Fault::None, 0);
+  ClearTranscript();
+  main->comm().SetTimeOutInterval(100);
+  sim->SetFault(vc::Fault::Silence, CountPcBytes() + 3);
+  Click(w->UpDown(0, true));
+  unchanged();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.startsWith("Error Code : -4"));
 }
 
 }  // namespace

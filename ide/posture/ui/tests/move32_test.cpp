@@ -281,6 +281,32 @@ TEST_F(Move32Test, AnotherOwnerOfThePortRefusesTheWindow) {
   EXPECT_EQ(Transcript(), "");
 }
 
+// While the window is open, a command it refuses names it by the caption it shows ("24 Servo
+// ..." or "30 Servo ..." by the model and layout), not by its design caption.
+TEST_F(Move32Test, TheRefusalNamesTheWindowByTheCaptionItShows) {
+  struct Case {
+    int conType, dispMode;
+    const char* caption;
+  };
+  for (const Case c : {Case{4, 0, "24 Servo"}, Case{8, 1, "30 Servo"}, Case{3, 0, "32 Servo"}}) {
+    SCOPED_TRACE(c.caption);
+    Start(c.conType);
+    main->appSettings.DispMode = c.dispMode;
+    FrmMove32* w = OpenServoWindow<FrmMove32>();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->windowTitle().startsWith(c.caption));
+    EXPECT_EQ(main->link().PortOwner(), w->windowTitle());
+    messages.shown.clear();
+    main->link().ShowPortRefused(main.get());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(w->windowTitle())) << messages.shown[0].text.toStdString();
+    w->close();
+    QApplication::processEvents();
+    main.reset();
+    sim->Stop();
+  }
+}
+
 TEST_F(Move32Test, LinkFailureOfAnActionIsReportedAndTheWindowStays) {
   Start(3);
   FrmMove32* w = OpenServoWindow<FrmMove32>();

@@ -42,6 +42,7 @@
 #include "velbric/status_panels.h"
 #include "velbric/text.h"
 #include "velbric/window_helpers.h"
+#include "velbric/window_place.h"
 
 namespace velbric {
 
@@ -743,8 +744,9 @@ void FrmMain::showUpdateNoticeIfNew() {
 void FrmMain::loadAppSettings() {
   LoadAppSettings(appSettings, settingsPath_.toStdString());
   const AppSettings& s = appSettings;
-  setGeometry(int(std::lround(s.Left / kTwips)), int(std::lround(s.Top / kTwips)),
-              std::max(1, int(std::lround(s.Width / kTwips))), std::max(1, int(std::lround(s.Height / kTwips))));
+  // The frame's place and the client area's size, fitted into the screen it lands on.
+  PlaceWindow(this, QPoint(int(std::lround(s.Left / kTwips)), int(std::lround(s.Top / kTwips))),
+              QSize(std::max(1, int(std::lround(s.Width / kTwips))), std::max(1, int(std::lround(s.Height / kTwips)))));
   if (s.WindowState == 1) setWindowState(Qt::WindowMinimized);
   else if (s.WindowState == 2) setWindowState(Qt::WindowMaximized);
   tBar_->setVisible(s.ToolbarVisible);
@@ -759,11 +761,11 @@ void FrmMain::saveAppSettings() {
   AppSettings& s = appSettings;
   const Qt::WindowStates st = windowState();
   s.WindowState = st.testFlag(Qt::WindowMinimized) ? 1 : st.testFlag(Qt::WindowMaximized) ? 2 : 0;
-  const QRect normal = (s.WindowState == 0 || normalGeometry().isEmpty()) ? geometry() : normalGeometry();
-  s.Left = float(normal.x() * kTwips);
-  s.Top = float(normal.y() * kTwips);
-  s.Width = float(normal.width() * kTwips);
-  s.Height = float(normal.height() * kTwips);
+  const WindowPlace normal = RememberedPlace(this);
+  s.Left = float(normal.pos.x() * kTwips);
+  s.Top = float(normal.pos.y() * kTwips);
+  s.Width = float(normal.size.width() * kTwips);
+  s.Height = float(normal.size.height() * kTwips);
   s.ToolbarVisible = menuItem(QStringLiteral("toolbar"))->isChecked();
   s.StatusbarVisible = !statusBar()->isHidden();
   if (docs_) {

@@ -741,6 +741,31 @@ TEST_F(FrmMainTest, SettingsSurviveARestartUnchanged) {
   }
 }
 
+// A place remembered on a 1600x1000 screen, opened on this 1366x768 one: the whole frame is
+// on the screen, the status bar with it, and the place it closes at is the one kept.
+TEST_F(FrmMainTest, APlaceFromALargerScreenOpensWhollyOnThisOne) {
+  put(ini, "[Window]\r\nwindowstate=0\r\nleft=3000\r\ntop=1500\r\nwidth=21000\r\nheight=13200\r\nstatusbar=1\r\n");
+  QRect frame;
+  {
+    FrmMain w;
+    w.setDocumentHost(&docs);
+    w.start();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    const QRect area = w.screen()->availableGeometry();
+    ASSERT_LT(area.width(), 1400);
+    frame = w.frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    const QRect status(w.statusBar()->mapToGlobal(QPoint(0, 0)), w.statusBar()->size());
+    EXPECT_TRUE(w.statusBar()->isVisible());
+    EXPECT_TRUE(area.contains(status)) << status.y() << " + " << status.height();
+    EXPECT_TRUE(w.close());
+  }
+  EXPECT_EQ(read("Window", "left"), std::to_string(frame.x() * 15));
+  EXPECT_EQ(read("Window", "top"), std::to_string(frame.y() * 15));
+}
+
 TEST_F(FrmMainTest, WithoutBuildHostStoredModelStillSetsTheProfile) {
   put(ini, "[Controller]\r\nConType=-1\r\nConID=1\r\nInterface=0\r\n[Port]\r\nCOMMport=4\r\nCOMMtimeout=2000\r\n");
   {

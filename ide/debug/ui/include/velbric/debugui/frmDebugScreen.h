@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "velbric/closing_window.h"
 #include "velbric/debugcore/debug_view.h"
 
 class QAction;
@@ -24,7 +25,7 @@ class PortClaim;
 
 namespace velbric::debug {
 
-class frmDebugScreen : public QDialog {
+class frmDebugScreen : public ClosingDialog {
   Q_OBJECT
  public:
   struct Hooks {
@@ -55,7 +56,8 @@ class frmDebugScreen : public QDialog {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
-  void done(int r) override;
+  // Closing, whatever closes it: the serial port closed and released.
+  void ClosingSteps() override;
 
  private:
   void setupGrids();

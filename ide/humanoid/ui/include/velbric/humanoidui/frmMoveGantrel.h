@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 
+#include "velbric/closing_window.h"
 #include "velbric/humanoid/posture.h"
 #include "velbric/humanoidui/controls_fwd.h"
 #include "velbric/humanoidui/environment.h"
@@ -30,7 +31,7 @@ class WaitWindow;
 
 namespace velbric::humanoid {
 
-class frmMoveGantrel : public QDialog {
+class frmMoveGantrel : public ClosingDialog {
   Q_OBJECT
  public:
   explicit frmMoveGantrel(WindowEnvironment env);
@@ -65,12 +66,12 @@ class frmMoveGantrel : public QDialog {
   int LinkFailedCode() const { return linkFailedCode_; }
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   bool load();
-  void unload();
+  // Its closing steps, whatever closes it.
+  void ClosingSteps() override;
   void servo_Change(int i);
   void servo_Click(int i);
   Posture posture() const;
@@ -93,7 +94,6 @@ class frmMoveGantrel : public QDialog {
   QFrame* imageBorder_ = nullptr;  // the picture's single-line border, around it
   bool linkFailed_ = false;
   int linkFailedCode_ = 0;
-  bool unloaded_ = false;
   bool syncSuspended_ = false;
   bool ctrlInserted_ = false;  // the press inserted: the click that follows inserts nothing
   int busy_ = 0;

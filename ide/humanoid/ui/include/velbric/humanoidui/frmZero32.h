@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+#include "velbric/closing_window.h"
 #include "velbric/humanoid/zero_point.h"
 #include "velbric/humanoidui/controls_fwd.h"
 #include "velbric/humanoidui/environment.h"
@@ -20,7 +21,7 @@ class QTabBar;
 
 namespace velbric::humanoid {
 
-class frmZero32 : public QDialog {
+class frmZero32 : public ClosingDialog {
   Q_OBJECT
  public:
   explicit frmZero32(WindowEnvironment env);
@@ -50,11 +51,9 @@ class frmZero32 : public QDialog {
   QPushButton* cmdClose() const { return cmdClose_; }
   QProgressBar* pb() const { return pb_; }
 
- protected:
-  void closeEvent(QCloseEvent* e) override;
-
  private:
-  void unload();
+  // Its closing steps, whatever closes it.
+  void ClosingSteps() override;
   void commonEnd();
   bool readZero();
   bool readDir();
@@ -68,7 +67,6 @@ class frmZero32 : public QDialog {
   WindowEnvironment env_;
   int currentTab_ = 0;
   bool readDone_ = false;
-  bool unloaded_ = false;
   int busy_ = 0;
   std::array<uint8_t, 32> capturedPos_{};
   std::array<int, 32> lastZero_{};

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+#include "velbric/closing_window.h"
 #include "velbric/humanoidui/controls_fwd.h"
 #include "velbric/humanoidui/environment.h"
 
@@ -18,7 +19,7 @@ class QPushButton;
 
 namespace velbric::humanoid {
 
-class frmZero6 : public QDialog {
+class frmZero6 : public ClosingDialog {
   Q_OBJECT
  public:
   explicit frmZero6(WindowEnvironment env);
@@ -45,18 +46,15 @@ class frmZero6 : public QDialog {
   QPushButton* cmd_Insert() const { return cmdInsert_; }
   QPushButton* cmdClose() const { return cmdClose_; }
 
- protected:
-  void closeEvent(QCloseEvent* e) override;
-
  private:
-  void unload();
+  // Its closing steps, whatever closes it.
+  void ClosingSteps() override;
   // A failed link step: shown at once; the window then closes.
   void linkFailure();
   bool serial() const;
 
   WindowEnvironment env_;
   bool linkFailed_ = false;
-  bool unloaded_ = false;
   int busy_ = 0;
   QFrame* frameInit_ = nullptr;
   QFrame* frameMotor_ = nullptr;

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+#include "velbric/closing_window.h"
 #include "velbric/humanoid/robot_definition.h"
 #include "velbric/humanoidui/controls_fwd.h"
 #include "velbric/humanoidui/environment.h"
@@ -19,7 +20,7 @@ class QPushButton;
 
 namespace velbric::humanoid {
 
-class frmZeroGantrel : public QDialog {
+class frmZeroGantrel : public ClosingDialog {
   Q_OBJECT
  public:
   explicit frmZeroGantrel(WindowEnvironment env);
@@ -45,12 +46,10 @@ class frmZeroGantrel : public QDialog {
   QLabel* Image1() const { return image_; }
   bool ReadDone() const { return readDone_; }
 
- protected:
-  void closeEvent(QCloseEvent* e) override;
-
  private:
   void load();
-  void unload();
+  // Its closing steps, whatever closes it.
+  void ClosingSteps() override;
   void ZeroUD_ValueChanged(int n);
   bool inUse(int n) const;
   void setEditing(bool on);
@@ -72,7 +71,6 @@ class frmZeroGantrel : public QDialog {
   QProgressBar* pb_ = nullptr;
   QLabel* label1_ = nullptr;
   bool readDone_ = false;
-  bool unloaded_ = false;
   int busy_ = 0;
   std::unique_ptr<link::PortClaim> claim_;
 };

@@ -56,6 +56,8 @@ class FrmMove32 : public PostureWindow {
 
  protected:
   void Opening() override;
+  // "24 Servo ..." or "30 Servo ..." by the model and the layout.
+  void SetCaption() override;
   void AfterClosing() override;
   void closeEvent(QCloseEvent* e) override;
 

@@ -2,7 +2,9 @@
 // What every posture window shares: it is a window of the main window, holds the controller
 // port as its only owner from its opening to its closing, opens at the shared window
 // position and keeps its own position there when it closes, gives the menus back when it
-// closes, reports link failures, and inserts its lines at the active document's caret.
+// closes, reports link failures, and inserts its lines at the active document's caret. Its
+// closing steps run once, whatever closes it (its Close button, Escape on the windows that
+// take it, the window manager, the IDE quitting, a failed opening, a layout switch).
 //
 // Link failures: a failure while the window opens marks the window (LinkFailed); when the
 // window is first activated it closes and the link's error box shows the failure's own
@@ -18,6 +20,7 @@
 #include <optional>
 
 #include "velbric/buildui/build_commands.h"
+#include "velbric/closing_window.h"
 #include "velbric/link/qxio.h"
 #include "velbric/posture/posture_state.h"
 #include "velbric/posture/window_commands.h"
@@ -43,7 +46,7 @@ struct PostureHost {
   build::ActiveDocumentSource activeDocument;
 };
 
-class PostureWindow : public QWidget {
+class PostureWindow : public ClosingWindow<QWidget> {
   Q_OBJECT
  public:
   ~PostureWindow() override;
@@ -58,8 +61,14 @@ class PostureWindow : public QWidget {
 
   // ---- to be given by each window ----
   virtual void Opening() = 0;
-  // The first closing steps (before the port closes), e.g. leaving direct mode.
-  virtual void BeforeClosing() {}
+  // The caption the window shows, set before it claims the port, which names it by that
+  // caption to the commands it refuses.
+  virtual void SetCaption() {}
+  // The first closing steps, on the window's port before it closes (e.g. leaving direct
+  // mode); only when the window got the port.
+  virtual void ClosingOnPort() {}
+  // The values the window keeps for its next opening, whether or not it got the port.
+  virtual void KeepValues() {}
   // The last closing steps after the menus, e.g. the focus.
   virtual void AfterClosing() {}
   // Whether an opening failure is also reported when the window closes (always, here).
@@ -72,8 +81,9 @@ class PostureWindow : public QWidget {
   const build::MotorLimit& limit(int servo) const;
   void ReadLimitDirectives();
 
-  // The first opening steps: texts, flat borders, the port claimed (and opened on the serial
-  // link), the shared window position. False, with the window marked, on a failure.
+  // The first opening steps: texts, flat borders, the caption, the port claimed (and opened
+  // on the serial link), the shared window position. False, with the window marked, on a
+  // failure.
   bool BeginOpening();
   // Claims the port and opens it (serial models). False, with the window marked, on a
   // failure.
@@ -142,7 +152,7 @@ class PostureWindow : public QWidget {
   // Gives the focus to the active document's editor, when there is one.
   void FocusEditor();
 
-  void closeEvent(QCloseEvent* e) override;
+  void ClosingSteps() override;
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
 
@@ -159,7 +169,6 @@ class PostureWindow : public QWidget {
   bool failureHandled_ = false;
   bool switching_ = false;
   bool closing_ = false;
-  bool closed_ = false;
   bool opening_ = false;
   int actionDepth_ = 0;
   int pendingFailure_ = 0;

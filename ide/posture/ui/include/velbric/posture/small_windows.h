@@ -134,7 +134,8 @@ class ArmWindow : public SmallPostureWindow {
   // The port frames; `captions` by port.
   void AddPorts(const std::vector<int>& ports, const std::vector<QString>& captions, const QString& text0,
                 const QString& text1);
-  void BeforeClosing() override;
+  // PosLabelDigits from the ComboFix choice.
+  void KeepValues() override;
 
   struct Port {
     int number;
@@ -191,7 +192,10 @@ class FrmMotorQXM2 : public ArmWindow {
 
  protected:
   void Opening() override;
-  void BeforeClosing() override;
+  // The gripper pulse ends and the controller leaves direct mode.
+  void ClosingOnPort() override;
+  // Also the Delta.
+  void KeepValues() override;
 
  private:
   QLabel* lblz_ = nullptr;
