@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <cerrno>
 #include <cstdio>
@@ -279,6 +280,10 @@ frmFirst::frmFirst(const QString& iniPath, QWidget* parent) : QDialog(parent), i
   OptCon(0)->setChecked(true);
   cmbCOMM_->setCurrentIndex(0);
   showPage(1);
+
+  // Centred on the screen.
+  adjustSize();
+  if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 int frmFirst::ConTypeOfOption(int index) {

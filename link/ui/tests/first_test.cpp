@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
@@ -224,4 +225,18 @@ TEST_F(FirstRunTest, ThePortStepShowsTheDeviceAsSetPortDoes) {
     }
   }
   qunsetenv("VELBRIC_SERIAL_DEVICE");
+}
+
+// The wizard opens in the middle of the screen, not over its owner: at first start the IDE's
+// main window, not shown yet, still stands in the screen's corner.
+TEST_F(FirstRunTest, OpensCentredOnTheScreen) {
+  QWidget owner;
+  owner.setGeometry(0, 0, 400, 300);
+  frmFirst w(ini, &owner);
+  w.show();
+  const QRect area = w.screen()->availableGeometry();
+  const QPoint offset = w.frameGeometry().center() - area.center();
+  EXPECT_LE(std::abs(offset.x()), 8) << offset.x();
+  EXPECT_LE(std::abs(offset.y()), 16) << offset.y();
+  EXPECT_TRUE(area.contains(w.frameGeometry()));
 }
