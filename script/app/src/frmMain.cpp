@@ -303,6 +303,9 @@ void frmMain::Start() {
   ScriptName = kUntitled;
   ShowScriptCaption();
   ScriptChanged = false;
+  // The window is on the screen before the controller selection, whose settle wait would
+  // otherwise hold it back; the port is opened after that wait as before.
+  show();
   SelectController(startConType_);
 }
 
