@@ -49,6 +49,29 @@ namespace {
 
 constexpr int kTwips = int(kTwipsPerPixel);
 
+// A status bar repaints itself whole on every layout request, and a panel raises one with
+// each new text even when nothing moves: the caret position changes with every key. After
+// a request that moved and resized nothing, the repaint is left out; the panel repaints its
+// own text.
+class SteadyStatusBar : public QObject {
+ public:
+  explicit SteadyStatusBar(QStatusBar* bar) : QObject(bar), bar_(bar) { bar->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != bar_ || event->type() != QEvent::LayoutRequest) return false;
+    // Reached after the bar's layout has placed the panels for the request.
+    QList<QRect> now{bar_->rect()};
+    for (QWidget* w : bar_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      now << (w->isVisible() ? w->geometry() : QRect()) << QRect(QPoint(), w->minimumSizeHint());
+    if (now == placed_) return true;
+    placed_ = now;
+    return false;
+  }
+
+ private:
+  QStatusBar* bar_;
+  QList<QRect> placed_;
+};
+
 void SetTag(QObject* o, int id) { o->setProperty("Tag", QString::number(id)); }
 
 // The items that need an active document (switched by the document windows).
@@ -557,6 +580,7 @@ void FrmMain::buildLayout() {
     panels_[i] = p;
   }
   new LockPanels(panels_[3], panels_[5], this);
+  new SteadyStatusBar(bar);
 }
 
 void FrmMain::setInsertMode(bool inserting) {
@@ -566,8 +590,15 @@ void FrmMain::setInsertMode(bool inserting) {
 // ---------------------------------------------------------------- lookup
 
 QAction* FrmMain::menuItem(const QString& name) const {
+  if (const auto it = menuItems_.constFind(name); it != menuItems_.constEnd()) {
+    QAction* a = it->data();
+    if (a && a->objectName() == name) return a;
+  }
   for (QAction* a : findChildren<QAction*>(name))
-    if (!a->property("Key").isValid()) return a;
+    if (!a->property("Key").isValid()) {
+      menuItems_.insert(name, a);
+      return a;
+    }
   return nullptr;
 }
 
@@ -586,8 +617,16 @@ QToolBar* FrmMain::toolbar(const QString& name) const {
 QAction* FrmMain::toolButton(const QString& bar, const QString& key) const {
   QToolBar* b = toolbar(bar);
   if (!b) return nullptr;
+  const QString id = bar + QLatin1Char('/') + key;
+  if (const auto it = toolButtons_.constFind(id); it != toolButtons_.constEnd()) {
+    QAction* a = it->data();
+    if (a && b->actions().contains(a) && a->property("Key").toString() == key) return a;
+  }
   for (QAction* a : b->actions())
-    if (a->property("Key").toString() == key) return a;
+    if (a->property("Key").toString() == key) {
+      toolButtons_.insert(id, a);
+      return a;
+    }
   return nullptr;
 }
 
@@ -1014,7 +1053,7 @@ void FrmMain::mnuCurrentCapture_Click() { buildCommand(QStringLiteral("mnuCurren
 // ---------------------------------------------------------------- tab strip
 
 void FrmMain::addDocumentTab(int slot, const QString& caption) {
-  const int i = tb_->addTab(style()->standardIcon(QStyle::SP_FileIcon), caption);
+  const int i = tb_->addTab(tabIcon(false), caption);
   tb_->setTabData(i, QStringLiteral("key%1").arg(slot));
 }
 
@@ -1035,7 +1074,13 @@ void FrmMain::setDocumentTabCaption(int slot, const QString& caption) {
 
 void FrmMain::setDocumentTabChanged(int slot, bool changed) {
   if (int i = TabIndexOf(tb_, slot); i >= 0)
-    tb_->setTabIcon(i, style()->standardIcon(changed ? QStyle::SP_DialogSaveButton : QStyle::SP_FileIcon));
+    tb_->setTabIcon(i, tabIcon(changed));
+}
+
+QIcon FrmMain::tabIcon(bool changed) const {
+  QIcon& icon = tabIcons_[changed ? 1 : 0];
+  if (icon.isNull()) icon = style()->standardIcon(changed ? QStyle::SP_DialogSaveButton : QStyle::SP_FileIcon);
+  return icon;
 }
 
 void FrmMain::removeDocumentTab(int slot) {
