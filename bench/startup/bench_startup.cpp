@@ -14,9 +14,7 @@
 // Arguments: [N [R]]: N MB of other programs' sections added to kvx2.ini (default 0; each
 // load reads the file once, not once per key), R counted rounds (default 7).
 // Skips with a message when Xvfb is not installed.
-#include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -27,36 +25,11 @@
 
 #include "vcontroller.h"
 #include "velbric/bench/display.h"
+#include "velbric/bench/programs.h"
 
 namespace {
 
 using namespace velbric::bench;
-
-const char kFullIni[] =
-    "[Port]\r\nLPTnum = 888\r\nCommPort = 1\r\nCOMMtimeout = 3000\r\nTx_0 = 60000\r\nTx_P = 20000\r\n"
-    "Tx_1 = 15000\r\nTx_TimeOut = 150000\r\nRx_TimeOut = 150000\r\n"
-    "[Controller]\r\nConType = 3\r\nConID = 2\r\nInterface = 1\r\n"
-    "[Window]\r\nwindowstate=0\r\nleft=1980\r\ntop=1980\r\nwidth=10080\r\nheight=5640\r\ntoolbar=1\r\nstatusbar=1\r\n"
-    "[Path]\r\nJobDIR=/tmp\r\n[View]\r\nTooltip=1\r\nAllfileList=0\r\n"
-    "[AImotor]\r\nMotorID=0\r\nSpeed=6\r\nPgain=5\r\nDgain=5\r\nOverCurrent=8\r\nResolution=0\r\n"
-    "[FrmNav]\r\nWidth=2000\r\nVert=2000\r\nFileWidth=1000\r\nSizeWidth=1000\r\nDateWidth=1000\r\n"
-    "LabelWidth=1000\r\nLineWidth=1000\r\nView=1\r\n[Frm32]\r\nDispMode=0\r\n[MotorWindow]\r\nLeft=0\r\nTop=0\r\n"
-    "[Function]\r\nSpeechRecog=1\r\n[Gantrel]\r\nInsert_G24=1\r\n"
-    "[Options]\r\nSelBounds = 1\r\nleftmargin = 0\r\nwhitespace = 0\r\nhlline = 0\r\n"
-    "[Data]\r\nnumbering = 1\r\nlttips = 1\r\nnumberingstyle = 10\r\nnumberingstart = 1\r\n"
-    "[Font]\r\nBold = False\r\nItalic = False\r\nSize = 9.75\r\nstrike = False\r\nunder = False\r\nName = Courier\r\n";
-
-bool WriteIni(const QString& path, int extraMb) {
-  QFile ini(path);
-  if (!ini.open(QIODevice::WriteOnly)) return false;
-  ini.write(kFullIni);
-  for (long written = 0, n = 0; written < extraMb * (1L << 20); ++n) {
-    const QByteArray section = "[Other" + QByteArray::number(n) + "]\r\nkey=some value of another program\r\n";
-    ini.write(section);
-    written += section.size();
-  }
-  return true;
-}
 
 struct Figures {
   std::vector<double> mappedMs;
@@ -94,7 +67,7 @@ int main(int argc, char** argv) {
     return p;
   };
   programs.push_back(ours("kvx2"));
-  if (!WriteIni(home.path() + "/kvx2/kvx2.ini", extraMb)) return 1;
+  if (!WriteKvx2Settings((home.path() + "/kvx2/kvx2.ini").toStdString(), extraMb)) return 1;
   programs.push_back(ours("Dravanelle"));
   programs.push_back(ours("Pultane"));
   programs.push_back(ours("Forvex"));
