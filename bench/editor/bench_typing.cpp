@@ -79,6 +79,14 @@ int main(int argc, char** argv) {
     args.insert(args.begin(), xdotool);
     return RunTool(display, args);
   };
+  // The keyboard goes to a window: raised and activated by the window manager, or given the
+  // focus directly when there is none.
+  const auto focus = [&](unsigned long window) {
+    if (display.windowManager())
+      xdo({"windowactivate", "--sync", std::to_string(window)});
+    else
+      xdo({"windowfocus", "--sync", std::to_string(window)});
+  };
 
   char dirTemplate[] = "/tmp/bench_typing.XXXXXX";
   if (!mkdtemp(dirTemplate)) return 1;
@@ -116,11 +124,12 @@ int main(int argc, char** argv) {
     const std::string id = std::to_string(e.window);
     xdo({"windowsize", id, "1000", "700"});
     xdo({"windowmove", id, "40", "30"});
-    xdo({"windowactivate", "--sync", id});
+    focus(e.window);
     WaitQuiet(e.pid, 300, 10000);
     if (e.program.label == "kvx2") {
-      // Search > Go To Line.
+      // Search > Go To Line: the line number goes into its box once the box is there.
       xdo({"key", "ctrl+g"});
+      for (int i = 0; i < 100 && xdo({"search", "--name", "Go To Line"}) != 0; ++i) std::this_thread::sleep_for(50ms);
       WaitQuiet(e.pid, 300, 10000);
       xdo({"key", "ctrl+a"});
       xdo({"type", std::to_string(kLines / 2)});
@@ -140,7 +149,7 @@ int main(int argc, char** argv) {
 
   for (int round = 0; round <= rounds; ++round) {
     for (Editor& e : editors) {
-      xdo({"windowactivate", "--sync", std::to_string(e.window)});
+      focus(e.window);
       WaitQuiet(e.pid, 300, 10000);
       // At a typing pace.
       double cpu = ProcessCpuMs(e.pid), xcpu = ProcessCpuMs(server);

@@ -49,27 +49,58 @@ namespace {
 
 constexpr int kTwips = int(kTwipsPerPixel);
 
-// A status bar repaints itself whole on every layout request, and a panel raises one with
-// each new text even when nothing moves: the caret position changes with every key. After
-// a request that moved and resized nothing, the repaint is left out; the panel repaints its
-// own text.
-class SteadyStatusBar : public QObject {
+// The caret panel's text changes with every key. A label's new text makes its parent lay
+// itself out again, and a status bar that lays itself out makes the whole main window do so
+// (menus, toolbars, the docked navigator, the document area), even when the text needs no
+// other room. So the panel lies over a place of its size in the status bar, in a layer of
+// its own that covers the status bar (the panel keeps its position in the status bar's
+// coordinates): a new text that needs the same room changes nothing else, one that needs
+// other room resizes the place, and the status bar lays out as it always did.
+class PanelPlace : public QWidget {
  public:
-  explicit SteadyStatusBar(QStatusBar* bar) : QObject(bar), bar_(bar) { bar->installEventFilter(this); }
+  PanelPlace(QStatusBar* bar, QLabel* panel) : QWidget(bar), panel_(panel), layer_(new QWidget(bar)) {
+    layer_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layer_->setGeometry(bar->rect());
+    layer_->installEventFilter(this);
+    bar->installEventFilter(this);
+    panel->setParent(layer_);
+    follow();
+  }
+  QSize sizeHint() const override { return hint_; }
+  QSize minimumSizeHint() const override { return minimumHint_; }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != bar_ || event->type() != QEvent::LayoutRequest) return false;
-    // Reached after the bar's layout has placed the panels for the request.
-    QList<QRect> now{bar_->rect()};
-    for (QWidget* w : bar_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      now << (w->isVisible() ? w->geometry() : QRect()) << QRect(QPoint(), w->minimumSizeHint());
-    if (now == placed_) return true;
-    placed_ = now;
+    if (watched == layer_ && event->type() == QEvent::LayoutRequest) {
+      follow();  // the panel's text, font or visibility changed
+      return true;
+    }
+    if (watched == parentWidget() && event->type() == QEvent::Resize) layer_->setGeometry(parentWidget()->rect());
     return false;
   }
 
+ protected:
+  void moveEvent(QMoveEvent*) override { panel_->setGeometry(geometry()); }
+  void resizeEvent(QResizeEvent*) override { panel_->setGeometry(geometry()); }
+
  private:
-  QStatusBar* bar_;
-  QList<QRect> placed_;
+  // Takes the panel's sizes and visibility; the status bar lays out only when they changed.
+  void follow() {
+    const QSize hint = panel_->sizeHint(), minimumHint = panel_->minimumSizeHint();
+    if (hint == hint_ && minimumHint == minimumHint_ && panel_->minimumSize() == minimumSize() &&
+        panel_->maximumSize() == maximumSize() && panel_->sizePolicy() == sizePolicy() &&
+        panel_->isHidden() == isHidden())
+      return;
+    hint_ = hint;
+    minimumHint_ = minimumHint;
+    setMinimumSize(panel_->minimumSize());
+    setMaximumSize(panel_->maximumSize());
+    setSizePolicy(panel_->sizePolicy());
+    setVisible(!panel_->isHidden());
+    updateGeometry();
+  }
+
+  QLabel* panel_;
+  QWidget* layer_;
+  QSize hint_, minimumHint_;
 };
 
 void SetTag(QObject* o, int id) { o->setProperty("Tag", QString::number(id)); }
@@ -576,11 +607,10 @@ void FrmMain::buildLayout() {
     else p->setMinimumWidth(1);
     p->setFrameShape(QFrame::StyledPanel);
     p->setFrameShadow(QFrame::Sunken);
-    bar->addPermanentWidget(p, i == 0 ? 1 : 0);
+    bar->addPermanentWidget(i == 1 ? new PanelPlace(bar, p) : static_cast<QWidget*>(p), i == 0 ? 1 : 0);
     panels_[i] = p;
   }
   new LockPanels(panels_[3], panels_[5], this);
-  new SteadyStatusBar(bar);
 }
 
 void FrmMain::setInsertMode(bool inserting) {
@@ -617,11 +647,9 @@ QToolBar* FrmMain::toolbar(const QString& name) const {
 QAction* FrmMain::toolButton(const QString& bar, const QString& key) const {
   QToolBar* b = toolbar(bar);
   if (!b) return nullptr;
+  // A button stays on its toolbar with its key for the window's life.
   const QString id = bar + QLatin1Char('/') + key;
-  if (const auto it = toolButtons_.constFind(id); it != toolButtons_.constEnd()) {
-    QAction* a = it->data();
-    if (a && b->actions().contains(a) && a->property("Key").toString() == key) return a;
-  }
+  if (const auto it = toolButtons_.constFind(id); it != toolButtons_.constEnd() && *it) return *it;
   for (QAction* a : b->actions())
     if (a->property("Key").toString() == key) {
       toolButtons_.insert(id, a);
