@@ -132,8 +132,10 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   connect(this, &QsciScintilla::selectionChanged, this, [this] { emit SelectionChanged(); });
   connect(this, &QsciScintilla::linesChanged, this, &EditorControl::onLinesChanged);
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-          [this](int position, int type, const char*, int, int linesAdded, int, int, int, int, int) {
-            if ((type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) && linesAdded == 0) colourEditedLine(position);
+          [this](int position, int type, const char*, int length, int linesAdded, int, int, int, int, int) {
+            // An edit within a line (a text loaded whole is coloured as it is shown).
+            if ((type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) && linesAdded == 0 && length <= kColourAtOnce)
+              colourEditedLine(position);
           });
 }
 

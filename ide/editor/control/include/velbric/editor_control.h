@@ -196,6 +196,8 @@ class EditorControl : public QsciScintilla {
   void showTip();
   void checkTip();
   int caretLine() const;
+  // Colours the line of `position` when an edit of at most kColourAtOnce bytes changed it.
+  static constexpr int kColourAtOnce = 4096;
   void colourEditedLine(int position);
 
   std::unique_ptr<BasicLexer> lexer_;
