@@ -141,17 +141,21 @@ int main(int argc, char** argv) {
     std::printf("bench_editor: idle for a second: %.2f ms of processor time\n", ThreadMs() - idle0);
   }
 
-  // What one key repaints, once the window is settled.
+  // What one key repaints, once the window is settled after a first key (which marks the
+  // document changed and enables Undo).
   {
+    QTest::keyClick(rt, 'X');
+    RunFor(100);
     PaintLog log;
     qApp->installEventFilter(&log);
-    QTest::keyClick(rt, 'X');
+    QTest::keyClick(rt, 'Y');
     RunFor(100);
     qApp->removeEventFilter(&log);
     std::printf("bench_editor: what one key repaints:");
     for (auto it = log.entries.cbegin(); it != log.entries.cend(); ++it)
       std::printf(" %s %dx %lld px;", qPrintable(it.key()), it->paints, static_cast<long long>(it->pixels));
     std::printf("\n");
+    QTest::keyClick(rt, Qt::Key_Backspace);
     QTest::keyClick(rt, Qt::Key_Backspace);
     RunFor(100);
   }
