@@ -3,6 +3,8 @@
 #include <QStringList>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/syscall.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <pty.h>
@@ -96,7 +98,30 @@ int VirtualController::speed() const {
 
 int VirtualController::family() const { return link::ProfileForConType(opt_.ConType).ConID; }
 
+namespace {
+
+// The controller stands for a device that answers at once. Its thread asks the scheduler for
+// short time slices (the kernels that offer a slice per thread wake it ahead of long-running
+// work), so that on a busy machine what tests and benchmarks time is the link's, not the
+// simulator's wait for a processor. Where the kernel does not offer it nothing changes.
+void AskForShortSlices() {
+  struct {  // the kernel's struct sched_attr (its header clashes with <sched.h>)
+    uint32_t size, policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime, deadline, period;
+  } attr{};
+  attr.size = sizeof attr;
+  attr.policy = SCHED_OTHER;
+  attr.runtime = 100 * 1000;  // ns
+  syscall(SYS_sched_setattr, 0, &attr, 0);
+}
+
+}  // namespace
+
 void VirtualController::run() {
+  AskForShortSlices();
   while (!stop_) {
     try {
       try {
