@@ -3,6 +3,13 @@
 set -e
 BUILD=${1:-build}
 export QT_QPA_PLATFORM=offscreen
+
+# The benchmarks that measure the programs on a display of their own (start-up, typing) use
+# Xvfb, xdotool, openbox and FeatherPad (the anchor they are compared with). Installed here
+# when running as root; otherwise those benchmarks say what is missing and skip it.
+"$(dirname "$0")/install-deps.sh" xvfb xdotool openbox featherpad ||
+  echo "(the benchmarks that need them say so and skip)"
+
 found=0
 for b in "$BUILD"/bin/bench_*; do
   [ -x "$b" ] || continue

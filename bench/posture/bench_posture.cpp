@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "vcontroller.h"
@@ -41,18 +40,14 @@ void BM_KnobToFirstByte(benchmark::State& state) {
   velbric::controls::Servo* knob = g_window->Servo(0);
   std::vector<double> samples;
   bool up = true;
-  // One watcher for the whole run, armed per iteration: it notes when the controller has
-  // received the first byte.
-  std::atomic<bool> quit{false}, armed{false};
+  // The controller wakes the watcher with each byte it takes: once armed, the first PC byte
+  // notes its time. Nothing polls, so nothing competes with the window and the controller
+  // for the processor.
+  std::atomic<bool> armed{false};
   std::atomic<int64_t> firstNs{-1};
-  std::thread watch([&] {
-    while (!quit.load()) {
-      if (armed.load() && !g_sim->Transcript().empty()) {
-        firstNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-        armed = false;
-      }
-      std::this_thread::yield();  // leaves the controller its lock
-    }
+  g_sim->SetTranscriptObserver([&](const velbric::vc::VirtualController::Event& e) {
+    if (e.dir != '>' || !armed.exchange(false)) return;
+    firstNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
   });
   for (auto _ : state) {
     g_sim->WaitIdle(2, 2000);
@@ -66,8 +61,10 @@ void BM_KnobToFirstByte(benchmark::State& state) {
     armed = true;
     const auto t0 = Clock::now();
     QTest::mouseRelease(arrow, Qt::LeftButton);  // Change: the write runs to its last echo
+    // The write has had its echoes, so the controller has taken the first byte; a write
+    // that is still under way gets a bounded wait.
     const auto deadline = Clock::now() + std::chrono::seconds(2);
-    while (firstNs < 0 && Clock::now() < deadline) std::this_thread::yield();
+    while (firstNs < 0 && Clock::now() < deadline) QTest::qWait(1);
     armed = false;
     if (firstNs < 0) {
       state.SkipWithError("no byte reached the controller");
@@ -78,8 +75,7 @@ void BM_KnobToFirstByte(benchmark::State& state) {
     samples.push_back(us);
     state.SetIterationTime(us / 1e6);
   }
-  quit = true;
-  watch.join();
+  g_sim->SetTranscriptObserver({});
   std::sort(samples.begin(), samples.end());
   if (!samples.empty()) {
     state.counters["p50_us"] = samples[samples.size() / 2];

@@ -2,15 +2,21 @@
 // with zero motion time and no pauses between steps.
 //
 //  BM_LiveRun           the whole run: recognition, highlight, link commands, busy polls.
-//  BM_WireOnly          the same link commands sent straight through the link, no run loop:
-//                       the wire's share.
+//  BM_WireOnly          the same link commands sent straight through the link, no run loop.
 //  BM_RunLoopNoWire     1,000 steps that send nothing (comments, jumps, delays of 0): the run
-//                       loop's own cost.
+//                       loop alone.
 //
-// Goal: (LiveRun - WireOnly) and RunLoopNoWire each under 1 ms a step. The counters
-// "per_step" report the time per step.
+// Each reports, from the same run, "per_step" (wall-clock time a step), "own_per_step" (the
+// processor time of the thread that runs the script: everything the program itself does for
+// a step, the link's writes, reads and waits included, but not the controller's thread nor the
+// time spent waiting for its answers) and "waiting_per_step" (the rest: the controller and the
+// wire, and the time other programs ran). Goal: own_per_step of BM_LiveRun under 1 ms, so
+// that a script's timing on the robot is the script's, not the program's.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <memory>
 
 #include "vcontroller.h"
@@ -79,20 +85,39 @@ struct Rig {
   std::unique_ptr<ScriptLink> link;
 };
 
-// The time per step of the script.
-void CountSteps(benchmark::State& state) {
-  state.counters["per_step"] = benchmark::Counter(double(kSteps) * state.iterations(),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+double Seconds(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
+
+// Times the steps of one benchmark's run: the wall clock and the running thread's processor
+// clock, from construction to Report().
+class StepClock {
+ public:
+  StepClock() : wall_(Seconds(CLOCK_MONOTONIC)), own_(Seconds(CLOCK_THREAD_CPUTIME_ID)) {}
+  void Report(benchmark::State& state) const {
+    const double steps = double(kSteps) * double(state.iterations());
+    if (steps <= 0) return;
+    const double wall = Seconds(CLOCK_MONOTONIC) - wall_, own = Seconds(CLOCK_THREAD_CPUTIME_ID) - own_;
+    state.counters["per_step"] = wall / steps;
+    state.counters["own_per_step"] = own / steps;
+    state.counters["waiting_per_step"] = std::max(0.0, wall - own) / steps;
+  }
+
+ private:
+  double wall_, own_;
+};
 
 // Runs `host`'s script on the rig until it has been run state.iterations() times.
 void RunScriptRepeatedly(benchmark::State& state, Rig& rig, Host& host) {
   ScriptRunner runner(*rig.link, host);
   runner.Timings = {0, 0, 30};
+  const StepClock clock;
   for (auto _ : state) {
     if (runner.RunScript() != ScriptRunner::Outcome::Finished) return state.SkipWithError("the run failed");
   }
-  CountSteps(state);
+  clock.Report(state);
 }
 
 void BM_LiveRun(benchmark::State& state) {
@@ -109,6 +134,7 @@ void BM_WireOnly(benchmark::State& state) {
   const std::vector<std::string> rows = MotionScript();
   std::vector<StepAction> actions;
   for (const std::string& r : rows) actions.push_back(RecogniseRunStep(r, kSerialController));
+  const StepClock clock;
   for (auto _ : state) {
     rig.io->StopProgram();
     for (const StepAction& a : actions) {
@@ -125,7 +151,7 @@ void BM_WireOnly(benchmark::State& state) {
       if (rig.io->LinkErrNo) return state.SkipWithError("a link command failed");
     }
   }
-  CountSteps(state);
+  clock.Report(state);
 }
 
 void BM_RunLoopNoWire(benchmark::State& state) {

@@ -1,79 +1,132 @@
-// Start-up of the IDE's main window to shown, offscreen, with a full kvx2.ini.
-// Goal: under 300 ms and under 80 MB resident for the whole process. Prints both. An argument
-// N adds N MB of foreign sections to the settings file.
-#include <QApplication>
+// Start-up as a user sees it: each of the four programs (kvx2, Dravanelle, Pultane, Forvex)
+// is started as an executable on an X display of the benchmark's own (Xvfb, with openbox on
+// it when installed) and timed from its start to its window being mapped, measured from
+// outside the process, so that loading the program and its libraries and the display count.
+// FeatherPad (a light Qt editor) is started the same way beside them as the anchor, when it
+// is installed. The programs take turns, round after round; the first round only warms the
+// caches.
+//
+// Beside the time, the processor time the process had used by then (which a busy machine
+// does not stretch). Goal: every program's window mapped within 250 ms; the IDE under 80 MB peak resident when
+// its window is mapped. kvx2 starts with a full kvx2.ini; Dravanelle and Pultane open their
+// port to the simulated controller, as with a robot attached.
+//
+// Arguments: [N [R]]: N MB of other programs' sections added to kvx2.ini (default 0; each
+// load reads the file once, not once per key), R counted rounds (default 7).
+// Skips with a message when Xvfb is not installed.
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
+#include <map>
+#include <string>
+#include <vector>
 
-#include "velbric/mainwindow/frmMain.h"
-#ifdef KVX2_WITH_DOCUMENTS
-#include "velbric/buildui/build_commands.h"
-#include "velbric/docs/documents.h"
-#include "velbric/docs/frmDoc.h"
-#endif
+#include "vcontroller.h"
+#include "velbric/bench/display.h"
+#include "velbric/bench/programs.h"
 
-static const char kFullIni[] =
-    "[Port]\r\nLPTnum = 888\r\nCommPort = 1\r\nCOMMtimeout = 3000\r\nTx_0 = 60000\r\nTx_P = 20000\r\n"
-    "Tx_1 = 15000\r\nTx_TimeOut = 150000\r\nRx_TimeOut = 150000\r\n"
-    "[Controller]\r\nConType = 3\r\nConID = 2\r\nInterface = 1\r\n"
-    "[Window]\r\nwindowstate=0\r\nleft=1980\r\ntop=1980\r\nwidth=10080\r\nheight=5640\r\ntoolbar=1\r\nstatusbar=1\r\n"
-    "[Path]\r\nJobDIR=/tmp\r\n[View]\r\nTooltip=1\r\nAllfileList=0\r\n"
-    "[AImotor]\r\nMotorID=0\r\nSpeed=6\r\nPgain=5\r\nDgain=5\r\nOverCurrent=8\r\nResolution=0\r\n"
-    "[FrmNav]\r\nWidth=2000\r\nVert=2000\r\nFileWidth=1000\r\nSizeWidth=1000\r\nDateWidth=1000\r\n"
-    "LabelWidth=1000\r\nLineWidth=1000\r\nView=1\r\n[Frm32]\r\nDispMode=0\r\n[MotorWindow]\r\nLeft=0\r\nTop=0\r\n"
-    "[Function]\r\nSpeechRecog=1\r\n[Gantrel]\r\nInsert_G24=1\r\n"
-    "[Options]\r\nSelBounds = 1\r\nleftmargin = 0\r\nwhitespace = 0\r\nhlline = 0\r\n"
-    "[Data]\r\nnumbering = 1\r\nlttips = 1\r\nnumberingstyle = 10\r\nnumberingstart = 1\r\n"
-    "[Font]\r\nBold = False\r\nItalic = False\r\nSize = 9.75\r\nstrike = False\r\nunder = False\r\nName = Courier\r\n";
+namespace {
+
+using namespace velbric::bench;
+
+struct Figures {
+  std::vector<double> mappedMs;
+  std::vector<double> cpuMs;  // processor time the process had used when its window was mapped
+  double peakMb = 0;
+  int missed = 0;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QElapsedTimer clock;
-  clock.start();
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QTemporaryDir home;
-  setenv("VELBRIC_HOME", home.path().toUtf8().constData(), 1);
-  QFile ini(home.path() + "/kvx2.ini");
-  if (!ini.open(QIODevice::WriteOnly)) return 1;
-  ini.write(kFullIni);
-  // Optionally a large settings file: "bench_startup 18" adds 18 MB of other programs' sections
-  // (each load reads the file once, not once per key).
-  const int extraMb = argc > 1 ? std::atoi(argv[1]) : 0;
-  for (long written = 0, n = 0; written < extraMb * (1L << 20); ++n) {
-    const QByteArray section = "[Other" + QByteArray::number(n) + "]\r\nkey=some value of another program\r\n";
-    ini.write(section);
-    written += section.size();
-  }
-  ini.close();
+  const int extraMb = argc > 1 ? std::max(0, std::atoi(argv[1])) : 0;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
 
-  QApplication app(argc, argv);
-  const qint64 appReady = clock.elapsed();
-  velbric::FrmMain w;
-#ifdef KVX2_WITH_DOCUMENTS
-  // As kvx2 starts: with the documents (one new program) and the build commands.
-  velbric::Documents documents(w);
-  velbric::build::BuildCommands build(w, [&documents]() -> std::optional<velbric::build::ActiveDocument> {
-    velbric::FrmDoc* doc = documents.activeDoc();
-    if (!doc) return std::nullopt;
-    return velbric::build::ActiveDocument{doc->rt, doc->fileName};
-  });
-  w.setDocumentHost(&documents);
-  w.setBuildHost(&build);
-#endif
-  w.start();
-  w.show();
-  if (!QTest::qWaitForWindowExposed(&w)) return 1;
-  const qint64 shown = clock.elapsed();
-  struct rusage ru {};
-  getrusage(RUSAGE_SELF, &ru);
-  std::printf("bench_startup: main window shown after %lld ms (application ready at %lld ms), "
-              "peak resident %.1f MB (goals: 300 ms, 80 MB)\n",
-              static_cast<long long>(shown), static_cast<long long>(appReady), ru.ru_maxrss / 1024.0);
-  w.close();
+  TestDisplay display(1366, 768);
+  if (!display.ok()) {
+    std::printf("bench_startup: skipped: %s\n", display.error().c_str());
+    return 0;
+  }
+
+  // The controller the port programs open.
+  velbric::vc::ControllerOptions options;
+  options.ConType = 4;
+  velbric::vc::VirtualController sim(options);
+  const bool simulated = sim.Start();
+
+  QTemporaryDir home;
+  std::vector<Program> programs;
+  const auto ours = [&](const char* name) {
+    const QString dir = home.path() + "/" + name;
+    QDir().mkpath(dir);
+    Program p{name, ProgramBeside(name), {}, {{"HOME", home.path().toStdString()},
+                                              {"VELBRIC_HOME", dir.toStdString()}}};
+    if (simulated) p.env.emplace_back("VELBRIC_SERIAL_DEVICE", sim.DevicePath().toStdString());
+    return p;
+  };
+  programs.push_back(ours("kvx2"));
+  if (!WriteKvx2Settings((home.path() + "/kvx2/kvx2.ini").toStdString(), extraMb)) return 1;
+  programs.push_back(ours("Dravanelle"));
+  programs.push_back(ours("Pultane"));
+  programs.push_back(ours("Forvex"));
+  const std::string featherpad = FindTool("featherpad");
+  if (!featherpad.empty())
+    programs.push_back({"FeatherPad", featherpad, {"-s"},
+                        {{"HOME", home.path().toStdString()},
+                         {"XDG_CONFIG_HOME", (home.path() + "/.config").toStdString()}}});
+
+  std::map<std::string, Figures> figures;
+  for (int round = 0; round <= rounds; ++round) {
+    for (const Program& p : programs) {
+      MapWatch watch(display);
+      const auto start = SteadyClock::now();
+      const pid_t pid = Spawn(display, p);
+      const auto mapped = pid > 0 ? watch.Wait(pid, std::chrono::seconds(10)) : std::nullopt;
+      Figures& f = figures[p.label];
+      if (round > 0) {
+        if (mapped) {
+          f.cpuMs.push_back(ProcessCpuMs(pid));
+          f.mappedMs.push_back(std::chrono::duration<double, std::milli>(mapped->at - start).count());
+          f.peakMb = std::max(f.peakMb, PeakResidentMb(pid));
+        } else {
+          ++f.missed;
+        }
+      }
+      // Let it finish starting before it is asked to close, as a user would.
+      WaitQuiet(pid, 100, 3000);
+      EndProcess(pid);
+    }
+  }
+
+  std::printf("bench_startup: start to window mapped, measured from outside the process, on Xvfb 1366x768%s; "
+              "median (min-max) of %d starts%s\n",
+              display.windowManager() ? " under openbox" : "", rounds,
+              extraMb ? (" with " + std::to_string(extraMb) + " MB more kvx2.ini").c_str() : "");
+  double anchor = 0;
+  if (figures.count("FeatherPad") && !figures["FeatherPad"].mappedMs.empty())
+    anchor = Median(figures["FeatherPad"].mappedMs);
+  for (const Program& p : programs) {
+    Figures& f = figures[p.label];
+    if (f.mappedMs.empty()) {
+      std::printf("bench_startup:   %-11s no window mapped\n", p.label.c_str());
+      continue;
+    }
+    const auto [lo, hi] = std::minmax_element(f.mappedMs.begin(), f.mappedMs.end());
+    const double median = Median(f.mappedMs);
+    std::printf("bench_startup:   %-11s %6.1f ms (%.1f-%.1f), processor %5.1f ms, peak resident %.1f MB",
+                p.label.c_str(), median, *lo, *hi, Median(f.cpuMs), f.peakMb);
+    if (p.label == "FeatherPad")
+      std::printf("  [anchor]");
+    else
+      std::printf("  %s goal 250 ms%s", median <= 250 ? "within" : "OVER",
+                  anchor > 0 ? (", " + std::to_string(int(median * 100 / anchor)) + " % of FeatherPad").c_str() : "");
+    if (p.label == "kvx2") std::printf(", goal 80 MB");
+    if (f.missed) std::printf(", %d starts without a window", f.missed);
+    std::printf("\n");
+  }
+  if (featherpad.empty()) std::printf("bench_startup:   FeatherPad is not installed: no anchor\n");
+  sim.Stop();
   return 0;
 }

@@ -1,6 +1,8 @@
 // Exact byte transcripts of the information exchange, every download variant and the
 // controller commands, through the serial control on a pseudo-terminal.
 #include <QDate>
+#include <mutex>
+#include <vector>
 
 #include "link_fixture.h"
 
@@ -276,6 +278,46 @@ TEST_F(TranscriptTest, RamFormsOfTypeTwo) {
   EXPECT_FALSE(io->WriteCapturedPos(1, 5));
   EXPECT_EQ(io->LinkErrNo, errNotSupported);
   io->CloseComm();
+}
+
+// A watcher is woken with each byte as the controller records it: every byte of the
+// transcript in order, the PC's byte before the echo that the link waits for.
+TEST_F(TranscriptTest, ObserverSeesEachByteAsItIsTaken) {
+  vc::ControllerOptions o;
+  o.ConType = 3;
+  Start(o);
+  std::mutex mu;
+  std::vector<vc::VirtualController::Event> seen;
+  sim->SetTranscriptObserver([&](const vc::VirtualController::Event& e) {
+    std::lock_guard lock(mu);
+    seen.push_back(e);
+  });
+  io->OpenComm();
+  io->WriteServoPos(3, 120);
+  {
+    // The write has had its echoes: the controller has reported the bytes it took.
+    std::lock_guard lock(mu);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().dir, '>');
+    EXPECT_EQ(seen.front().byte, sim->Transcript().front().byte);
+  }
+  ASSERT_TRUE(sim->WaitIdle());
+  const std::vector<vc::VirtualController::Event> all = sim->Transcript();
+  {
+    std::lock_guard lock(mu);
+    ASSERT_EQ(seen.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      EXPECT_EQ(seen[i].dir, all[i].dir) << i;
+      EXPECT_EQ(seen[i].byte, all[i].byte) << i;
+    }
+  }
+  // Removed, it is not called again.
+  sim->SetTranscriptObserver({});
+  io->WriteServoPos(3, 80);
+  ASSERT_TRUE(sim->WaitIdle());
+  io->CloseComm();
+  std::lock_guard lock(mu);
+  EXPECT_EQ(seen.size(), all.size());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QStringList>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/syscall.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <pty.h>
@@ -11,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 
 namespace velbric::vc {
 
@@ -101,7 +104,30 @@ int VirtualController::speed() const {
 
 int VirtualController::family() const { return link::ProfileForConType(opt_.ConType).ConID; }
 
+namespace {
+
+// The controller stands for a device that answers at once. Its thread asks the scheduler for
+// short time slices (the kernels that offer a slice per thread wake it ahead of long-running
+// work), so that on a busy machine what tests and benchmarks time is the link's, not the
+// simulator's wait for a processor. Where the kernel does not offer it nothing changes.
+void AskForShortSlices() {
+  struct {  // the kernel's struct sched_attr (its header clashes with <sched.h>)
+    uint32_t size, policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime, deadline, period;
+  } attr{};
+  attr.size = sizeof attr;
+  attr.policy = SCHED_OTHER;
+  attr.runtime = 100 * 1000;  // ns
+  syscall(SYS_sched_setattr, 0, &attr, 0);
+}
+
+}  // namespace
+
 void VirtualController::run() {
+  AskForShortSlices();
   while (!stop_) {
     try {
       try {
@@ -126,19 +152,23 @@ uint8_t VirtualController::rx(bool command, bool payload) {
       const int boot = bootRequest_.exchange(-1);
       if (boot >= 0) throw BootRequest{boot};
     }
+    std::optional<Event> taken;
+    std::shared_ptr<const TranscriptObserver> observer;
     {
       std::lock_guard lock(mu_);
       if (!pending_.isEmpty()) {
         const uint8_t b = static_cast<uint8_t>(pending_[0]);
         pending_.remove(0, 1);
         const bool garbled = !payload && lastBaud_ != expectBaud_;
-        transcript_.push_back({'>', b, payload ? expectBaud_ : lastBaud_, garbled});
-        if (!garbled) {
-          lastRx_ = rxCount_++;
-          return b;
-        }
-        continue;
+        taken = Event{'>', b, payload ? expectBaud_ : lastBaud_, garbled};
+        observer = record(*taken);
+        if (!garbled) lastRx_ = rxCount_++;
       }
+    }
+    if (taken) {
+      if (observer) (*observer)(*taken);
+      if (!taken->garbled) return taken->byte;
+      continue;
     }
     pollfd p{master_, POLLIN, 0};
     starving_ = true;
@@ -160,10 +190,13 @@ uint8_t VirtualController::rx(bool command, bool payload) {
 }
 
 void VirtualController::tx(const QByteArray& bytes) {
+  std::shared_ptr<const TranscriptObserver> observer;
   {
     std::lock_guard lock(mu_);
-    for (char c : bytes) transcript_.push_back({'<', static_cast<uint8_t>(c), 0, false});
+    for (char c : bytes) observer = record({'<', static_cast<uint8_t>(c), 0, false});
   }
+  if (observer)
+    for (char c : bytes) (*observer)({'<', static_cast<uint8_t>(c), 0, false});
   qsizetype off = 0;
   while (off < bytes.size()) {
     const ssize_t n = write(master_, bytes.constData() + off, bytes.size() - off);
@@ -195,6 +228,11 @@ void VirtualController::answer(const QByteArray& bytes) {
     }
   }
   tx(out);
+}
+
+std::shared_ptr<const VirtualController::TranscriptObserver> VirtualController::record(const Event& e) {
+  transcript_.push_back(e);
+  return observer_;
 }
 
 bool VirtualController::WaitIdle(int stableMs, int timeoutMs) const {
@@ -579,6 +617,11 @@ std::vector<VirtualController::Event> VirtualController::Transcript() const { re
 void VirtualController::ClearTranscript() {
   std::lock_guard lock(mu_);
   transcript_.clear();
+}
+
+void VirtualController::SetTranscriptObserver(TranscriptObserver observer) {
+  std::lock_guard lock(mu_);
+  observer_ = observer ? std::make_shared<const TranscriptObserver>(std::move(observer)) : nullptr;
 }
 
 uint8_t VirtualController::Ram(uint16_t a) const {

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -101,6 +102,11 @@ class VirtualController {
   QString TranscriptText() const;
   std::vector<Event> Transcript() const;
   void ClearTranscript();
+  // Called on the controller's thread with each byte it records, as it records it (a PC
+  // byte when the controller takes it), so that a watcher is woken by the byte instead of
+  // polling the transcript. It runs outside the controller's lock. Empty removes it.
+  using TranscriptObserver = std::function<void(const Event&)>;
+  void SetTranscriptObserver(TranscriptObserver observer);
 
   // Waits until the controller has taken every byte sent to it and waits for more, without
   // interruption for `stableMs`. False when that does not happen within `timeoutMs`.
@@ -197,6 +203,8 @@ class VirtualController {
   uint8_t rx(bool command = false, bool payload = false);
   void tx(const QByteArray& bytes);
   void answer(const QByteArray& bytes);
+  // Records `e` (mu_ held); returns the observer to call once the lock is released.
+  std::shared_ptr<const TranscriptObserver> record(const Event& e);
   void echo(uint8_t b) { answer(QByteArray(1, static_cast<char>(b))); }
   uint8_t rxEcho();
   void expectRequest();
@@ -250,6 +258,7 @@ class VirtualController {
 
   mutable std::mutex mu_;
   std::vector<Event> transcript_;
+  std::shared_ptr<const TranscriptObserver> observer_;  // under mu_
   std::vector<uint8_t> ram_, eeprom_, program_;
   uint8_t outputs_[256] = {};
   QByteArray pending_;

@@ -309,6 +309,9 @@ void frmMain::Start() {
   ShowScriptCaption();
   ScriptChanged = false;
   ShowCursorPosition();
+  // The window is on the screen before the controller selection, whose settle wait would
+  // otherwise hold it back; the port is opened after that wait as before.
+  show();
   SelectController(startConType_);
 }
 

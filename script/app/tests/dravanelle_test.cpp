@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <sys/stat.h>
 
+#include <functional>
 #include <thread>
 
 #include "link_fixture.h"
@@ -47,7 +48,8 @@ const std::string kHeader =
 
 class DravanelleTest : public ::testing::Test {
  protected:
-  void Launch(const std::string& ini = {}, vc::ControllerOptions options = {}) {
+  void Launch(const std::string& ini = {}, vc::ControllerOptions options = {},
+              const std::function<void(frmMain&)>& beforeStart = {}) {
     options.ConType = 4;
     options.DirectLine = ini.find("Type=9") != std::string::npos;
     options.ResyncMs = 1000;
@@ -62,6 +64,7 @@ class DravanelleTest : public ::testing::Test {
     w->SelectSettleMs = 0;
     w->comm().SetDelayMap([](int ms) { return ms > 0 ? 1 : 0; });
     w->runner().Timings = {0, 0, 30};
+    if (beforeStart) beforeStart(*w);
     w->Start();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -116,6 +119,28 @@ TEST_F(DravanelleTest, StartsWithTheDefaultsAndTheSerialControllerOpen) {
   EXPECT_EQ(w->ScriptName, "untitled.dvf");
   EXPECT_EQ(w->nav()->Path().toStdString(), dir);
   for (int k = 0; k < 24; ++k) EXPECT_TRUE(w->motors()->ServoSlide[k]->isVisible());
+}
+
+// Start-up shows the window before the controller selection waits for the controller to
+// settle; the port is opened after that wait, at the serial controller's settings.
+TEST_F(DravanelleTest, WindowIsShownBeforeTheControllerSettleWait) {
+  struct AtSettle {
+    bool visible, portOpen;
+  };
+  std::vector<AtSettle> settle;
+  Launch({}, {}, [&settle](frmMain& m) {
+    m.SelectSettleMs = 200;
+    m.comm().SetDelayMap([&m, &settle](int ms) {
+      if (ms == 200) settle.push_back({m.isVisible(), m.comm().PortOpen()});
+      return ms > 0 ? 1 : 0;
+    });
+  });
+  w->comm().SetDelayMap([](int ms) { return ms > 0 ? 1 : 0; });  // `settle` ends with the test
+  ASSERT_FALSE(settle.empty());
+  EXPECT_TRUE(settle.front().visible);
+  EXPECT_FALSE(settle.front().portOpen);
+  EXPECT_TRUE(w->comm().PortOpen());
+  EXPECT_EQ(w->comm().Settings(), "9600,n,8,1");
 }
 
 TEST_F(DravanelleTest, DirectControlSavedSelectsItAtStart) {

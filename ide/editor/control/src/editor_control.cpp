@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QRegularExpression>
 
@@ -130,6 +131,12 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   });
   connect(this, &QsciScintilla::selectionChanged, this, [this] { emit SelectionChanged(); });
   connect(this, &QsciScintilla::linesChanged, this, &EditorControl::onLinesChanged);
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int position, int type, const char*, int length, int linesAdded, int, int, int, int, int) {
+            // An edit within a line (a text loaded whole is coloured as it is shown).
+            if ((type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) && linesAdded == 0 && length <= kColourAtOnce)
+              colourEditedLine(position);
+          });
 }
 
 EditorControl::~EditorControl() { setLexer(nullptr); }
@@ -367,10 +374,27 @@ void EditorControl::setEditorFont(const QFont& f) {
   updateNumbering();
 }
 
-bool EditorControl::CanPaste() const {
-  const QMimeData* m = QApplication::clipboard()->mimeData();
-  return !isReadOnly() && m && m->hasText();
+ClipboardText::ClipboardText() : QObject(qApp) {
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+    update();
+    emit changed();
+  });
+  update();
 }
+
+ClipboardText& ClipboardText::watch() {
+  // One for the application, made with its first use and gone with the application.
+  static QPointer<ClipboardText> watch;
+  if (!watch) watch = new ClipboardText;
+  return *watch;
+}
+
+void ClipboardText::update() {
+  const QMimeData* m = QApplication::clipboard()->mimeData();
+  available_ = m && m->hasText();
+}
+
+bool EditorControl::CanPaste() const { return !isReadOnly() && ClipboardText::watch().available(); }
 
 bool EditorControl::findNext(bool forward) {
   if (findText.isEmpty()) return false;
@@ -570,6 +594,21 @@ void EditorControl::keyPressEvent(QKeyEvent* e) {
   QsciScintilla::keyPressEvent(e);
   if (overwriteMode() != overwriting) emit InsertModeChanged(!overwriteMode());
   emit KeyPressed(key, shift);
+}
+
+void EditorControl::colourEditedLine(int position) {
+  // A line changed within itself (a key typed, a character deleted) is coloured at once, before
+  // the editor lays it out to place the caret and before it is repainted. Coloured later,
+  // during the repaint, a change of its colours (every key in a comment or a keyword) would
+  // make the editor throw that repaint away and repaint the whole page, and lay the line out
+  // a second time.
+  if (!lexer_) return;
+  const long line = SendScintilla(SCI_LINEFROMPOSITION, position);
+  const long upTo = line + 1 < lines() ? SendScintilla(SCI_POSITIONFROMLINE, line + 1) : SendScintilla(SCI_GETLENGTH);
+  const long endStyled = SendScintilla(SCI_GETENDSTYLED);
+  if (endStyled >= upTo) return;
+  const long from = SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, endStyled));
+  lexer_->styleText(static_cast<int>(from), static_cast<int>(upTo));
 }
 
 void EditorControl::keyReleaseEvent(QKeyEvent* e) {

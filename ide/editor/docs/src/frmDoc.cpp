@@ -102,6 +102,10 @@ FrmDoc::FrmDoc(Documents& docs, int slot) : docs_(docs), slot_(slot) {
     // The caret moves before the editor records the edit: the undo button follows the text.
     UpdateEditButtons();
   });
+  // The paste button follows the clipboard, also when another program fills or empties it.
+  connect(&ClipboardText::watch(), &ClipboardText::changed, this, [this] {
+    if (!unloaded_ && docs_.ActiveDoc == slot_) UpdateEditButtons();
+  });
   connect(rt, &EditorControl::FocusGained, this, [this] { docs_.main().selectDocumentTab(slot_); });
   connect(rt, &EditorControl::SelectionChanged, this, [this] { onSelectionChanged(); });
   connect(rt, &EditorControl::InsertModeChanged, this, [this](bool inserting) {

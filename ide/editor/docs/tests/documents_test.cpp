@@ -1,4 +1,9 @@
 #include <QAction>
+#include <QClipboard>
+#include <QMap>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QStatusBar>
 #include <algorithm>
 #include <sys/stat.h>
 #include <QContextMenuEvent>
@@ -604,3 +609,97 @@ TEST_F(DocumentsTest, InsPanelFollowsTheInsertKey) {
   EXPECT_TRUE(ins->isEnabled());
   EXPECT_EQ(ins->text(), "INS");
 }
+
+namespace {
+
+// The paints of every widget while it lives: the region each was painted in.
+class PaintRecorder : public QObject {
+ public:
+  PaintRecorder() { qApp->installEventFilter(this); }
+  ~PaintRecorder() override { qApp->removeEventFilter(this); }
+  QMap<QObject*, QRegion> painted;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted[o] += static_cast<QPaintEvent*>(e)->region();
+    return QObject::eventFilter(o, e);
+  }
+};
+
+// Lets the window do what it does after a key: its repaints, and any repaint they ask for.
+void Settle() {
+  for (int i = 0; i < 5; ++i) {
+    QApplication::processEvents();
+    QTest::qWait(5);
+  }
+}
+
+// The paste button follows the clipboard while the document is active, also when the
+// clipboard changes with no key pressed (another program fills or empties it).
+TEST_F(DocumentsTest, PasteButtonFollowsTheClipboard) {
+  QAction* paste = main->toolButton("tbar2", "paste");
+  ASSERT_NE(paste, nullptr);
+  QApplication::clipboard()->clear();
+  type("A");
+  EXPECT_FALSE(paste->isEnabled());
+  QApplication::clipboard()->setText(QStringLiteral("MOVE G6A, 100"));
+  EXPECT_TRUE(paste->isEnabled());
+  QApplication::clipboard()->clear();
+  EXPECT_FALSE(paste->isEnabled());
+  // A document that is not active leaves the buttons to the active one.
+  docs->newDocument();
+  active()->rt->setReadOnly(true);
+  QApplication::clipboard()->setText(QStringLiteral("A"));
+  EXPECT_FALSE(paste->isEnabled());
+  active()->rt->setReadOnly(false);
+  QApplication::clipboard()->clear();
+}
+
+// A key repaints the line it changed: also a key that changes the colours of its line (in a
+// comment, a string, a word becoming a keyword) does not repaint the whole page.
+TEST_F(DocumentsTest, TypingRepaintsOnlyTheEditedLine) {
+  const struct {
+    const char* line;
+    int caret;
+    char key;
+  } cases[] = {{"PRINT 1 ' a comment", 11, 'x'}, {"PRINT \"text\" ' note", 9, 'y'}, {"PRIN 1", 4, 'T'},
+               {"DIM A AS BYTE", 13, ' '}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    docs->newDocument();
+    EditorControl* rt = active()->rt;
+    QString text;
+    for (int i = 0; i < 60; ++i) text += (i == 20 ? QString::fromLatin1(c.line) : QStringLiteral("GOTO MAIN")) + "\r\n";
+    rt->setText(text);
+    rt->PlaceCaret(20, c.caret);
+    rt->ensureLineVisible(20);
+    Settle();
+    PaintRecorder paints;
+    QTest::keyClick(rt, c.key);
+    Settle();
+    const QRect page = rt->viewport()->rect();
+    const QRect drawn = paints.painted.value(rt->viewport()).boundingRect();
+    EXPECT_FALSE(drawn.isEmpty());
+    EXPECT_LE(drawn.height(), 3 * rt->textHeight(20)) << drawn.height() << " of " << page.height();
+  }
+}
+
+// A key repaints the caret panel of the status bar; the other panels keep their pixels.
+TEST_F(DocumentsTest, TypingRepaintsOnlyTheCaretPanel) {
+  type("A");  // the document is changed: its tab and the undo button are settled
+  Settle();
+  PaintRecorder paints;
+  type("B");
+  Settle();
+  QLabel* caret = main->statusPanel(2);
+  EXPECT_FALSE(paints.painted.value(caret).isEmpty());
+  for (int n : {1, 3, 4, 5, 6}) EXPECT_TRUE(paints.painted.value(main->statusPanel(n)).isEmpty()) << "panel " << n;
+  const QRegion bar = paints.painted.value(main->statusBar());
+  EXPECT_TRUE((bar - caret->geometry()).isEmpty()) << bar.boundingRect().width();
+  // A text that needs more room still moves the panels.
+  const int width = caret->width();
+  caret->setText(caret->text() + QStringLiteral(" and a much longer text beside it"));
+  Settle();
+  EXPECT_GT(caret->width(), width);
+  EXPECT_FALSE(paints.painted.value(main->statusPanel(1)).isEmpty());
+}
+
+}  // namespace

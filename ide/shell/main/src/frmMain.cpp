@@ -537,8 +537,15 @@ void FrmMain::setInsertMode(bool inserting) { statusPanels_->setInsertMode(inser
 // ---------------------------------------------------------------- lookup
 
 QAction* FrmMain::menuItem(const QString& name) const {
+  if (const auto it = menuItems_.constFind(name); it != menuItems_.constEnd()) {
+    QAction* a = it->data();
+    if (a && a->objectName() == name) return a;
+  }
   for (QAction* a : findChildren<QAction*>(name))
-    if (!a->property("Key").isValid()) return a;
+    if (!a->property("Key").isValid()) {
+      menuItems_.insert(name, a);
+      return a;
+    }
   return nullptr;
 }
 
@@ -557,8 +564,14 @@ QToolBar* FrmMain::toolbar(const QString& name) const {
 QAction* FrmMain::toolButton(const QString& bar, const QString& key) const {
   QToolBar* b = toolbar(bar);
   if (!b) return nullptr;
+  // A button stays on its toolbar with its key for the window's life.
+  const QString id = bar + QLatin1Char('/') + key;
+  if (const auto it = toolButtons_.constFind(id); it != toolButtons_.constEnd() && *it) return *it;
   for (QAction* a : b->actions())
-    if (a->property("Key").toString() == key) return a;
+    if (a->property("Key").toString() == key) {
+      toolButtons_.insert(id, a);
+      return a;
+    }
   return nullptr;
 }
 
@@ -986,7 +999,7 @@ void FrmMain::mnuCurrentCapture_Click() { buildCommand(QStringLiteral("mnuCurren
 // ---------------------------------------------------------------- tab strip
 
 void FrmMain::addDocumentTab(int slot, const QString& caption) {
-  const int i = tb_->addTab(style()->standardIcon(QStyle::SP_FileIcon), caption);
+  const int i = tb_->addTab(tabIcon(false), caption);
   tb_->setTabData(i, QStringLiteral("key%1").arg(slot));
 }
 
@@ -1007,7 +1020,13 @@ void FrmMain::setDocumentTabCaption(int slot, const QString& caption) {
 
 void FrmMain::setDocumentTabChanged(int slot, bool changed) {
   if (int i = TabIndexOf(tb_, slot); i >= 0)
-    tb_->setTabIcon(i, style()->standardIcon(changed ? QStyle::SP_DialogSaveButton : QStyle::SP_FileIcon));
+    tb_->setTabIcon(i, tabIcon(changed));
+}
+
+QIcon FrmMain::tabIcon(bool changed) const {
+  QIcon& icon = tabIcons_[changed ? 1 : 0];
+  if (icon.isNull()) icon = style()->standardIcon(changed ? QStyle::SP_DialogSaveButton : QStyle::SP_FileIcon);
+  return icon;
 }
 
 void FrmMain::removeDocumentTab(int slot) {

@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QToolTip>
 #include <QStatusBar>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <algorithm>
 
 #include "velbric/keyboard_locks.h"
@@ -17,6 +19,60 @@ namespace {
 
 constexpr int kTwips = 15;
 constexpr int kCaps = 3, kIns = 4, kNum = 5;  // indexes into the panels
+
+// The caret panel's text changes with every key. A label's new text makes its parent lay
+// itself out again, and a status bar that lays itself out makes the whole main window do so
+// (menus, toolbars, the docked navigator, the document area), even when the text needs no
+// other room. So the panel lies over a place of its size in the status bar, in a layer of
+// its own that covers the status bar (the panel keeps its position in the status bar's
+// coordinates): a new text that needs the same room changes nothing else, one that needs
+// other room resizes the place, and the status bar lays out as it always did.
+class PanelPlace : public QWidget {
+ public:
+  PanelPlace(QStatusBar* bar, QLabel* panel) : QWidget(bar), panel_(panel), layer_(new QWidget(bar)) {
+    layer_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layer_->setGeometry(bar->rect());
+    layer_->installEventFilter(this);
+    bar->installEventFilter(this);
+    panel->setParent(layer_);
+    follow();
+  }
+  QSize sizeHint() const override { return hint_; }
+  QSize minimumSizeHint() const override { return minimumHint_; }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == layer_ && event->type() == QEvent::LayoutRequest) {
+      follow();  // the panel's text, font or visibility changed
+      return true;
+    }
+    if (watched == parentWidget() && event->type() == QEvent::Resize) layer_->setGeometry(parentWidget()->rect());
+    return false;
+  }
+
+ protected:
+  void moveEvent(QMoveEvent*) override { panel_->setGeometry(geometry()); }
+  void resizeEvent(QResizeEvent*) override { panel_->setGeometry(geometry()); }
+
+ private:
+  // Takes the panel's sizes and visibility; the status bar lays out only when they changed.
+  void follow() {
+    const QSize hint = panel_->sizeHint(), minimumHint = panel_->minimumSizeHint();
+    if (hint == hint_ && minimumHint == minimumHint_ && panel_->minimumSize() == minimumSize() &&
+        panel_->maximumSize() == maximumSize() && panel_->sizePolicy() == sizePolicy() &&
+        panel_->isHidden() == isHidden())
+      return;
+    hint_ = hint;
+    minimumHint_ = minimumHint;
+    setMinimumSize(panel_->minimumSize());
+    setMaximumSize(panel_->maximumSize());
+    setSizePolicy(panel_->sizePolicy());
+    setVisible(!panel_->isHidden());
+    updateGeometry();
+  }
+
+  QLabel* panel_;
+  QWidget* layer_;
+  QSize hint_, minimumHint_;
+};
 
 }  // namespace
 
@@ -78,7 +134,7 @@ StatusPanels::StatusPanels(QStatusBar* bar) : QObject(bar) {
     else p->setMinimumWidth(1);
     p->setFrameShape(QFrame::StyledPanel);
     p->setFrameShadow(QFrame::Sunken);
-    bar->addPermanentWidget(p, i == 0 ? 1 : 0);
+    bar->addPermanentWidget(i == 1 ? new PanelPlace(bar, p) : static_cast<QWidget*>(p), i == 0 ? 1 : 0);
     panels_[std::size_t(i)] = p;
   }
   qApp->installEventFilter(this);

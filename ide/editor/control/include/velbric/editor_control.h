@@ -34,6 +34,24 @@ enum : int {
 };
 }
 
+// Whether the clipboard holds text, followed through the clipboard's change signal: asking
+// the clipboard itself goes to the display server whenever another program owns it, too slow
+// for every key. `changed` comes after each change of the clipboard.
+class ClipboardText : public QObject {
+  Q_OBJECT
+ public:
+  static ClipboardText& watch();
+  bool available() const { return available_; }
+
+ signals:
+  void changed();
+
+ private:
+  ClipboardText();
+  void update();
+  bool available_ = false;
+};
+
 class EditorControl : public QsciScintilla {
   Q_OBJECT
  public:
@@ -110,7 +128,7 @@ class EditorControl : public QsciScintilla {
   bool CanRedo() const { return isRedoAvailable(); }
   bool CanCut() const { return hasSelectedText() && !isReadOnly(); }
   bool CanCopy() const { return hasSelectedText(); }
-  bool CanPaste() const;
+  bool CanPaste() const;  // not read-only, and the clipboard holds text (ClipboardText)
   void Undo() { undo(); }
   void Redo() { redo(); }
   void Cut() { cut(); }
@@ -180,6 +198,9 @@ class EditorControl : public QsciScintilla {
   void showTip();
   void checkTip();
   int caretLine() const;
+  // Colours the line of `position` when an edit of at most kColourAtOnce bytes changed it.
+  static constexpr int kColourAtOnce = 4096;
+  void colourEditedLine(int position);
 
   std::unique_ptr<BasicLexer> lexer_;
   QString languageName_;

@@ -157,7 +157,8 @@ class frmMain : public QMainWindow {
   explicit frmMain(QString settingsFile = {}, QWidget* parent = nullptr);
   ~frmMain() override;
 
-  // Start-up: settings, panes, controller selection (opens the port).
+  // Start-up: settings, panes, the window shown, then the controller selection (opens the
+  // port after its settle wait).
   void Start();
 
   // --- Parts ---------------------------------------------------------------------------

@@ -18,6 +18,8 @@
 // commands with setDocumentCommandsEnabled() and the undo/redo buttons with
 // setUndoRedoEnabled(); it reads arrangeMode (2: maximise a document when it is activated)
 // and appClosing (a document window that loads after it is set closes at once).
+#include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -202,6 +204,8 @@ class FrmMain : public QMainWindow {
   void showAbout();
   void onTabPressed(bool popup);
   void updateDocCommandStates();
+  // The style's icon of a saved or a changed document's tab, looked up once.
+  QIcon tabIcon(bool changed) const;
 
   QString commandLine_;
   QString programFolder_;
@@ -226,6 +230,11 @@ class FrmMain : public QMainWindow {
   QToolBar* tbar2_ = nullptr;
   QToolBar* tBar3_ = nullptr;
   QMenu* tabmenu_ = nullptr;
+  // Menu items by name, found by searching the window's objects once per name (the edit keys
+  // and the document commands ask for them all the time).
+  mutable QHash<QString, QPointer<QAction>> menuItems_;
+  mutable QHash<QString, QPointer<QAction>> toolButtons_;  // by toolbar and key: "tbar2/undo"
+  mutable QIcon tabIcons_[2];
 };
 
 }  // namespace velbric
