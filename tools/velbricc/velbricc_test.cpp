@@ -184,3 +184,30 @@ TEST_F(VelbriccTest, ALongProgramOfBlankLinesTakesNoMoreMemoryThanItsLines) {
 }
 
 }  // namespace
+
+// --image /dev/stdout (and /dev/fd/1, /proc/self/fd/1) writes into standard output wherever it
+// leads: a pipe, a file appended to, a file the surrounding commands also write to.
+TEST_F(VelbriccTest, WritesTheImageIntoStandardOutputWhereverItLeads) {
+  const std::string src = Write("prog.bas", "END\r\n");
+  const std::string image("p       \x08\x03\x05\x0E\x07\x09\x16\x00\xC4\x10\x00\xC4\x13\x00", 22);
+  const std::string out = Path("out.bin");
+  for (const std::string target : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    const std::string velbricc = Quote(VELBRICC_PATH) + " --filename p --date '2008-03-05 14:07:09' --image " +
+                                 target + " " + Quote(src);
+    struct Case {
+      std::string shell;  // run by sh; writes `out`
+      std::string before, after;
+    };
+    const Case cases[] = {
+        {velbricc + " | cat >" + Quote(out), "", image},
+        {velbricc + " >>" + Quote(out), "old\n", "old\n" + image},
+        {"{ echo A; " + velbricc + "; echo B; } >" + Quote(out), "old\n", "A\n" + image + "B\n"},
+    };
+    for (const Case& c : cases) {
+      ASSERT_TRUE(velbric::WriteFileAtomic(out, c.before));
+      const int status = std::system(("sh -c " + Quote("set -e; " + c.shell) + " 2>" + Quote(Path("err.txt"))).c_str());
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.shell << "\n" << ReadBytes(Path("err.txt"));
+      EXPECT_EQ(ReadBytes(out), c.after) << c.shell;
+    }
+  }
+}
