@@ -63,9 +63,10 @@ inline constexpr int kOperatorCount = 16;
 int FindOperator(std::u16string_view text);         // index 0..15, -1 when none
 std::u16string_view OperatorText(int index);        // empty outside 0..15
 
-// Token list, 1-based. A token takes 12 bytes here: where its text starts, its length and
-// kind, and its code. A 50 MB program has some 14 million tokens, so the list, not the text,
-// decides how much memory a large compile needs.
+// Token list, 1-based. A token takes 8 bytes here: where its text starts, its length, kind
+// and code. A 50 MB program has some 14 million tokens, so the list, not the text, decides how
+// much memory a large compile needs. The few lengths and codes that do not fit (a long string
+// or comment, a string's length as its code) are kept beside the list.
 class TokenList {
  public:
   TokenList();
@@ -73,29 +74,57 @@ class TokenList {
   TokenList& operator=(const TokenList&) = delete;
   std::int32_t Count() const { return static_cast<std::int32_t>(size_) - 1; }
   // Token i for 1..Count(); an empty token of kind None for any other index.
-  Token operator[](std::int64_t i) const;
+  Token operator[](std::int64_t i) const {
+    if (i < 1 || i >= static_cast<std::int64_t>(size_)) return Token{};
+    const Packed& p = Item(static_cast<std::size_t>(i));
+    const std::size_t length = p.length == kEscape ? LongLength(i) : p.length;
+    const char16_t* chars = (p.kind & kStored) ? store_.data() : base_.data();
+    return Token{std::u16string_view(chars + p.start, length), static_cast<TokenKind>(p.kind & kKindMask),
+                 p.code == kEscape8 ? LongCode(i) : static_cast<std::int32_t>(p.code) - 1};
+  }
   // The program text the tokens view; a token whose text lies inside it takes no copy.
   // Cleared with the list.
   void SetBase(std::u16string_view base) { base_ = base; }
   // Appends a token. Its text is taken as a view when it lies inside the base text, and is
   // copied into the list's own store otherwise.
-  void Append(const Token& token);
+  void Append(const Token& token) {
+    // The usual token: a short text inside the base, a small code, room in the last block.
+    const std::size_t length = token.text.size();
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(base_.data());
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(token.text.data());
+    const std::size_t offset = (at - from) / sizeof(char16_t);
+    if (at >= from && !base_.empty() && offset <= base_.size() && length <= base_.size() - offset &&
+        offset <= kMaxStart && length < kEscape && token.code >= -1 && token.code < kEscape8 - 1 &&
+        (size_ >> kBlockShift) < blocks_.size()) {
+      Item(size_++) = Packed{static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length),
+                             static_cast<std::uint8_t>(static_cast<std::uint32_t>(token.kind) & kKindMask),
+                             static_cast<std::uint8_t>(token.code + 1)};
+      return;
+    }
+    AppendAnyToken(token);
+  }
   // Changes the kind of token i (1..Count(); nothing otherwise).
   void SetKind(std::int64_t i, TokenKind kind);
   void Clear();
   Token Last() const { return (*this)[Count()]; }  // None when empty
 
  private:
+  // Left uninitialised in a new block: Append writes every field of a token it adds.
   struct Packed {
-    std::uint32_t start = 0;  // in the base text, or in store_ when kStored is set
-    std::uint32_t lengthKind = 0;  // length << kLengthShift | kStored | kind
-    std::int32_t code = -1;
+    std::uint32_t start;   // in the base text, or in store_ when kStored is set
+    std::uint16_t length;  // kEscape: in longLengths_
+    std::uint8_t kind;     // kind | kStored
+    std::uint8_t code;     // code + 1; kEscape8: in longCodes_
   };
-  static constexpr std::uint32_t kKindMask = 0x1F;
-  static constexpr std::uint32_t kStored = 0x20;
-  static constexpr unsigned kLengthShift = 6;
-  // Longer texts keep their length in longLengths_.
-  static constexpr std::uint32_t kLongLength = (std::uint32_t{1} << (32 - kLengthShift)) - 1;
+  static_assert(sizeof(Packed) == 8);
+  static constexpr std::uint8_t kKindMask = 0x1F;
+  static constexpr std::uint8_t kStored = 0x20;
+  static constexpr std::uint16_t kEscape = 0xFFFF;
+  static constexpr std::uint8_t kEscape8 = 0xFF;
+  static constexpr std::size_t kMaxStart = 0xFFFFFFFF;
+  void AppendAnyToken(const Token& token);
+  std::size_t LongLength(std::int64_t i) const;
+  std::int32_t LongCode(std::int64_t i) const;
   // In blocks of a fixed size: a long program's list grows without copying itself into a
   // buffer twice its size, and holds no more room than one block beyond its tokens.
   static constexpr std::size_t kBlockShift = 12;
@@ -107,6 +136,7 @@ class TokenList {
   std::u16string_view base_;
   std::u16string store_;
   std::unordered_map<std::size_t, std::size_t> longLengths_;  // token index -> length
+  std::unordered_map<std::size_t, std::int32_t> longCodes_;   // token index -> code
 };
 
 // Tokens(first)..Tokens(last) belong to a line; a line without tokens has last = first - 1.
@@ -144,6 +174,19 @@ class LineRanges {
   std::int32_t tokensDone_ = 0;  // the tokens of lines 1..done_
   std::int32_t failed_ = 0;
   mutable std::size_t hint_ = 0;  // the last look-up: the passes read the lines in order
+
+ public:
+  // Gives the ranges of lines 1, 2, 3, ... in order, each without a search.
+  class Walker {
+   public:
+    explicit Walker(const LineRanges& ranges) : ranges_(ranges), next_(ranges.entries_.begin()) {}
+    // The range of line i, which is one more than on the last call (1 on the first).
+    LineTokenRange Next(std::int32_t i);
+
+   private:
+    const LineRanges& ranges_;
+    std::deque<LineRanges::Entry>::const_iterator next_;  // the first entry of a line >= i
+  };
 };
 
 // Map from upper-cased name to the first index that carries it (for label and symbol tables).
@@ -156,7 +199,12 @@ class NameIndex {
   void Clear() { map_.clear(); }
 
  private:
-  std::unordered_map<std::u16string, std::int32_t> map_;
+  // Looked up by a view of the upper-cased name, without making a string of it.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view name) const noexcept;
+  };
+  std::unordered_map<std::u16string, std::int32_t, Hash, std::equal_to<>> map_;
 };
 
 struct LabelEntry {

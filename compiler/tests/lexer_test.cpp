@@ -242,6 +242,40 @@ TEST(LexerTest, SplitLinesAtEveryCarriageReturn) {
   }
 }
 
+// Line ends are found wherever they fall in the text, also in long texts: every CR position
+// within a run of 40 characters, and a text of more than half a million characters.
+TEST(LexerTest, SplitLinesFindsEveryLineEndWhereverItFalls) {
+  const auto check = [](const std::u16string& text) {
+    // The lines as the rule says: cut at each CR, a CR LF pair is one line end.
+    std::vector<std::pair<std::size_t, std::size_t>> want;  // start, length
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != u'\r') continue;
+      want.emplace_back(start, i - start);
+      start = i + 1 < text.size() && text[i + 1] == u'\n' ? i + 2 : i + 1;
+    }
+    if (start < text.size() || want.empty()) want.emplace_back(start, text.size() - start);
+    SourceLines lines;
+    SplitLinesInPlace(text, lines);
+    ASSERT_EQ(lines.Total(), static_cast<std::int32_t>(want.size()));
+    for (std::size_t k = 0; k < want.size(); ++k) {
+      EXPECT_EQ(lines.startPos[k + 1], static_cast<std::int32_t>(want[k].first + 1)) << k;
+      EXPECT_EQ(lines.length[k + 1], static_cast<std::int32_t>(want[k].second)) << k;
+    }
+  };
+  for (std::size_t at = 0; at < 40; ++at) {
+    std::u16string text(40, u'A');
+    text[at] = u'\r';
+    check(text);
+    text[(at * 7 + 3) % 40] = u'\r';
+    text[(at * 11 + 5) % 40] = u'\n';
+    check(text);
+  }
+  std::u16string longText;
+  for (int i = 0; longText.size() < 600000; ++i) longText += i % 3 ? u"A = B\r\n" : u"' c\r";
+  check(longText);
+}
+
 TEST(LexerTest, ProgressRunsThroughBothStages) {
   std::u16string text;
   for (int i = 0; i < 25; ++i) text += u"A=1\r\n";
@@ -287,6 +321,43 @@ TEST(LexerTest, TokenRangesPerLine) {
   EXPECT_EQ(out.tokens.Count(), 5);
   EXPECT_EQ(out.tokens[6].kind, TokenKind::None);
   EXPECT_EQ(out.tokens[0].kind, TokenKind::None);
+}
+
+// Walking the lines in order gives every line the range a look-up gives it, also the lines
+// without tokens, a failing line and those after it.
+TEST(LexerTest, WalkingTheLinesInOrderGivesTheirRanges) {
+  for (const char* text : {"A=1\r\n\r\n' c\r\nB\r\n  ", "\r\n\r\nA\r\nB C\r\n\r\n", "A\r\nB\r\n\"x\r\nC\r\n", ""}) {
+    SourceLines lines;
+    LexerOutput out;
+    Tokenize(text, lines, out);
+    LineRanges::Walker walker(out.ranges);
+    for (std::int32_t i = 1; i <= out.ranges.Total(); ++i) {
+      const LineTokenRange walked = walker.Next(i), looked = out.ranges.Range(i);
+      EXPECT_EQ(walked.first, looked.first) << text << " line " << i;
+      EXPECT_EQ(walked.last, looked.last) << text << " line " << i;
+    }
+  }
+}
+
+// Token texts and codes of any size come back whole: a comment longer than 65535 characters,
+// a string whose length is its code, literals converted to decimal (held apart from the text).
+TEST(LexerTest, TokensOfAnySizeComeBackWhole) {
+  const std::u16string comment = u"'" + std::u16string(70000, u'c');
+  const std::u16string string(300, u's');
+  SourceLines lines;
+  LexerOutput out;
+  const std::u16string text = u"A = \"" + string + u"\" + &HFF + &B101 " + comment;
+  SplitLinesInPlace(text, lines);
+  ASSERT_FALSE(TokenizeLines(lines, out));
+  ASSERT_EQ(out.tokens.Count(), 8);
+  EXPECT_EQ(out.tokens[3].text, string);
+  EXPECT_EQ(out.tokens[3].code, 300);
+  EXPECT_EQ(out.tokens[5].text, u"255");
+  EXPECT_EQ(out.tokens[5].code, kSizeByte);
+  EXPECT_EQ(out.tokens[7].text, u"5");
+  EXPECT_EQ(out.tokens[8].text, comment);
+  EXPECT_EQ(out.tokens[8].kind, TokenKind::Comment);
+  EXPECT_EQ(out.tokens[8].code, -1);
 }
 
 TEST(LexerTest, LabelTableAndDuplicates) {
