@@ -134,6 +134,12 @@ class Scanner {
     const std::size_t size = line.size();
     for (std::size_t pos = 0; pos < size; ++pos) {
       char16_t c = line[pos];
+      if (state_ == kBetween && !dotPending_) {
+        if (const std::size_t taken = TakeWholeToken(pos)) {
+          pos += taken - 1;
+          continue;
+        }
+      }
       bool endLine = false;
       Step(c, line, pos, endLine);
       if (error_) {
@@ -174,6 +180,42 @@ class Scanner {
   }
 
  private:
+  // Between tokens, the usual tokens are taken whole, as the character by character scan below
+  // would end them: a name or a number ended by a blank, an operator, a comma, a comment or
+  // the end of the line, and a one-character operator followed by a blank, a digit, a letter
+  // or the end. Returns the token's length, or 0 to leave the token to that scan (also every
+  // token it would refuse).
+  std::size_t TakeWholeToken(std::size_t pos) {
+    const std::size_t size = line_.size();
+    const char16_t c = line_[pos];
+    std::size_t end = pos + 1;
+    const auto endsWord = [&] {
+      if (end == size) return true;
+      const char16_t next = line_[end];
+      return IsBlank(next) || IsOperatorChar(next) || next == u',' || next == u'\'';
+    };
+    if (IsLetter(c)) {
+      while (end < size && IsNameChar(line_[end])) ++end;
+      if (end - pos > kMaxNameLength || !endsWord()) return 0;
+      const std::u16string_view text = line_.substr(pos, end - pos);
+      const int no = FindCommand(text);
+      if (no >= 0) out_.lastCommand = no;
+      out_.tokens.Append(no >= 0 ? Token{text, TokenKind::Keyword, no} : Token{text, TokenKind::Name, -1});
+    } else if (IsDigit(c)) {
+      std::int64_t value = c - u'0';
+      for (; end < size && IsDigit(line_[end]) && end - pos <= kMaxDecimalDigits; ++end)
+        value = value * 10 + (line_[end] - u'0');
+      if (end - pos > kMaxDecimalDigits || value > kMaxNumber || !endsWord()) return 0;
+      out_.tokens.Append(Token{line_.substr(pos, end - pos), TokenKind::Number, SizeClass(value)});
+    } else if (IsOperatorChar(c)) {
+      if (end < size && !IsBlank(line_[end]) && !IsDigit(line_[end]) && !IsLetter(line_[end])) return 0;
+      out_.tokens.Append(Token{line_.substr(pos, 1), TokenKind::Operator, OneCharOperator(c)});
+    } else {
+      return 0;
+    }
+    return end - pos;
+  }
+
   void Fail(int code, std::u16string_view text) {
     error_.code = code;
     error_.text.assign(text);
@@ -378,7 +420,7 @@ class Scanner {
     state_ = kBetween;
     return ok;
   }
-  static bool IsLetterLike(char16_t c) { return IsLetter(c) || IsDoubleByteChar(c); }
+  static bool IsLetterLike(char16_t c) { return IsLetter(c) || (c >= 0x80 && IsDoubleByteChar(c)); }
   // The characters that go on a name (after its first).
   static bool IsNameChar(char16_t c) { return IsDigit(c) || c == u'_' || IsLetterLike(c); }
 
@@ -563,32 +605,9 @@ class Scanner {
 
 }  // namespace
 
-int SizeClass(std::int64_t value) {
-  if (value < 0) return 0;
-  if (value <= 1) return kSizeBit;
-  if (value <= 255) return kSizeByte;
-  if (value <= 65535) return kSizeWord;
-  return kSizeLong;
-}
-
 int FindOperator(std::u16string_view text) {
   // Operators contain no letters, so upper-casing would change nothing.
-  if (text.size() == 1) {
-    switch (text[0]) {
-      case u'+': return op::kPlus;
-      case u'-': return op::kMinus;
-      case u'*': return op::kTimes;
-      case u'/': return op::kDivide;
-      case u'%': return op::kModulo;
-      case u'(': return op::kOpen;
-      case u')': return op::kClose;
-      case u'=': return op::kEqual;
-      case u'>': return op::kGreater;
-      case u'<': return op::kLess;
-      case u'.': return op::kDot;
-      default: return -1;
-    }
-  }
+  if (text.size() == 1) return OneCharOperator(text[0]);
   if (text.size() != 2) return -1;
   for (int i = op::kGreaterEqual; i <= op::kShiftRight; ++i)
     if (kOperators[i] == text) return i;

@@ -50,7 +50,13 @@ inline constexpr int kSizeWord = 3;   // 256..65535
 inline constexpr int kSizeLong = 5;   // 65536..99999999
 inline constexpr std::int64_t kMaxNumber = 99999999;
 // Size class of a value 0..99999999 (0 for a negative value).
-int SizeClass(std::int64_t value);
+inline int SizeClass(std::int64_t value) {
+  if (value < 0) return 0;
+  if (value <= 1) return kSizeBit;
+  if (value <= 255) return kSizeByte;
+  if (value <= 65535) return kSizeWord;
+  return kSizeLong;
+}
 
 // Operator table: 0 "+", 1 "-", 2 "*", 3 "/", 4 "%", 5 "(", 6 ")", 7 "=", 8 ">", 9 "<",
 // 10 ">=", 11 "<=", 12 "<>", 13 "<<", 14 ">>", 15 "." (15 never becomes a token).
@@ -61,6 +67,23 @@ inline constexpr int kPlus = 0, kMinus = 1, kTimes = 2, kDivide = 3, kModulo = 4
 }
 inline constexpr int kOperatorCount = 16;
 int FindOperator(std::u16string_view text);         // index 0..15, -1 when none
+// The index of a one-character operator 0..9 or 15 ("."), -1 for any other character.
+inline int OneCharOperator(char16_t c) {
+  switch (c) {
+    case u'+': return op::kPlus;
+    case u'-': return op::kMinus;
+    case u'*': return op::kTimes;
+    case u'/': return op::kDivide;
+    case u'%': return op::kModulo;
+    case u'(': return op::kOpen;
+    case u')': return op::kClose;
+    case u'=': return op::kEqual;
+    case u'>': return op::kGreater;
+    case u'<': return op::kLess;
+    case u'.': return op::kDot;
+    default: return -1;
+  }
+}
 std::u16string_view OperatorText(int index);        // empty outside 0..15
 
 // Token list, 1-based. A token takes 8 bytes here: where its text starts, its length, kind
