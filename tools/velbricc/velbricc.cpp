@@ -11,7 +11,9 @@
 // file; a leading UTF-8 byte-order mark is skipped. OUT may be a device (/dev/stdout).
 #include <malloc.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 #include <new>
@@ -161,16 +163,14 @@ std::u16string WithCrLf(std::u16string_view text) {
   return out;
 }
 
-bool HasOnlyCrLf(std::u16string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r') {
-      if (i + 1 >= text.size() || text[i + 1] != u'\n') return false;
-      ++i;
-    } else if (text[i] == u'\n') {
-      return false;
-    }
-  }
-  return true;
+// Whether every line end of the file's bytes is CR LF. CR and LF are the same single bytes in
+// UTF-8 and in CP949 (whose second bytes are never either), and decoding keeps them.
+bool HasOnlyCrLf(std::string_view bytes) {
+  std::size_t crs = 0;
+  const char* const end = bytes.data() + bytes.size();
+  for (const char* p = bytes.data(); (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); p += 2, ++crs)
+    if (p + 1 == end || p[1] != '\n') return false;
+  return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) == crs;
 }
 
 void PrintTables(const VELBRICv2& basic) {
@@ -249,6 +249,7 @@ int Main(int argc, char** argv) {
   // copy the general decoder makes.
   std::string_view body(bytes);
   if (body.starts_with(velbric::kUtf8Bom)) body.remove_prefix(velbric::kUtf8Bom.size());
+  const bool crLfOnly = HasOnlyCrLf(body);
   std::u16string text =
       velbric::IsValidUtf8(body) ? velbric::Utf8ToUtf16(body) : velbric::Utf8ToUtf16(velbric::DecodeProgramBytes(bytes));
   const std::size_t bytesRead = bytes.size();
@@ -256,7 +257,7 @@ int Main(int argc, char** argv) {
   // The heap keeps what it frees (above); a large file's bytes are given back at once instead,
   // as the tables to come do not fit in their place and would only add to the peak.
   if (bytesRead >= kGiveBackBytes) malloc_trim(0);
-  if (!HasOnlyCrLf(text)) text = WithCrLf(text);
+  if (!crLfOnly) text = WithCrLf(text);
   // The control keeps its own copy of the text in SourceText: hand it over instead of copying.
   basic.SourceText = std::move(text);
   basic.Compile(basic.SourceText);
