@@ -333,10 +333,12 @@ class Scanner {
   // The text of the token being scanned: a run of the line (pendStart_, pendLength_), or text
   // of its own (a literal converted to decimal).
   std::u16string_view Pending() const {
-    return owned_ ? std::u16string_view(ownedText_) : line_.substr(pendStart_, pendLength_);
+    if (owned_) return ownedText_;
+    return pendLength_ == 0 ? std::u16string_view() : line_.substr(pendStart_, pendLength_);
   }
   bool PendingEmpty() const { return owned_ ? ownedText_.empty() : pendLength_ == 0; }
   void ClearPending() {
+    pendStart_ = 0;
     pendLength_ = 0;
     if (owned_) {
       owned_ = false;

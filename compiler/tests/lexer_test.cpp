@@ -360,6 +360,19 @@ TEST(LexerTest, TokensOfAnySizeComeBackWhole) {
   EXPECT_EQ(out.tokens[8].code, -1);
 }
 
+// A literal prefix followed by a character that does not belong is reported on any line, also
+// after a longer line (the scanner goes from line to line).
+TEST(LexerTest, AWrongLiteralDigitAfterALongerLine) {
+  for (const char* second : {"&H\xEA\xB0\x80", "&B2", "&O9"}) {
+    SourceLines lines;
+    LexerOutput out;
+    const LexError e = Tokenize(std::string("LONGNAME = &HFF\r\n") + second, lines, out);
+    EXPECT_EQ(e.code, 46) << second;
+    EXPECT_EQ(e.line, 2) << second;
+    EXPECT_EQ(U8(e.text), std::string(second).substr(2)) << second;
+  }
+}
+
 TEST(LexerTest, LabelTableAndDuplicates) {
   SourceLines lines;
   LexerOutput out;
