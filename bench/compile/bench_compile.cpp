@@ -285,26 +285,21 @@ class Starter {
     const auto v = static_cast<std::uint32_t>(n);
     return std::string(reinterpret_cast<const char*>(&v), sizeof v);
   }
+  // Moves all `size` bytes through the pipe with read or write, however many each call takes.
+  template <typename Io, typename Byte>
+  static bool Whole(Io io, int fd, Byte* p, std::size_t size) {
+    while (size > 0) {
+      const ssize_t n = io(fd, p, size);
+      if (n <= 0) return false;
+      p += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
   static bool Put(int fd, const void* data, std::size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-      const ssize_t n = write(fd, p, size);
-      if (n <= 0) return false;
-      p += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return Whole(::write, fd, static_cast<const char*>(data), size);
   }
-  static bool Get(int fd, void* data, std::size_t size) {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-      const ssize_t n = read(fd, p, size);
-      if (n <= 0) return false;
-      p += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
+  static bool Get(int fd, void* data, std::size_t size) { return Whole(::read, fd, static_cast<char*>(data), size); }
   static void Serve(int in, int out) {
     for (;;) {
       std::uint32_t count = 0;

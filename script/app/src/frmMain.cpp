@@ -23,7 +23,6 @@
 #include "velbric/codepage.h"
 #include "velbric/compiler/qt_host.h"
 #include "velbric/controls/ServoSlide.h"
-#include "velbric/formats.h"
 #include "velbric/ini.h"
 #include "velbric/linkui/link_windows.h"
 #include "velbric/localise.h"

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "velbric/formats.h"
+
 namespace velbric::script {
 
 struct GeneratedProgram {
