@@ -862,30 +862,80 @@ LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const Progres
 }
 
 void LineRanges::Reset(std::int32_t total) {
-  entries_.clear();
+  steps_.clear();
+  marks_.clear();
+  far_.clear();
+  last_ = Entry{};
   total_ = total < 0 ? 0 : total;
   done_ = 0;
   tokensDone_ = 0;
   failed_ = 0;
-  hint_ = 0;
+  hintSet_ = false;
 }
 
 void LineRanges::Add(std::int32_t line, std::int32_t first, std::int32_t last) {
-  if (last >= first) entries_.push_back(Entry{line, first});
+  if (last >= first) {
+    const std::size_t k = steps_.size();
+    const std::int64_t lines = std::int64_t{line} - last_.line, tokens = std::int64_t{first} - last_.first;
+    if (lines >= 0 && lines < kFar && tokens >= 0 && tokens < kFar) {
+      steps_.push_back(Step{static_cast<std::uint16_t>(lines), static_cast<std::uint16_t>(tokens)});
+    } else {
+      steps_.push_back(Step{kFar, kFar});
+      far_[k] = Entry{line, first};
+    }
+    last_ = Entry{line, first};
+    if ((k & ((std::size_t{1} << kMarkShift) - 1)) == 0) marks_.push_back(last_);
+    hintSet_ = false;
+  }
   done_ = line;
   tokensDone_ = last;
 }
 
-std::size_t LineRanges::LowerBound(std::int32_t i) const {
-  const auto isLowerBound = [&](std::size_t k) {
-    return k <= entries_.size() && (k == 0 || entries_[k - 1].line < i) &&
-           (k == entries_.size() || entries_[k].line >= i);
-  };
-  if (isLowerBound(hint_)) return hint_;
-  if (isLowerBound(hint_ + 1)) return hint_ = hint_ + 1;
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), i,
-                                   [](const Entry& e, std::int32_t line) { return e.line < line; });
-  return hint_ = static_cast<std::size_t>(it - entries_.begin());
+LineRanges::Cursor LineRanges::Start() const {
+  Cursor c;
+  if (Count() > 0) c.entry = marks_[0];
+  return c;
+}
+
+LineRanges::Cursor LineRanges::Following(Cursor c) const {
+  if (++c.k >= Count()) return c;
+  const Step s = steps_[c.k];
+  if (s.lines == kFar) {
+    c.entry = far_.at(c.k);
+  } else {
+    c.entry.line += s.lines;
+    c.entry.first += s.tokens;
+  }
+  return c;
+}
+
+LineRanges::Cursor LineRanges::Seek(std::int32_t i) const {
+  const auto before = [&](const Cursor& c) { return c.k < Count() && c.entry.line < i; };
+  // In order, from the last look-up; else from the last mark before line i.
+  Cursor c = hint_;
+  if (!hintSet_ || !(c.k < Count() && c.entry.line <= i)) {
+    const auto mark = std::lower_bound(marks_.begin(), marks_.end(), i,
+                                       [](const Entry& e, std::int32_t line) { return e.line < line; });
+    if (mark == marks_.begin()) {
+      c = Start();
+    } else {
+      c.k = static_cast<std::size_t>(mark - marks_.begin() - 1) << kMarkShift;
+      c.entry = *(mark - 1);
+    }
+  }
+  while (before(c)) c = Following(c);
+  hintSet_ = true;
+  return hint_ = c;
+}
+
+LineTokenRange LineRanges::RangeAt(std::int32_t i, const Cursor& c) const {
+  if (c.k < Count() && c.entry.line == i) {
+    const Cursor next = Following(c);
+    return {c.entry.first, next.k < Count() ? next.entry.first - 1 : tokensDone_};
+  }
+  // No tokens: the line starts where the next line with tokens does.
+  const std::int32_t first = c.k < Count() ? c.entry.first : tokensDone_ + 1;
+  return {first, first - 1};
 }
 
 LineTokenRange LineRanges::Range(std::int32_t i) const {
@@ -894,28 +944,14 @@ LineTokenRange LineRanges::Range(std::int32_t i) const {
     if (i == failed_) return {tokensDone_ + 1, tokensDone_};
     return {};
   }
-  const std::size_t k = LowerBound(i);
-  const bool has = k < entries_.size();
-  if (has && entries_[k].line == i) {
-    const std::int32_t last = k + 1 < entries_.size() ? entries_[k + 1].first - 1 : tokensDone_;
-    return {entries_[k].first, last};
-  }
-  // No tokens: the line starts where the next line with tokens does.
-  const std::int32_t first = has ? entries_[k].first : tokensDone_ + 1;
-  return {first, first - 1};
+  return RangeAt(i, Seek(i));
 }
 
 LineTokenRange LineRanges::Walker::Next(std::int32_t i) {
   if (i < 1 || i > ranges_.done_) return ranges_.Range(i);
-  const auto end = ranges_.entries_.end();
-  if (next_ != end && next_->line == i) {
-    const std::int32_t first = next_->first;
-    ++next_;
-    return {first, next_ != end ? next_->first - 1 : ranges_.tokensDone_};
-  }
-  // No tokens: the line starts where the next line with tokens does.
-  const std::int32_t first = next_ != end ? next_->first : ranges_.tokensDone_ + 1;
-  return {first, first - 1};
+  const LineTokenRange r = ranges_.RangeAt(i, next_);
+  if (next_.k < ranges_.Count() && next_.entry.line == i) next_ = ranges_.Following(next_);
+  return r;
 }
 
 bool IsDoubleByteChar(char16_t c) {

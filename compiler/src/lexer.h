@@ -169,8 +169,8 @@ struct LineTokenRange {
 };
 
 // The token range of every line of a tokenized text. Only the lines that have tokens take room
-// (eight bytes each): the ranges of the others follow from their neighbours, so a text of many
-// blank lines costs nothing here for them.
+// (about four bytes each): the ranges of the others follow from their neighbours, so a text of
+// many blank lines costs nothing here for them.
 class LineRanges {
  public:
   // Starts a text of `total` lines, none tokenized yet.
@@ -185,30 +185,54 @@ class LineRanges {
   LineTokenRange Range(std::int32_t i) const;
 
  private:
+  // A line with tokens and its first token.
   struct Entry {
-    std::int32_t line;
-    std::int32_t first;
+    std::int32_t line = 0;
+    std::int32_t first = 1;
   };
-  // Index of the first entry whose line is at least i.
-  std::size_t LowerBound(std::int32_t i) const;
-  std::deque<Entry> entries_;  // lines with tokens, in order; grows without copying itself
+  // An entry as its distance in lines and in tokens from the entry before (the first from
+  // line 0, token 1). A distance that does not fit is kFar, the entry whole in far_.
+  struct Step {
+    std::uint16_t lines;
+    std::uint16_t tokens;
+  };
+  static constexpr std::uint16_t kFar = 0xFFFF;
+  // Every 64th entry also stands whole in marks_: a look-up decodes at most 63 steps.
+  static constexpr std::size_t kMarkShift = 6;
+  // Entry k and where it stands; k == Count() past the last one.
+  struct Cursor {
+    std::size_t k = 0;
+    Entry entry;
+  };
+  std::size_t Count() const { return steps_.size(); }
+  Cursor Start() const;
+  Cursor Following(Cursor c) const;
+  // The first entry of a line at least i.
+  Cursor Seek(std::int32_t i) const;
+  LineTokenRange RangeAt(std::int32_t i, const Cursor& atOrAfter) const;
+
+  std::deque<Step> steps_;  // grows without copying itself
+  std::vector<Entry> marks_;
+  std::unordered_map<std::size_t, Entry> far_;
+  Entry last_;  // the entry added last
   std::int32_t total_ = 0;
   std::int32_t done_ = 0;        // lines 1..done_ are tokenized
   std::int32_t tokensDone_ = 0;  // the tokens of lines 1..done_
   std::int32_t failed_ = 0;
-  mutable std::size_t hint_ = 0;  // the last look-up: the passes read the lines in order
+  mutable Cursor hint_;  // the last look-up: the passes read the lines in order
+  mutable bool hintSet_ = false;
 
  public:
   // Gives the ranges of lines 1, 2, 3, ... in order, each without a search.
   class Walker {
    public:
-    explicit Walker(const LineRanges& ranges) : ranges_(ranges), next_(ranges.entries_.begin()) {}
+    explicit Walker(const LineRanges& ranges) : ranges_(ranges), next_(ranges.Start()) {}
     // The range of line i, which is one more than on the last call (1 on the first).
     LineTokenRange Next(std::int32_t i);
 
    private:
     const LineRanges& ranges_;
-    std::deque<LineRanges::Entry>::const_iterator next_;  // the first entry of a line >= i
+    Cursor next_;  // the first entry of a line >= i
   };
 };
 

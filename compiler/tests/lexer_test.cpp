@@ -373,6 +373,46 @@ TEST(LexerTest, AWrongLiteralDigitAfterALongerLine) {
   }
 }
 
+// The ranges of a long text: hundreds of lines with tokens, a stretch of 70,000 blank lines and
+// a line of 70,000 tokens, looked up in any order and walked in order; each line's range is
+// what tokenizing that line alone gives.
+TEST(LexerTest, RangesOfLinesFarApartAndOfVeryLongLines) {
+  std::vector<std::string> lineTexts;
+  for (int i = 0; i < 300; ++i) lineTexts.push_back(i % 3 == 2 ? "" : std::string(i % 7 + 1, 'A') + " = 1 + B");
+  for (int i = 0; i < 70000; ++i) lineTexts.push_back("");
+  std::string many;
+  for (int i = 0; i < 35000; ++i) many += "A B ";
+  lineTexts.push_back(many);
+  for (int i = 0; i < 200; ++i) lineTexts.push_back(i % 5 ? "X = Y" : "' c");
+  std::string text;
+  for (const std::string& l : lineTexts) text += l + "\r\n";
+  SourceLines lines;
+  LexerOutput out;
+  ASSERT_FALSE(Tokenize(text, lines, out));
+  ASSERT_EQ(out.ranges.Total(), static_cast<std::int32_t>(lineTexts.size()));
+  std::vector<LineTokenRange> want;
+  std::int32_t next = 1;
+  for (const std::string& l : lineTexts) {
+    LexerOutput alone;
+    ASSERT_FALSE(TokenizeLine(U16(l), alone));
+    want.push_back({next, next + alone.tokens.Count() - 1});
+    next += alone.tokens.Count();
+  }
+  std::vector<std::int32_t> order(lineTexts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i + 1);
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));
+  for (std::int32_t i : order) {
+    EXPECT_EQ(out.ranges.Range(i).first, want[i - 1].first) << i;
+    EXPECT_EQ(out.ranges.Range(i).last, want[i - 1].last) << i;
+  }
+  LineRanges::Walker walker(out.ranges);
+  for (std::int32_t i = 1; i <= out.ranges.Total(); ++i) {
+    const LineTokenRange r = walker.Next(i);
+    EXPECT_EQ(r.first, want[i - 1].first) << i;
+    EXPECT_EQ(r.last, want[i - 1].last) << i;
+  }
+}
+
 TEST(LexerTest, LabelTableAndDuplicates) {
   SourceLines lines;
   LexerOutput out;
