@@ -863,6 +863,7 @@ LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const Progres
 
 void LineRanges::Reset(std::int32_t total) {
   steps_.clear();
+  count_ = 0;
   marks_.clear();
   far_.clear();
   last_ = Entry{};
@@ -873,22 +874,18 @@ void LineRanges::Reset(std::int32_t total) {
   hintSet_ = false;
 }
 
-void LineRanges::Add(std::int32_t line, std::int32_t first, std::int32_t last) {
-  if (last >= first) {
-    const std::size_t k = steps_.size();
-    const std::int64_t lines = std::int64_t{line} - last_.line, tokens = std::int64_t{first} - last_.first;
-    if (lines >= 0 && lines < kFar && tokens >= 0 && tokens < kFar) {
-      steps_.push_back(Step{static_cast<std::uint16_t>(lines), static_cast<std::uint16_t>(tokens)});
-    } else {
-      steps_.push_back(Step{kFar, kFar});
-      far_[k] = Entry{line, first};
-    }
-    last_ = Entry{line, first};
-    if ((k & ((std::size_t{1} << kMarkShift) - 1)) == 0) marks_.push_back(last_);
-    hintSet_ = false;
+void LineRanges::AddFarOrMarked(std::int32_t line, std::int32_t first) {
+  const auto lines = static_cast<std::uint32_t>(line - last_.line);
+  const auto tokens = static_cast<std::uint32_t>(first - last_.first);
+  if (lines < kFar && tokens < kFar) {
+    steps_.push_back(Step{static_cast<std::uint16_t>(lines), static_cast<std::uint16_t>(tokens)});
+  } else {
+    steps_.push_back(Step{kFar, kFar});
+    far_[count_] = Entry{line, first};
   }
-  done_ = line;
-  tokensDone_ = last;
+  last_ = Entry{line, first};
+  if ((count_ & kMarkMask) == 0) marks_.push_back(last_);
+  ++count_;
 }
 
 LineRanges::Cursor LineRanges::Start() const {
@@ -945,13 +942,6 @@ LineTokenRange LineRanges::Range(std::int32_t i) const {
     return {};
   }
   return RangeAt(i, Seek(i));
-}
-
-LineTokenRange LineRanges::Walker::Next(std::int32_t i) {
-  if (i < 1 || i > ranges_.done_) return ranges_.Range(i);
-  const LineTokenRange r = ranges_.RangeAt(i, next_);
-  if (next_.k < ranges_.Count() && next_.entry.line == i) next_ = ranges_.Following(next_);
-  return r;
 }
 
 bool IsDoubleByteChar(char16_t c) {

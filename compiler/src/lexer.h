@@ -177,7 +177,23 @@ class LineRanges {
   void Reset(std::int32_t total);
   // Line `line` (the next after the last one recorded) holds tokens first..last (last =
   // first - 1: none).
-  void Add(std::int32_t line, std::int32_t first, std::int32_t last);
+  void Add(std::int32_t line, std::int32_t first, std::int32_t last) {
+    if (last >= first) {
+      // Both distances are at least 0: lines and tokens come in order.
+      const auto lines = static_cast<std::uint32_t>(line - last_.line);
+      const auto tokens = static_cast<std::uint32_t>(first - last_.first);
+      if (lines < kFar && tokens < kFar && (count_ & kMarkMask) != 0) {
+        steps_.push_back(Step{static_cast<std::uint16_t>(lines), static_cast<std::uint16_t>(tokens)});
+        ++count_;
+        last_ = Entry{line, first};
+      } else {
+        AddFarOrMarked(line, first);
+      }
+      hintSet_ = false;
+    }
+    done_ = line;
+    tokensDone_ = last;
+  }
   // Line `line` failed: it keeps its first token index and no tokens; later lines keep none.
   void Fail(std::int32_t line) { failed_ = line; }
   std::int32_t Total() const { return total_; }
@@ -199,12 +215,14 @@ class LineRanges {
   static constexpr std::uint16_t kFar = 0xFFFF;
   // Every 64th entry also stands whole in marks_: a look-up decodes at most 63 steps.
   static constexpr std::size_t kMarkShift = 6;
+  static constexpr std::size_t kMarkMask = (std::size_t{1} << kMarkShift) - 1;
+  void AddFarOrMarked(std::int32_t line, std::int32_t first);
   // Entry k and where it stands; k == Count() past the last one.
   struct Cursor {
     std::size_t k = 0;
     Entry entry;
   };
-  std::size_t Count() const { return steps_.size(); }
+  std::size_t Count() const { return count_; }
   Cursor Start() const;
   Cursor Following(Cursor c) const;
   // The first entry of a line at least i.
@@ -212,6 +230,7 @@ class LineRanges {
   LineTokenRange RangeAt(std::int32_t i, const Cursor& atOrAfter) const;
 
   std::deque<Step> steps_;  // grows without copying itself
+  std::size_t count_ = 0;   // its size
   std::vector<Entry> marks_;
   std::unordered_map<std::size_t, Entry> far_;
   Entry last_;  // the entry added last
@@ -226,13 +245,35 @@ class LineRanges {
   // Gives the ranges of lines 1, 2, 3, ... in order, each without a search.
   class Walker {
    public:
-    explicit Walker(const LineRanges& ranges) : ranges_(ranges), next_(ranges.Start()) {}
+    explicit Walker(const LineRanges& ranges)
+        : ranges_(ranges), count_(ranges.Count()), step_(ranges.steps_.begin()), next_(ranges.Start().entry) {}
     // The range of line i, which is one more than on the last call (1 on the first).
-    LineTokenRange Next(std::int32_t i);
+    LineTokenRange Next(std::int32_t i) {
+      if (i < 1 || i > ranges_.done_) return ranges_.Range(i);
+      if (k_ < count_ && next_.line == i) {
+        const std::int32_t first = next_.first;
+        if (++k_ < count_) {
+          const Step s = *++step_;
+          if (s.lines == kFar) {
+            next_ = ranges_.far_.at(k_);
+          } else {
+            next_.line += s.lines;
+            next_.first += s.tokens;
+          }
+        }
+        return {first, k_ < count_ ? next_.first - 1 : ranges_.tokensDone_};
+      }
+      // No tokens: the line starts where the next line with tokens does.
+      const std::int32_t first = k_ < count_ ? next_.first : ranges_.tokensDone_ + 1;
+      return {first, first - 1};
+    }
 
    private:
     const LineRanges& ranges_;
-    Cursor next_;  // the first entry of a line >= i
+    std::size_t k_ = 0;  // the entry of the first line >= i, next_
+    const std::size_t count_;
+    std::deque<Step>::const_iterator step_;
+    Entry next_;
   };
 };
 
