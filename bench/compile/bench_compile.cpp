@@ -328,14 +328,20 @@ int RunProgram(const std::string& program, std::vector<std::string> args, rusage
 
 int RunVelbricc(std::vector<std::string> args, rusage& usage) { return RunProgram(VELBRICC_PATH, std::move(args), usage); }
 
+// A fresh temporary folder for a benchmark's files; empty, and the benchmark skipped, when none
+// can be made.
+std::string TempFolder(benchmark::State& state) {
+  char dir[] = "/tmp/bench_compile_XXXXXX";
+  if (mkdtemp(dir)) return dir;
+  state.SkipWithError("no temporary folder");
+  return {};
+}
+
 void BM_VelbriccProcess(benchmark::State& state) {
   const int family = static_cast<int>(state.range(0));
-  char dir[] = "/tmp/bench_compile_XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::string src = std::string(dir) + "/bench.bas", obj = std::string(dir) + "/bench.obj";
+  const std::string dir = TempFolder(state);
+  if (dir.empty()) return;
+  const std::string src = dir + "/bench.bas", obj = dir + "/bench.obj";
   velbric::WriteFileAtomic(src, ProgramBytes(family));
   const std::vector<std::string> args = {"--con-id", std::to_string(family), "--con-type",
                                          std::to_string(ConType(family)), "--image", obj, src};
@@ -362,7 +368,7 @@ void BM_VelbriccProcess(benchmark::State& state) {
   state.counters["system_ms"] = systemMs / runs;
   std::remove(src.c_str());
   std::remove(obj.c_str());
-  rmdir(dir);
+  rmdir(dir.c_str());
 }
 BENCHMARK(BM_VelbriccProcess)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -407,12 +413,9 @@ std::string LargeText(int kind) {
 
 void BM_VelbriccLargeText(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
-  char dir[] = "/tmp/bench_compile_XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::string src = std::string(dir) + "/large.bas";
+  const std::string dir = TempFolder(state);
+  if (dir.empty()) return;
+  const std::string src = dir + "/large.bas";
   std::size_t textBytes = 0;
   {
     const std::string text = LargeText(kind);
@@ -433,7 +436,7 @@ void BM_VelbriccLargeText(benchmark::State& state) {
   state.counters["velbricc_peak_rss_mib"] = static_cast<double>(childPeak) / 1024.0;
   state.counters["peak_per_text_byte"] = static_cast<double>(childPeak) * 1024.0 / static_cast<double>(textBytes);
   std::remove(src.c_str());
-  rmdir(dir);
+  rmdir(dir.c_str());
 }
 BENCHMARK(BM_VelbriccLargeText)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -479,13 +482,10 @@ void BM_EqualLines(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   const int lines = static_cast<int>(state.range(0));
-  char dir[] = "/tmp/bench_compile_XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::string bas = std::string(dir) + "/equal.bas", lua = std::string(dir) + "/equal.lua";
-  const std::string image = std::string(dir) + "/equal.obj", luaOut = std::string(dir) + "/equal.luac";
+  const std::string dir = TempFolder(state);
+  if (dir.empty()) return;
+  const std::string bas = dir + "/equal.bas", lua = dir + "/equal.lua";
+  const std::string image = dir + "/equal.obj", luaOut = dir + "/equal.luac";
   const std::string basText = EqualLines(lines, false);
   velbric::WriteFileAtomic(bas, basText, nullptr, /*durable=*/false);
   velbric::WriteFileAtomic(lua, EqualLines(lines, true), nullptr, /*durable=*/false);
@@ -537,7 +537,7 @@ void BM_EqualLines(benchmark::State& state) {
   state.counters["velbricc_exit"] = velbriccExit;
   state.counters["image_full_at_line"] = basic.Bas_Error == 0 ? 0 : basic.Bas_Error_Line;
   for (const std::string& f : {bas, lua, image, luaOut}) std::remove(f.c_str());
-  rmdir(dir);
+  rmdir(dir.c_str());
 }
 BENCHMARK(BM_EqualLines)->Arg(20000)->Arg(100000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
