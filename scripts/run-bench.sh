@@ -18,3 +18,6 @@ for b in "$BUILD"/bin/bench_*; do
   "$b"
 done
 [ "$found" = 1 ] || echo "No benchmarks are built."
+# bench_compile compares velbricc with Lua 5.4's compiler on the same lines when it is there.
+command -v luac5.4 >/dev/null 2>&1 ||
+  echo "luac5.4 is not installed (Debian: apt-get install lua5.4): bench_compile left out the comparison with it."

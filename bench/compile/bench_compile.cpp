@@ -1,20 +1,29 @@
-// Compile speed and peak memory over one generated program of 20,000 lines that mixes
-// declarations, labels, jumps, comments and every statement family: assignments with every
-// input function and expression form, IF / ELSEIF / ELSE blocks and one-line IFs, FOR loops,
-// GOSUB and the ON forms, the sound and timing statements, and the posture, servo-drive,
-// motor-set, sensor, I/O and display statements (for the small and the large controller
-// families).
+// Compile speed and peak memory, of the library and of the velbricc process, beside luac5.4.
 //
-// Goals: at least 2,000,000 source lines per second for the library on one core, peak memory
-// under 64 MB, the velbricc process compiling the same 20,000-line file in at most 16 ms, and
-// velbricc's peak memory on 50 MB of text at most 8 times the text's size.
+// BM_CompileLibrary: one generated program of 20,000 lines that mixes declarations, labels,
+// jumps, comments and every statement family: assignments with every input function and
+// expression form, IF / ELSEIF / ELSE blocks and one-line IFs, FOR loops, GOSUB and the ON
+// forms, the sound and timing statements, and the posture, servo-drive, motor-set, sensor, I/O
+// and display statements (for the small and the large controller families).
+//
+// BM_EqualLines: the same simple statements, assignments with arithmetic over three
+// variables, as 20,000 and 100,000 lines of the dialect and of Lua. Each round runs velbricc on
+// the dialect's file, luac5.4 on the Lua file and the library on the dialect's text, one after
+// the other, so that all three meet the same load; the row shows the medians side by side.
+// velbricc reads and tokenizes every line and generates code until the 64 KiB image is full
+// (near line 4,400), where it stops with error 1000 (exit 1); luac compiles every line and writes
+// its output. Without luac5.4 installed (Debian: lua5.4) the row says so and shows velbricc and
+// the library alone.
+//
+// Goals: the library at 7,000,000 source lines per second or more on one core
+// (BM_CompileLibrary), peak memory under 64 MB; the whole velbricc process at or under luac5.4
+// on the same 20,000 and 100,000 lines (BM_EqualLines, velbricc/luac5.4 at most 1); velbricc's
+// peak memory at most 8 times the text's size (BM_EqualLines and BM_VelbriccLargeText).
 // The benchmark reports against the goals; it does not fail on them.
 //
 // Reported counters: lines/s, the image size and the peak resident memory of the process
-// (peak_rss_kib). BM_VelbriccProcess runs velbricc as a separate process on the same file and
-// reports its minor page faults per run and its peak resident memory; Linux carries the peak
-// of the spawning process over into the child, so the latter is an upper bound whenever the
-// library runs have grown this process beyond velbricc's own size.
+// (peak_rss_kib). BM_VelbriccProcess runs velbricc as a separate process on the 20,000-line
+// program and reports its minor page faults per run and its peak resident memory.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -23,8 +32,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "velbric/codepage.h"
@@ -212,29 +224,124 @@ void BM_CompileLibrary(benchmark::State& state) {
 BENCHMARK(BM_CompileLibrary)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 #ifdef VELBRICC_PATH
-// Runs velbricc with `args` once; its exit code, or -1 when it could not start or did not end
-// normally. `usage` receives the child's resource use.
-int RunVelbricc(std::vector<std::string> args, rusage& usage) {
-  args.insert(args.begin(), VELBRICC_PATH);
+// The outcome of one run of a program: its exit code (-1 when it could not start or did not
+// end normally), its resource use and its wall-clock time from start to end.
+struct RunResult {
+  int exitCode = -1;
+  rusage usage{};
+  double wallMs = 0;
+};
+
+RunResult RunHere(const std::vector<std::string>& args) {
   std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  RunResult r;
+  const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return r;
   int status = 0;
-  usage = rusage{};
-  wait4(pid, &status, 0, &usage);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  wait4(pid, &status, 0, &r.usage);
+  r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// Programs are started by a helper process forked before any benchmark runs. Linux carries
+// the peak resident memory of the process that starts a program over into the program at its
+// start, so a program started from here, once the library compiles have grown this process,
+// would report this process's peak instead of its own; the helper stays small.
+class Starter {
+ public:
+  // Forks the helper; without it, programs are started from this process.
+  static void Start() {
+    int request[2], reply[2];
+    if (pipe(request) != 0 || pipe(reply) != 0) return;
+    const pid_t pid = fork();
+    if (pid < 0) return;
+    if (pid == 0) {
+      close(request[1]);
+      close(reply[0]);
+      Serve(request[0], reply[1]);
+      _exit(0);
+    }
+    close(request[0]);
+    close(reply[1]);
+    to_ = request[1];
+    from_ = reply[0];
+  }
+
+  static RunResult Run(const std::vector<std::string>& args) {
+    if (to_ < 0) return RunHere(args);
+    std::string message = Number(args.size());
+    for (const std::string& a : args) message += Number(a.size()) + a;
+    RunResult r;
+    if (!Put(to_, message.data(), message.size()) || !Get(from_, &r, sizeof r)) return RunResult{};
+    return r;
+  }
+
+ private:
+  static std::string Number(std::size_t n) {
+    const auto v = static_cast<std::uint32_t>(n);
+    return std::string(reinterpret_cast<const char*>(&v), sizeof v);
+  }
+  // Moves all `size` bytes through the pipe with read or write, however many each call takes.
+  template <typename Io, typename Byte>
+  static bool Whole(Io io, int fd, Byte* p, std::size_t size) {
+    while (size > 0) {
+      const ssize_t n = io(fd, p, size);
+      if (n <= 0) return false;
+      p += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  static bool Put(int fd, const void* data, std::size_t size) {
+    return Whole(::write, fd, static_cast<const char*>(data), size);
+  }
+  static bool Get(int fd, void* data, std::size_t size) { return Whole(::read, fd, static_cast<char*>(data), size); }
+  static void Serve(int in, int out) {
+    for (;;) {
+      std::uint32_t count = 0;
+      if (!Get(in, &count, sizeof count)) return;
+      std::vector<std::string> args(count);
+      for (std::string& a : args) {
+        std::uint32_t size = 0;
+        if (!Get(in, &size, sizeof size)) return;
+        a.resize(size);
+        if (!Get(in, a.data(), size)) return;
+      }
+      const RunResult r = RunHere(args);
+      if (!Put(out, &r, sizeof r)) return;
+    }
+  }
+  static inline int to_ = -1, from_ = -1;
+};
+
+// Runs `program` with `args` once. `usage` receives the program's resource use.
+int RunProgram(const std::string& program, std::vector<std::string> args, rusage& usage) {
+  args.insert(args.begin(), program);
+  const RunResult r = Starter::Run(args);
+  usage = r.usage;
+  return r.exitCode;
+}
+
+int RunVelbricc(std::vector<std::string> args, rusage& usage) { return RunProgram(VELBRICC_PATH, std::move(args), usage); }
+
+// A fresh temporary folder for a benchmark's files; empty, and the benchmark skipped, when none
+// can be made.
+std::string TempFolder(benchmark::State& state) {
+  char dir[] = "/tmp/bench_compile_XXXXXX";
+  if (mkdtemp(dir)) return dir;
+  state.SkipWithError("no temporary folder");
+  return {};
 }
 
 void BM_VelbriccProcess(benchmark::State& state) {
   const int family = static_cast<int>(state.range(0));
-  char dir[] = "/tmp/bench_compile_XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::string src = std::string(dir) + "/bench.bas", obj = std::string(dir) + "/bench.obj";
+  const std::string dir = TempFolder(state);
+  if (dir.empty()) return;
+  const std::string src = dir + "/bench.bas", obj = dir + "/bench.obj";
   velbric::WriteFileAtomic(src, ProgramBytes(family));
   const std::vector<std::string> args = {"--con-id", std::to_string(family), "--con-type",
                                          std::to_string(ConType(family)), "--image", obj, src};
@@ -261,7 +368,7 @@ void BM_VelbriccProcess(benchmark::State& state) {
   state.counters["system_ms"] = systemMs / runs;
   std::remove(src.c_str());
   std::remove(obj.c_str());
-  rmdir(dir);
+  rmdir(dir.c_str());
 }
 BENCHMARK(BM_VelbriccProcess)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -272,17 +379,17 @@ BENCHMARK(BM_VelbriccProcess)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Us
 //
 // Where it goes, per byte of text: the text itself as UTF-16 (2 bytes a character), the line
 // table the control publishes (LineStartPos, LineLength and LineObjPos, 12 bytes a line), the
-// token list (12 bytes a token: where its text starts in the program text, its length and
-// kind, its code; the text is not copied) and the token range of each line that has tokens
-// (8 bytes). velbricc gives the bytes it read back to the system once they are decoded.
+// token list (8 bytes a token: where its text starts in the program text, its length, kind and
+// code; the text is not copied) and the token range of each line that has tokens (about 4
+// bytes). velbricc gives the bytes it read back to the system once they are decoded.
 //
-//                      before   after
-//   comment lines       5.1     3.1   text 2, one token a line
-//   blank lines        13.0     8.0   text 2 and the published table 6: the floor for them
-//   statements         13.3     6.6   text 2, tokens about 3.1 (30 a block of 110 bytes),
-//                                     tables and ranges about 1.2, labels the rest
+//                      40-byte  12-byte  8-byte tokens
+//   comment lines       5.1      3.1      3.0   text 2, one token a line
+//   blank lines        13.0      8.0      8.0   text 2 and the published table 6: the floor
+//   statements         13.3      6.6      5.5   text 2, tokens about 2.2 (30 a block of 110
+//                                               bytes), tables and ranges about 1.0, labels
 //
-// Before, a token was 40 bytes (its own copy of its text, its kind and code), every line took
+// At first a token was 40 bytes (its own copy of its text, its kind and code), every line took
 // an 8-byte range whether it had tokens or not, and the file's bytes stayed in the heap.
 // The lexer still reads the whole text before the statement pass, so a lexical error late in
 // the text keeps winning over a code error earlier in it, as the compiler's tests require.
@@ -306,18 +413,15 @@ std::string LargeText(int kind) {
 
 void BM_VelbriccLargeText(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
-  char dir[] = "/tmp/bench_compile_XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::string src = std::string(dir) + "/large.bas";
+  const std::string dir = TempFolder(state);
+  if (dir.empty()) return;
+  const std::string src = dir + "/large.bas";
   std::size_t textBytes = 0;
   {
     const std::string text = LargeText(kind);
     textBytes = text.size();
     velbric::WriteFileAtomic(src, text, nullptr, /*durable=*/false);
-  }  // freed before velbricc starts, so its peak is its own
+  }
   long childPeak = 0;
   for (auto _ : state) {
     rusage u{};
@@ -332,11 +436,121 @@ void BM_VelbriccLargeText(benchmark::State& state) {
   state.counters["velbricc_peak_rss_mib"] = static_cast<double>(childPeak) / 1024.0;
   state.counters["peak_per_text_byte"] = static_cast<double>(childPeak) * 1024.0 / static_cast<double>(textBytes);
   std::remove(src.c_str());
-  rmdir(dir);
+  rmdir(dir.c_str());
 }
 BENCHMARK(BM_VelbriccLargeText)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same assignments in both languages; the first line declares the variables.
+std::string EqualLines(int lines, bool lua) {
+  static constexpr std::string_view kStatements[] = {"A = B + 3 * C - 7", "B = A - C / 2 + 1",
+                                                     "C = A * 2 + B - 5", "A = C + B * 4 - 9"};
+  std::string text = lua ? "local a, b, c = 0, 0, 0\n" : "DIM A AS INTEGER, B AS INTEGER, C AS INTEGER\r\n";
+  text.reserve(static_cast<std::size_t>(lines) * 20);
+  for (int i = 1; i < lines; ++i) {
+    const std::string_view s = kStatements[i % 4];
+    if (!lua) {
+      text += s;
+      text += "\r\n";
+      continue;
+    }
+    for (char c : s) text += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    text += '\n';
+  }
+  return text;
+}
+
+// luac5.4 on the search path, or empty.
+std::string FindLuac() {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "/usr/bin:/bin";
+  while (!dirs.empty()) {
+    const std::size_t colon = dirs.find(':');
+    const std::string candidate = std::string(dirs.substr(0, colon)) + "/luac5.4";
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+  }
+  return {};
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void BM_EqualLines(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  const int lines = static_cast<int>(state.range(0));
+  const std::string dir = TempFolder(state);
+  if (dir.empty()) return;
+  const std::string bas = dir + "/equal.bas", lua = dir + "/equal.lua";
+  const std::string image = dir + "/equal.obj", luaOut = dir + "/equal.luac";
+  const std::string basText = EqualLines(lines, false);
+  velbric::WriteFileAtomic(bas, basText, nullptr, /*durable=*/false);
+  velbric::WriteFileAtomic(lua, EqualLines(lines, true), nullptr, /*durable=*/false);
+  const std::string luac = FindLuac();
+  if (luac.empty()) {
+    std::fprintf(stderr, "bench_compile: luac5.4 is not installed (Debian: apt-get install lua5.4); "
+                         "velbricc and the library are measured without it\n");
+    state.SetLabel("no luac5.4: not compared");
+  }
+  VELBRICv2 basic;
+  basic.Filename = u"equal";
+  const std::u16string text = velbric::Utf8ToUtf16(basText);
+  std::vector<double> velbriccMs, luacMs, libraryMs;
+  long velbriccPeak = 0, luacPeak = 0;
+  int velbriccExit = 0;
+  for (auto _ : state) {
+    const RunResult v = Starter::Run({VELBRICC_PATH, "--image", image, bas});
+    velbriccExit = v.exitCode;
+    velbriccMs.push_back(v.wallMs);
+    velbriccPeak = std::max(velbriccPeak, v.usage.ru_maxrss);
+    state.SetIterationTime(v.wallMs / 1e3);
+    if (velbriccExit < 0 || velbriccExit > 1) {
+      state.SkipWithError("velbricc failed on the equal lines");
+      break;
+    }
+    if (!luac.empty()) {
+      const RunResult l = Starter::Run({luac, "-o", luaOut, lua});
+      luacMs.push_back(l.wallMs);
+      luacPeak = std::max(luacPeak, l.usage.ru_maxrss);
+      if (l.exitCode != 0) {
+        state.SkipWithError("luac5.4 failed on the equal lines");
+        break;
+      }
+    }
+    const Clock::time_point t = Clock::now();
+    basic.Compile(text);
+    libraryMs.push_back(ms(Clock::now() - t));
+  }
+  const double velbricc = Median(velbriccMs), library = Median(libraryMs);
+  state.counters["velbricc_ms"] = velbricc;
+  if (!luac.empty()) {
+    state.counters["luac5.4_ms"] = Median(luacMs);
+    state.counters["velbricc/luac5.4"] = Median(luacMs) > 0 ? velbricc / Median(luacMs) : 0;
+    state.counters["luac5.4_peak_kib"] = static_cast<double>(luacPeak);
+  }
+  state.counters["library_Mlines/s"] = library > 0 ? lines / library / 1e3 : 0;
+  state.counters["velbricc_peak_kib"] = static_cast<double>(velbriccPeak);
+  state.counters["velbricc_peak/text"] = static_cast<double>(velbriccPeak) * 1024.0 / static_cast<double>(basText.size());
+  state.counters["velbricc_exit"] = velbriccExit;
+  state.counters["image_full_at_line"] = basic.Bas_Error == 0 ? 0 : basic.Bas_Error_Line;
+  for (const std::string& f : {bas, lua, image, luaOut}) std::remove(f.c_str());
+  rmdir(dir.c_str());
+}
+BENCHMARK(BM_EqualLines)->Arg(20000)->Arg(100000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+#ifdef VELBRICC_PATH
+  Starter::Start();
+#endif
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

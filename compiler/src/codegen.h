@@ -165,7 +165,10 @@ class Engine {
   // -- code buffer --
   // Appends b at ObjPos + 1. Past the 80000-byte buffer ObjPos stays 80000, the byte goes to
   // index 80000 and the compile fails with error 1000 (context "Memory Error").
-  void EmitByte(uint8_t b);
+  void EmitByte(uint8_t b) {
+    if (objPos_ + 1 > kObjBufferSize) return EmitByteAtTheEnd(b);
+    objBuffer_[static_cast<size_t>(++objPos_)] = b;
+  }
   // Emits LoByte(address), HiByte(address).
   void EmitAddress(int32_t address);
   // ObjBuffer(index) = b; indices outside 0..80000 are ignored.
@@ -211,6 +214,8 @@ class Engine {
   int16_t IfDepth = 0;
   std::vector<int16_t> ifClauseCount;     // indices 0..IfDepth
   std::vector<std::vector<IfClause>> ifStack;  // [level 0..10][clause 0..]
+  // Every level back to its one empty clause, keeping the room the levels took.
+  void ClearIfStack();
   int16_t ElseIfPending = 0;
 
   // -- sound --
@@ -249,7 +254,12 @@ class Engine {
   ClockSource clock_;
   DelayHandler delay_;
   bool compiling_ = false;
+  void EmitByteAtTheEnd(uint8_t b);
+  // Zero beyond ObjPos and objWritten_, the highest index written since the buffer was last
+  // cleared other than by EmitByte.
+  void ClearObjBuffer();
   std::vector<uint8_t> objBuffer_;
+  int32_t objWritten_ = 0;
   int32_t objPos_ = 0;
   std::vector<LabelRef> labelRefs_;
   friend class VELBRICv2;

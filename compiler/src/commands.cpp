@@ -1,6 +1,7 @@
 #include "commands.h"
 
-#include <unordered_map>
+#include <array>
+#include <cstdint>
 
 namespace velbric::compiler {
 namespace {
@@ -199,21 +200,60 @@ constexpr HelpRow kHelp[] = {
 // Longest word of the table is shorter than this; longer words are never commands.
 constexpr std::size_t kMaxWordLength = 24;
 
-const std::unordered_map<std::u16string_view, int>& WordMap() {
-  static const auto* map = [] {
-    auto* m = new std::unordered_map<std::u16string_view, int>();
-    // Command numbers in order, columns in order: the first entry of a word wins.
-    for (int no = 0; no < kCommandCount; ++no)
-      for (int c = 0; c < 4; ++c) m->emplace(kCommands[no].column(c), no);
-    return m;
-  }();
-  return *map;
+// The words of every column in an open-addressed hash table, built while compiling: a look-up
+// hashes the word as it upper-cases it and mostly compares one word.
+constexpr std::uint32_t kFnvBasis = 2166136261u;
+constexpr std::uint32_t HashStep(std::uint32_t h, char16_t c) { return (h ^ c) * 16777619u; }
+constexpr std::uint32_t WordHash(std::u16string_view word) {
+  std::uint32_t h = kFnvBasis;
+  for (char16_t c : word) h = HashStep(h, c);
+  return h;
 }
+
+struct WordSlot {
+  std::u16string_view word;
+  std::int16_t no = -1;
+};
+constexpr std::size_t kWordSlots = 2048;  // a power of two, well above the table's words
+
+constexpr std::array<WordSlot, kWordSlots> BuildWordSlots() {
+  std::array<WordSlot, kWordSlots> slots{};
+  // Command numbers in order, columns in order: the first entry of a word wins.
+  for (int no = 0; no < kCommandCount; ++no) {
+    for (int c = 0; c < 4; ++c) {
+      const std::u16string_view word = kCommands[no].column(c);
+      if (word.empty()) continue;
+      for (std::size_t i = WordHash(word) & (kWordSlots - 1);; i = (i + 1) & (kWordSlots - 1)) {
+        if (slots[i].no < 0) {
+          slots[i] = WordSlot{word, static_cast<std::int16_t>(no)};
+          break;
+        }
+        if (slots[i].word == word) break;
+      }
+    }
+  }
+  return slots;
+}
+constexpr std::array<WordSlot, kWordSlots> kWordSlotTable = BuildWordSlots();
+
+// Whether some word of the table has this length and begins with this ASCII character: most
+// names of a program are no command and are told so without hashing them.
+using WordShapes = std::array<std::array<bool, 128>, kMaxWordLength + 1>;
+constexpr WordShapes BuildWordShapes() {
+  WordShapes shapes{};
+  for (int no = 0; no < kCommandCount; ++no) {
+    for (int c = 0; c < 4; ++c) {
+      const std::u16string_view word = kCommands[no].column(c);
+      if (!word.empty() && word.size() <= kMaxWordLength && word[0] < 0x80) shapes[word.size()][word[0]] = true;
+    }
+  }
+  return shapes;
+}
+constexpr WordShapes kWordShapes = BuildWordShapes();
 
 }  // namespace
 
-char16_t UpperChar(char16_t c) {
-  if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
+char16_t UpperCharBeyondAscii(char16_t c) {
   auto minus = [c](int d) { return static_cast<char16_t>(c - d); };
   if (c >= 0xE0 && c <= 0xFE) return c == 0xF7 ? c : minus(0x20);  // Latin-1
   if (c == 0xFF) return 0x178;
@@ -262,11 +302,20 @@ const CommandRow& CommandWords(int no) {
 
 int FindCommand(std::u16string_view word) {
   if (word.empty() || word.size() > kMaxWordLength) return -1;
+  const char16_t first = UpperChar(word[0]);
+  if (first < 0x80 && !kWordShapes[word.size()][first]) return -1;
   char16_t buf[kMaxWordLength];
-  for (std::size_t i = 0; i < word.size(); ++i) buf[i] = UpperChar(word[i]);
-  const auto& map = WordMap();
-  auto it = map.find(std::u16string_view(buf, word.size()));
-  return it == map.end() ? -1 : it->second;
+  std::uint32_t h = kFnvBasis;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    buf[i] = UpperChar(word[i]);
+    h = HashStep(h, buf[i]);
+  }
+  const std::u16string_view upper(buf, word.size());
+  for (std::size_t i = h & (kWordSlots - 1);; i = (i + 1) & (kWordSlots - 1)) {
+    const WordSlot& slot = kWordSlotTable[i];
+    if (slot.no < 0) return -1;
+    if (slot.word == upper) return slot.no;
+  }
 }
 
 int IsCommand(std::u16string_view txt, CommandStrings& words) {

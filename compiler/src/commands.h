@@ -42,7 +42,11 @@ inline constexpr int DIM = 0, AS = 1, BYTE = 2, INTEGER = 3, CONST = 4, IF = 5, 
 // Upper-casing as the dialect does it for keywords, labels and symbols: Latin, Greek and
 // Cyrillic letters (including their full-width and circled forms) are upper-cased; Hangul,
 // digits and everything else stay as they are.
-char16_t UpperChar(char16_t c);
+char16_t UpperCharBeyondAscii(char16_t c);
+inline char16_t UpperChar(char16_t c) {
+  if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
+  return UpperCharBeyondAscii(c);
+}
 std::u16string UpperCase(std::u16string_view text);
 // Removes leading and trailing blanks (character 32 only; tabs stay).
 std::u16string_view TrimSpaces(std::u16string_view text);
@@ -50,7 +54,7 @@ std::u16string_view TrimSpaces(std::u16string_view text);
 // One row of the command table. column(0..3) = English, Korean, Japanese, Chinese.
 struct CommandRow {
   std::u16string_view eng, kor, jpn, chn;
-  std::u16string_view column(int c) const { return c == 0 ? eng : c == 1 ? kor : c == 2 ? jpn : chn; }
+  constexpr std::u16string_view column(int c) const { return c == 0 ? eng : c == 1 ? kor : c == 2 ? jpn : chn; }
 };
 // The row of command number no; an empty row for numbers outside 0..138.
 const CommandRow& CommandWords(int no);

@@ -39,9 +39,14 @@ void TakeCommandWords(VELBRICv2& c, CommandStrings&& words) {
 Engine::Engine(VELBRICv2& control) : control_(control) {
   objBuffer_.assign(static_cast<size_t>(kObjBufferSize) + 1, 0);
   ifClauseCount.assign(1, 0);
-  ifStack.assign(kMaxIfDepth + 1, std::vector<IfClause>(1));
+  ClearIfStack();
   forStack.assign(1, ForRecord{});
   labelRefs_.reserve(16);
+}
+
+void Engine::ClearIfStack() {
+  ifStack.resize(kMaxIfDepth + 1);
+  for (std::vector<IfClause>& level : ifStack) level.assign(1, IfClause{});
 }
 
 void Engine::Yield(int percent) {
@@ -69,11 +74,11 @@ void Engine::ResetCompileState() {
   // 4. Blocks.
   forStack.assign(1, ForRecord{});
   ifClauseCount.assign(1, 0);
-  ifStack.assign(kMaxIfDepth + 1, std::vector<IfClause>(1));
+  ClearIfStack();
   IfDepth = 0;
   ElseIfPending = 0;
   // 5. The image.
-  std::fill(objBuffer_.begin(), objBuffer_.end(), 0);
+  ClearObjBuffer();
   objPos_ = 0;
   c.TotalBytes = 0;
   c.ObjCode.assign(1, 0);

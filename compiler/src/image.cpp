@@ -1,4 +1,5 @@
 // The object image: the code buffer, its header and the label references left in it.
+#include <algorithm>
 #include <ctime>
 
 #include "codegen.h"
@@ -7,15 +8,10 @@
 
 namespace velbric::compiler {
 
-void Engine::EmitByte(uint8_t b) {
-  if (objPos_ + 1 > kObjBufferSize) {
-    objPos_ = kObjBufferSize;
-    objBuffer_[kObjBufferSize] = b;
-    if (control_.Bas_Error == 0) FailWithMessage(kErrProgramTooBig, msg::kMemoryError);
-    return;
-  }
-  ++objPos_;
-  objBuffer_[objPos_] = b;
+void Engine::EmitByteAtTheEnd(uint8_t b) {
+  objPos_ = kObjBufferSize;
+  PutObjByte(kObjBufferSize, b);
+  if (control_.Bas_Error == 0) FailWithMessage(kErrProgramTooBig, msg::kMemoryError);
 }
 
 void Engine::EmitAddress(int32_t address) {
@@ -24,7 +20,16 @@ void Engine::EmitAddress(int32_t address) {
 }
 
 void Engine::PutObjByte(int32_t index, uint8_t b) {
-  if (index >= 0 && index <= kObjBufferSize) objBuffer_[index] = b;
+  if (index < 0 || index > kObjBufferSize) return;
+  objBuffer_[index] = b;
+  if (index > objWritten_) objWritten_ = index;
+}
+
+void Engine::ClearObjBuffer() {
+  // Only what a compile wrote: the rest is still zero. The code runs up to ObjPos (which only
+  // grows in a compile); the bytes put elsewhere up to objWritten_.
+  std::fill(objBuffer_.begin(), objBuffer_.begin() + std::max(objWritten_, objPos_) + 1, 0);
+  objWritten_ = 0;
 }
 
 uint8_t Engine::GetObjByte(int32_t index) const {
@@ -90,8 +95,7 @@ void Engine::WriteObjHeader() {
     std::u16string name = filename.substr(cut == std::u16string::npos ? 0 : cut + 1, 16);
     name.append(8, u' ');
     const std::string bytes = Utf16ToCp949(name);
-    for (size_t i = 0; i < 8 && i < bytes.size(); ++i)
-      objBuffer_[1 + i] = static_cast<uint8_t>(bytes[i]);
+    for (size_t i = 0; i < 8 && i < bytes.size(); ++i) PutObjByte(static_cast<int32_t>(1 + i), static_cast<uint8_t>(bytes[i]));
   } catch (...) {
   }
   try {
@@ -99,7 +103,7 @@ void Engine::WriteObjHeader() {
     const int fields[6] = {((t.year % 100) + 100) % 100, t.month, t.day, t.hour, t.minute, t.second};
     static const int limits[6] = {99, 12, 31, 23, 59, 59};
     for (int i = 0; i < 6; ++i)
-      if (fields[i] >= 0 && fields[i] <= limits[i]) objBuffer_[9 + i] = static_cast<uint8_t>(fields[i]);
+      if (fields[i] >= 0 && fields[i] <= limits[i]) PutObjByte(9 + i, static_cast<uint8_t>(fields[i]));
   } catch (...) {
   }
 }

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <functional>
 #include <limits>
 #include <memory>
@@ -119,28 +123,49 @@ class Scanner {
  public:
   explicit Scanner(LexerOutput& out) : out_(out) {}
 
-  LexError Run(std::u16string_view line) {
+  // Scans one line; the error (code 0: none) stays valid until the next line is scanned.
+  const LexError& Run(std::u16string_view line) {
     line_ = line;
-    cursor_ = 0;
-    for (std::size_t pos = 0; pos < line.size(); ++pos) {
+    state_ = kBetween;
+    dotPending_ = false;
+    ClearPending();
+    error_.code = 0;
+    error_.text.clear();
+    const std::size_t size = line.size();
+    for (std::size_t pos = 0; pos < size; ++pos) {
       char16_t c = line[pos];
+      if (state_ == kBetween && !dotPending_) {
+        if (const std::size_t taken = TakeWholeToken(pos)) {
+          pos += taken - 1;
+          continue;
+        }
+      }
       bool endLine = false;
       Step(c, line, pos, endLine);
       if (error_) {
         // A character outside the basic plane is shown whole, not as half a surrogate pair.
-        if (c >= 0xD800 && c <= 0xDBFF && pos + 1 < line.size() && line[pos + 1] >= 0xDC00 &&
+        if (c >= 0xD800 && c <= 0xDBFF && pos + 1 < size && line[pos + 1] >= 0xDC00 &&
             line[pos + 1] <= 0xDFFF && !error_.text.empty() && error_.text.back() == c)
           error_.text += line[pos + 1];
         return error_;
       }
       if (endLine) break;
-      if (state_ == kInName && pending_.size() > kMaxNameLength) {
-        Fail(9, pending_.substr(0, kMaxNameLength + 1));
-        return error_;
-      }
-      if (state_ == kInNumber && pending_.size() > kMaxDecimalDigits) {
-        Fail(12, pending_.substr(0, kMaxDecimalDigits + 1));
-        return error_;
+      // The rest of a run of blanks, or of a name's or a number's characters, changes nothing
+      // but the pending text's length: taken in one go.
+      if (state_ == kBetween) {
+        while (pos + 1 < size && IsBlank(line[pos + 1])) ++pos;
+      } else if (state_ == kInName && !owned_) {
+        while (pos + 1 < size && IsNameChar(line[pos + 1])) ++pos, ++pendLength_;
+        if (pendLength_ > kMaxNameLength) {
+          Fail(9, Pending().substr(0, kMaxNameLength + 1));
+          return error_;
+        }
+      } else if (state_ == kInNumber && !owned_) {
+        while (pos + 1 < size && IsDigit(line[pos + 1])) ++pos, ++pendLength_;
+        if (pendLength_ > kMaxDecimalDigits) {
+          Fail(12, Pending().substr(0, kMaxDecimalDigits + 1));
+          return error_;
+        }
       }
     }
     // End of the line.
@@ -155,19 +180,55 @@ class Scanner {
   }
 
  private:
-  void Fail(int code, std::u16string text) {
+  // Between tokens, the usual tokens are taken whole, as the character by character scan below
+  // would end them: a name or a number ended by a blank, an operator, a comma, a comment or
+  // the end of the line, and a one-character operator followed by a blank, a digit, a letter
+  // or the end. Returns the token's length, or 0 to leave the token to that scan (also every
+  // token it would refuse).
+  std::size_t TakeWholeToken(std::size_t pos) {
+    const std::size_t size = line_.size();
+    const char16_t c = line_[pos];
+    std::size_t end = pos + 1;
+    const auto endsWord = [&] {
+      if (end == size) return true;
+      const char16_t next = line_[end];
+      return IsBlank(next) || IsOperatorChar(next) || next == u',' || next == u'\'';
+    };
+    if (IsLetter(c)) {
+      while (end < size && IsNameChar(line_[end])) ++end;
+      if (end - pos > kMaxNameLength || !endsWord()) return 0;
+      const std::u16string_view text = line_.substr(pos, end - pos);
+      const int no = FindCommand(text);
+      if (no >= 0) out_.lastCommand = no;
+      out_.tokens.Append(no >= 0 ? Token{text, TokenKind::Keyword, no} : Token{text, TokenKind::Name, -1});
+    } else if (IsDigit(c)) {
+      std::int64_t value = c - u'0';
+      for (; end < size && IsDigit(line_[end]) && end - pos <= kMaxDecimalDigits; ++end)
+        value = value * 10 + (line_[end] - u'0');
+      if (end - pos > kMaxDecimalDigits || value > kMaxNumber || !endsWord()) return 0;
+      out_.tokens.Append(Token{line_.substr(pos, end - pos), TokenKind::Number, SizeClass(value)});
+    } else if (IsOperatorChar(c)) {
+      if (end < size && !IsBlank(line_[end]) && !IsDigit(line_[end]) && !IsLetter(line_[end])) return 0;
+      out_.tokens.Append(Token{line_.substr(pos, 1), TokenKind::Operator, OneCharOperator(c)});
+    } else {
+      return 0;
+    }
+    return end - pos;
+  }
+
+  void Fail(int code, std::u16string_view text) {
     error_.code = code;
-    error_.text = std::move(text);
+    error_.text.assign(text);
   }
   void Fail(int code, std::u16string_view text, char16_t c) {
-    std::u16string t(text);
-    t += c;
-    Fail(code, std::move(t));
+    error_.code = code;
+    error_.text.assign(text);
+    error_.text += c;
   }
 
   // Appends the pending text as a token of the current state's kind.
   bool Append() {
-    if (pending_.empty()) return true;
+    if (PendingEmpty()) return true;
     int kind = state_;
     std::int64_t value = 0;
     if (kind == kHex || kind == kOctal || kind == kBinary) {
@@ -176,7 +237,7 @@ class Scanner {
       const std::uint64_t base = kind == kHex ? 16 : kind == kOctal ? 8 : 2;
       std::uint64_t v = 0;
       bool overflow = false;
-      for (char16_t d : pending_) {
+      for (char16_t d : Pending()) {
         std::uint64_t digit = kind == kBinary ? (d != u'0' ? 1 : 0) : static_cast<std::uint64_t>(HexValue(d));
         if (v > (std::numeric_limits<std::uint64_t>::max() - digit) / base) {
           overflow = true;
@@ -186,11 +247,11 @@ class Scanner {
       }
       if (overflow) {
         std::u16string written = kind == kHex ? u"&H" : kind == kOctal ? u"&O" : u"&B";
-        written += pending_;
-        pending_ = std::move(written);
+        written += Pending();
+        SetOwned(std::move(written));
         value = std::numeric_limits<std::int64_t>::max();
       } else {
-        pending_ = DecimalText(v);
+        SetOwned(DecimalText(v));
         value = v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
                     ? std::numeric_limits<std::int64_t>::max()
                     : static_cast<std::int64_t>(v);
@@ -198,11 +259,11 @@ class Scanner {
       kind = kInNumber;
       state_ = kInNumber;
     } else if (kind == kInNumber || kind == kBitNumber) {
-      value = DecimalValue(pending_);
+      value = DecimalValue(Pending());
     }
 
     Token t;
-    t.text = pending_;
+    t.text = Pending();
     t.kind = static_cast<TokenKind>(kind);
     t.code = -1;
     bool ok = true;
@@ -230,7 +291,7 @@ class Scanner {
         } else if (value <= kMaxBitNumber) {
           t.code = 2;
         } else {
-          Fail(36, pending_);
+          Fail(36, t.text);
           ok = false;
         }
         break;
@@ -244,7 +305,7 @@ class Scanner {
         break;
       case kInNumber:
         if (value > kMaxNumber) {
-          Fail(11, pending_);
+          Fail(11, t.text);
           ok = false;
           break;
         }
@@ -252,7 +313,7 @@ class Scanner {
         break;
       case kLabel:
         if (out_.labels.Find(t.text) != 0) {
-          Fail(13, pending_);
+          Fail(13, t.text);
           ok = false;
           break;
         }
@@ -261,22 +322,50 @@ class Scanner {
       default:
         break;
     }
-    t.text = InLine(pending_);
+    // A run of the line is viewed where it stands in the program text; a converted literal
+    // goes into the list's own store.
     out_.tokens.Append(t);
-    pending_.clear();
+    ClearPending();
     return ok;
   }
 
-  // The same characters in the line being scanned, looked for just after the last token found
-  // there, so that the token list views the program text instead of copying it; pending itself
-  // when the line does not spell it out nearby (a converted literal, say).
-  std::u16string_view InLine(std::u16string_view pending) {
-    if (cursor_ > line_.size()) return pending;
-    const std::u16string_view near = line_.substr(cursor_, pending.size() + kSearchWindow);
-    const std::size_t at = near.find(pending);
-    if (at == std::u16string_view::npos) return pending;
-    cursor_ += at + pending.size();
-    return line_.substr(cursor_ - pending.size(), pending.size());
+
+  // The text of the token being scanned: a run of the line (pendStart_, pendLength_), or text
+  // of its own (a literal converted to decimal).
+  std::u16string_view Pending() const {
+    if (owned_) return ownedText_;
+    return pendLength_ == 0 ? std::u16string_view() : line_.substr(pendStart_, pendLength_);
+  }
+  bool PendingEmpty() const { return owned_ ? ownedText_.empty() : pendLength_ == 0; }
+  void ClearPending() {
+    pendStart_ = 0;
+    pendLength_ = 0;
+    if (owned_) {
+      owned_ = false;
+      ownedText_.clear();
+    }
+  }
+  // The pending text becomes the character at pos alone.
+  void StartAt(std::size_t pos) {
+    ClearPending();
+    pendStart_ = pos;
+    pendLength_ = 1;
+  }
+  // The character at pos joins the pending text; the characters of a token follow each other
+  // in the line, so this only lengthens the run.
+  void Extend(std::size_t pos) {
+    if (!owned_ && pendLength_ == 0) pendStart_ = pos;
+    if (!owned_ && pendStart_ + pendLength_ == pos) {
+      ++pendLength_;
+    } else {
+      if (!owned_) SetOwned(std::u16string(Pending()));
+      ownedText_ += line_[pos];
+    }
+  }
+  void SetOwned(std::u16string text) {
+    ownedText_ = std::move(text);
+    owned_ = true;
+    pendLength_ = 0;
   }
 
   // Ends a name or a number; after a dot it becomes the dot name or the bit number.
@@ -294,23 +383,23 @@ class Scanner {
       if (EndWord()) state_ = kBetween;
     } else if (IsOperatorChar(c)) {
       if (EndWord()) {
-        pending_.assign(1, c);
+        StartAt(pos);
         state_ = kInOperator;
       }
     } else if (c == u'\'') {
       if (EndWord()) Comment(line, pos, endLine);
     } else if (c == u':') {
       if (dotPending_) {
-        Fail(6, pending_, c);
+        Fail(6, Pending(), c);
       } else {
         state_ = kLabel;
         if (Append()) state_ = kBetween;
       }
     } else if (c == u',') {
       if (dotPending_) {
-        Fail(35, pending_, c);
+        Fail(35, Pending(), c);
       } else if (Append()) {
-        CommaToken();
+        CommaToken(pos);
       }
     } else {
       return false;
@@ -320,44 +409,48 @@ class Scanner {
 
   void Comment(std::u16string_view line, std::size_t pos, bool& endLine) {
     state_ = kComment;
-    pending_.assign(line.substr(pos));
+    ClearPending();
+    pendStart_ = pos;
+    pendLength_ = line.size() - pos;
     Append();
     endLine = true;
   }
-  bool CommaToken() {
-    pending_.assign(1, u',');
+  bool CommaToken(std::size_t pos) {
+    StartAt(pos);
     state_ = kComma;
     bool ok = Append();
     state_ = kBetween;
     return ok;
   }
-  static bool IsLetterLike(char16_t c) { return IsLetter(c) || IsDoubleByteChar(c); }
+  static bool IsLetterLike(char16_t c) { return IsLetter(c) || (c >= 0x80 && IsDoubleByteChar(c)); }
+  // The characters that go on a name (after its first).
+  static bool IsNameChar(char16_t c) { return IsDigit(c) || c == u'_' || IsLetterLike(c); }
 
   void Step(char16_t c, std::u16string_view line, std::size_t pos, bool& endLine) {
     switch (state_) {
       case kBetween:
         if (c == u',') {
-          CommaToken();
+          CommaToken(pos);
         } else if (IsDigit(c)) {
-          pending_.assign(1, c);
+          StartAt(pos);
           state_ = kInNumber;
         } else if (IsBlank(c)) {
         } else if (IsLetter(c)) {
-          pending_.assign(1, c);
+          StartAt(pos);
           state_ = kInName;
         } else if (IsOperatorChar(c)) {
-          pending_.assign(1, c);
+          StartAt(pos);
           state_ = kInOperator;
         } else if (c == u'\'') {
           Comment(line, pos, endLine);
         } else if (c == u'"') {
-          pending_.clear();
+          ClearPending();
           state_ = kInString;
         } else if (c == u'&') {
-          pending_.clear();
+          ClearPending();
           state_ = kAmpersand;
         } else if (IsDoubleByteChar(c)) {
-          pending_.assign(1, c);
+          StartAt(pos);
           state_ = kInName;
         } else {
           Fail(1, std::u16string(1, c));
@@ -365,30 +458,30 @@ class Scanner {
         return;
 
       case kInName:
-        if (IsDigit(c) || c == u'_' || IsLetterLike(c)) {
-          pending_ += c;
+        if (IsNameChar(c)) {
+          Extend(pos);
         } else if (c == u'.') {
           if (dotPending_) {
-            Fail(34, pending_, c);
+            Fail(34, Pending(), c);
           } else {
             state_ = kDotName;
             dotPending_ = true;
             if (Append()) state_ = kBetween;
           }
-        } else if (int no = c == u':' && !dotPending_ ? FindCommand(pending_) : -1; no >= 0) {
+        } else if (int no = c == u':' && !dotPending_ ? FindCommand(Pending()) : -1; no >= 0) {
           // A command word cannot be a label.
           out_.lastCommand = no;
-          Fail(8, pending_);
+          Fail(8, Pending());
         } else if (!EndWordAt(c, line, pos, endLine)) {
-          Fail(2, pending_, c);
+          Fail(2, Pending(), c);
         }
         return;
 
       case kInNumber:
         if (IsDigit(c)) {
-          pending_ += c;
+          Extend(pos);
         } else if (!EndWordAt(c, line, pos, endLine)) {
-          Fail(3, pending_, c);
+          Fail(3, Pending(), c);
         }
         return;
 
@@ -396,71 +489,71 @@ class Scanner {
         if (c == u'"') {
           if (Append()) state_ = kBetween;
         } else {
-          pending_ += c;
+          Extend(pos);
         }
         return;
 
       case kInOperator:
         if (IsDigit(c)) {
           if (Append()) {
-            pending_.assign(1, c);
+            StartAt(pos);
             state_ = kInNumber;
           }
         } else if (c == u'&') {
           if (Append()) {
-            pending_ = u"&";
+            StartAt(pos);
             state_ = kAmpersand;
           }
         } else if (IsBlank(c)) {
           if (Append()) state_ = kBetween;
         } else if (IsLetter(c) || IsDoubleByteChar(c)) {
           if (Append()) {
-            pending_.assign(1, c);
+            StartAt(pos);
             state_ = kInName;
           }
         } else if (c == u'"') {
           if (Append()) state_ = kInString;
         } else if (c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'%') {
-          if (pending_ == u")") {
-            if (Append()) pending_.assign(1, c);
+          if (Pending() == u")") {
+            if (Append()) StartAt(pos);
           } else {
-            Fail(4, pending_, c);
+            Fail(4, Pending(), c);
           }
         } else if (c == u'=') {
-          if (pending_ == u">" || pending_ == u"<") {
-            pending_ += c;
+          if (Pending() == u">" || Pending() == u"<") {
+            Extend(pos);
           } else {
-            Fail(4, pending_, c);
+            Fail(4, Pending(), c);
           }
         } else if (c == u'>') {
-          if (pending_ == u"<" || pending_ == u">") {
-            pending_ += c;
+          if (Pending() == u"<" || Pending() == u">") {
+            Extend(pos);
           } else {
-            Fail(4, pending_, c);
+            Fail(4, Pending(), c);
           }
         } else if (c == u'<') {
-          if (pending_ == u"<") {
-            pending_ += c;
+          if (Pending() == u"<") {
+            Extend(pos);
           } else {
-            Fail(4, pending_, c);
+            Fail(4, Pending(), c);
           }
         } else if (c == u'\'') {
           // As after every other token: the operator ends and the comment begins.
           if (Append()) Comment(line, pos, endLine);
         } else {
-          Fail(4, pending_, c);
+          Fail(4, Pending(), c);
         }
         return;
 
       case kAmpersand:
         if (c == u'h' || c == u'H') {
-          pending_.clear();
+          ClearPending();
           state_ = kHex;
         } else if (c == u'b' || c == u'B') {
-          pending_.clear();
+          ClearPending();
           state_ = kBinary;
         } else if (c == u'o' || c == u'O') {
-          pending_.clear();
+          ClearPending();
           state_ = kOctal;
         } else {
           Fail(45, u"&", c);
@@ -474,23 +567,23 @@ class Scanner {
           bool fits = state_ == kHex || (state_ == kOctal && c >= u'0' && c <= u'7') ||
                       (state_ == kBinary && (c == u'0' || c == u'1'));
           if (fits) {
-            pending_ += c;
+            Extend(pos);
           } else {
-            Fail(46, pending_, c);
+            Fail(46, Pending(), c);
           }
         } else if (IsBlank(c)) {
           if (Append()) state_ = kBetween;
         } else if (IsOperatorChar(c)) {
           if (Append()) {
-            pending_.assign(1, c);
+            StartAt(pos);
             state_ = kInOperator;
           }
         } else if (c == u'\'') {
           if (Append()) Comment(line, pos, endLine);
         } else if (c == u',') {
-          if (Append()) CommaToken();
+          if (Append()) CommaToken(pos);
         } else {
-          Fail(46, pending_, c);
+          Fail(46, Pending(), c);
         }
         return;
 
@@ -502,11 +595,11 @@ class Scanner {
   }
 
   LexerOutput& out_;
-  // How far past the last token found in the line the next one is looked for.
-  static constexpr std::size_t kSearchWindow = 64;
-  std::u16string pending_;
   std::u16string_view line_;
-  std::size_t cursor_ = 0;  // in line_, just after the last token found there
+  std::size_t pendStart_ = 0;
+  std::size_t pendLength_ = 0;
+  bool owned_ = false;
+  std::u16string ownedText_;
   int state_ = kBetween;
   bool dotPending_ = false;
   LexError error_;
@@ -514,17 +607,11 @@ class Scanner {
 
 }  // namespace
 
-int SizeClass(std::int64_t value) {
-  if (value < 0) return 0;
-  if (value <= 1) return kSizeBit;
-  if (value <= 255) return kSizeByte;
-  if (value <= 65535) return kSizeWord;
-  return kSizeLong;
-}
-
 int FindOperator(std::u16string_view text) {
   // Operators contain no letters, so upper-casing would change nothing.
-  for (int i = 0; i < kOperatorCount; ++i)
+  if (text.size() == 1) return OneCharOperator(text[0]);
+  if (text.size() != 2) return -1;
+  for (int i = op::kGreaterEqual; i <= op::kShiftRight; ++i)
     if (kOperators[i] == text) return i;
   return -1;
 }
@@ -536,22 +623,14 @@ std::u16string_view OperatorText(int index) {
 
 TokenList::TokenList() { Append(Token{}); }
 
-Token TokenList::operator[](std::int64_t i) const {
-  if (i < 1 || i >= static_cast<std::int64_t>(size_)) return Token{};
-  const Packed& p = Item(static_cast<std::size_t>(i));
-  std::size_t length = p.lengthKind >> kLengthShift;
-  if (length == kLongLength) length = longLengths_.at(static_cast<std::size_t>(i));
-  const char16_t* chars = (p.lengthKind & kStored) ? store_.data() : base_.data();
-  return Token{std::u16string_view(chars + p.start, length), static_cast<TokenKind>(p.lengthKind & kKindMask),
-               p.code};
-}
+std::size_t TokenList::LongLength(std::int64_t i) const { return longLengths_.at(static_cast<std::size_t>(i)); }
+std::int32_t TokenList::LongCode(std::int64_t i) const { return longCodes_.at(static_cast<std::size_t>(i)); }
 
-void TokenList::Append(const Token& token) {
+void TokenList::AppendAnyToken(const Token& token) {
   const std::u16string_view text = token.text;
   const std::size_t length = text.size();
   Packed p;
-  p.code = token.code;
-  p.lengthKind = static_cast<std::uint32_t>(token.kind) & kKindMask;
+  p.kind = static_cast<std::uint8_t>(static_cast<std::uint32_t>(token.kind) & kKindMask);
   std::size_t start = 0;
   // std::less_equal orders any two pointers, also those into different strings.
   const std::less_equal<const char16_t*> notAfter;
@@ -562,16 +641,22 @@ void TokenList::Append(const Token& token) {
   } else {
     start = store_.size();
     store_.append(text);
-    p.lengthKind |= kStored;
+    p.kind |= kStored;
   }
-  if (start > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("program text too long");
+  if (start > kMaxStart) throw std::length_error("program text too long");
   p.start = static_cast<std::uint32_t>(start);
-  if ((size_ >> kBlockShift) == blocks_.size()) blocks_.push_back(std::make_unique<Packed[]>(kBlockSize));
-  if (length >= kLongLength) {
+  if ((size_ >> kBlockShift) == blocks_.size()) blocks_.push_back(std::make_unique_for_overwrite<Packed[]>(kBlockSize));
+  if (length >= kEscape) {
     longLengths_[size_] = length;
-    p.lengthKind |= kLongLength << kLengthShift;
+    p.length = kEscape;
   } else {
-    p.lengthKind |= static_cast<std::uint32_t>(length) << kLengthShift;
+    p.length = static_cast<std::uint16_t>(length);
+  }
+  if (token.code >= -1 && token.code < kEscape8 - 1) {
+    p.code = static_cast<std::uint8_t>(token.code + 1);
+  } else {
+    longCodes_[size_] = token.code;
+    p.code = kEscape8;
   }
   Item(size_) = p;
   ++size_;
@@ -580,7 +665,7 @@ void TokenList::Append(const Token& token) {
 void TokenList::SetKind(std::int64_t i, TokenKind kind) {
   if (i < 1 || i >= static_cast<std::int64_t>(size_)) return;
   Packed& p = Item(static_cast<std::size_t>(i));
-  p.lengthKind = (p.lengthKind & ~kKindMask) | (static_cast<std::uint32_t>(kind) & kKindMask);
+  p.kind = static_cast<std::uint8_t>((p.kind & ~kKindMask) | (static_cast<std::uint32_t>(kind) & kKindMask));
 }
 
 void TokenList::Clear() {
@@ -590,12 +675,31 @@ void TokenList::Clear() {
   store_.clear();
   store_.shrink_to_fit();
   longLengths_.clear();
+  longCodes_.clear();
   Append(Token{});
+}
+
+std::size_t NameIndex::Hash::operator()(std::u16string_view name) const noexcept {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (char16_t c : name) h = (h ^ c) * 1099511628211ull;
+  return static_cast<std::size_t>(h);
 }
 
 std::int32_t NameIndex::Find(std::u16string_view name) const {
   if (map_.empty()) return 0;
-  auto it = map_.find(UpperCase(name));
+  // Names are short: upper-cased on the stack, a longer one into a string.
+  constexpr std::size_t kShort = 64;
+  char16_t buf[kShort];
+  std::u16string longName;
+  std::u16string_view upper;
+  if (name.size() <= kShort) {
+    for (std::size_t i = 0; i < name.size(); ++i) buf[i] = UpperChar(name[i]);
+    upper = std::u16string_view(buf, name.size());
+  } else {
+    longName = UpperCase(name);
+    upper = longName;
+  }
+  auto it = map_.find(upper);
   return it == map_.end() ? 0 : it->second;
 }
 
@@ -648,6 +752,56 @@ void SplitLines(std::u16string_view text, SourceLines& out, const ProgressFn& pr
   SplitLinesInPlace(out.whole, out, progress);
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Eight UTF-16 units at a time.
+std::size_t CountCrs(std::u16string_view text) {
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  std::size_t n = 0, i = 0;
+  while (i + 8 <= text.size()) {
+    // Each unit that is a CR subtracts -1 from its lane; a lane holds at most 65535 before
+    // the lanes are summed.
+    __m128i lanes = _mm_setzero_si128();
+    const std::size_t stop = std::min(text.size() - 7, i + 8 * std::size_t{65535});
+    for (; i < stop; i += 8) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(units, cr));
+    }
+    alignas(16) std::uint16_t sums[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), lanes);
+    for (std::uint16_t v : sums) n += v;
+  }
+  for (; i < text.size(); ++i) n += text[i] == u'\r' ? 1 : 0;
+  return n;
+}
+
+// The position of the first CR at or after pos, or npos.
+std::size_t FindCr(std::u16string_view text, std::size_t pos) {
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  for (; pos + 8 <= text.size(); pos += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+    // Two mask bits a unit.
+    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, cr)))
+      return pos + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
+  }
+  for (; pos < text.size(); ++pos)
+    if (text[pos] == u'\r') return pos;
+  return std::u16string_view::npos;
+}
+#else
+std::size_t CountCrs(std::u16string_view text) {
+  std::size_t n = 0;
+  for (char16_t c : text) n += c == u'\r' ? 1 : 0;
+  return n;
+}
+
+// The position of the first CR at or after pos, or npos.
+std::size_t FindCr(std::u16string_view text, std::size_t pos) { return text.find(u'\r', pos); }
+#endif
+
+}  // namespace
+
 void SplitLinesInPlace(std::u16string_view text, SourceLines& out, const ProgressFn& progress) {
   out.base = text;
   out.startPos.assign(1, 0);
@@ -659,14 +813,13 @@ void SplitLinesInPlace(std::u16string_view text, SourceLines& out, const Progres
                : static_cast<std::int32_t>(v);
   };
   // One entry per line end, counted first so the tables are allocated once.
-  std::size_t lineEnds = 1;
-  for (char16_t c : text) lineEnds += c == u'\r' ? 1 : 0;
+  const std::size_t lineEnds = CountCrs(text) + 1;
   out.startPos.reserve(lineEnds + 1);
   out.length.reserve(lineEnds + 1);
   std::size_t pos = 0;
   do {
     if (progress) progress(total == 0 ? 0 : static_cast<int>(static_cast<unsigned long long>(pos) * 10 / total));
-    std::size_t cr = text.find(u'\r', pos);
+    std::size_t cr = FindCr(text, pos);
     std::size_t end;
     std::size_t next;
     if (cr == std::u16string_view::npos) {
@@ -693,12 +846,13 @@ LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const Progres
   out.tokens.SetBase(lines.base);
   const std::int32_t total = lines.Total();
   out.ranges.Reset(total);
+  Scanner scanner(out);
   for (std::int32_t i = 1; i <= total; ++i) {
     if (progress) progress(static_cast<int>(static_cast<std::int64_t>(i) * 50 / total) + 10);
     const std::int32_t first = out.tokens.Count() + 1;
-    LexError error = TokenizeLine(lines.Text(i), out);
-    if (error) {
+    if (const LexError& failed = scanner.Run(lines.Text(i))) {
       out.ranges.Fail(i);
+      LexError error = failed;
       error.line = i;
       return error;
     }
@@ -708,30 +862,77 @@ LexError TokenizeLines(const SourceLines& lines, LexerOutput& out, const Progres
 }
 
 void LineRanges::Reset(std::int32_t total) {
-  entries_.clear();
+  steps_.clear();
+  count_ = 0;
+  marks_.clear();
+  far_.clear();
+  last_ = Entry{};
   total_ = total < 0 ? 0 : total;
   done_ = 0;
   tokensDone_ = 0;
   failed_ = 0;
-  hint_ = 0;
+  hintSet_ = false;
 }
 
-void LineRanges::Add(std::int32_t line, std::int32_t first, std::int32_t last) {
-  if (last >= first) entries_.push_back(Entry{line, first});
-  done_ = line;
-  tokensDone_ = last;
+void LineRanges::AddFarOrMarked(std::int32_t line, std::int32_t first) {
+  const auto lines = static_cast<std::uint32_t>(line - last_.line);
+  const auto tokens = static_cast<std::uint32_t>(first - last_.first);
+  if (lines < kFar && tokens < kFar) {
+    steps_.push_back(Step{static_cast<std::uint16_t>(lines), static_cast<std::uint16_t>(tokens)});
+  } else {
+    steps_.push_back(Step{kFar, kFar});
+    far_[count_] = Entry{line, first};
+  }
+  last_ = Entry{line, first};
+  if ((count_ & kMarkMask) == 0) marks_.push_back(last_);
+  ++count_;
 }
 
-std::size_t LineRanges::LowerBound(std::int32_t i) const {
-  const auto isLowerBound = [&](std::size_t k) {
-    return k <= entries_.size() && (k == 0 || entries_[k - 1].line < i) &&
-           (k == entries_.size() || entries_[k].line >= i);
-  };
-  if (isLowerBound(hint_)) return hint_;
-  if (isLowerBound(hint_ + 1)) return hint_ = hint_ + 1;
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), i,
-                                   [](const Entry& e, std::int32_t line) { return e.line < line; });
-  return hint_ = static_cast<std::size_t>(it - entries_.begin());
+LineRanges::Cursor LineRanges::Start() const {
+  Cursor c;
+  if (Count() > 0) c.entry = marks_[0];
+  return c;
+}
+
+LineRanges::Cursor LineRanges::Following(Cursor c) const {
+  if (++c.k >= Count()) return c;
+  const Step s = steps_[c.k];
+  if (s.lines == kFar) {
+    c.entry = far_.at(c.k);
+  } else {
+    c.entry.line += s.lines;
+    c.entry.first += s.tokens;
+  }
+  return c;
+}
+
+LineRanges::Cursor LineRanges::Seek(std::int32_t i) const {
+  const auto before = [&](const Cursor& c) { return c.k < Count() && c.entry.line < i; };
+  // In order, from the last look-up; else from the last mark before line i.
+  Cursor c = hint_;
+  if (!hintSet_ || !(c.k < Count() && c.entry.line <= i)) {
+    const auto mark = std::lower_bound(marks_.begin(), marks_.end(), i,
+                                       [](const Entry& e, std::int32_t line) { return e.line < line; });
+    if (mark == marks_.begin()) {
+      c = Start();
+    } else {
+      c.k = static_cast<std::size_t>(mark - marks_.begin() - 1) << kMarkShift;
+      c.entry = *(mark - 1);
+    }
+  }
+  while (before(c)) c = Following(c);
+  hintSet_ = true;
+  return hint_ = c;
+}
+
+LineTokenRange LineRanges::RangeAt(std::int32_t i, const Cursor& c) const {
+  if (c.k < Count() && c.entry.line == i) {
+    const Cursor next = Following(c);
+    return {c.entry.first, next.k < Count() ? next.entry.first - 1 : tokensDone_};
+  }
+  // No tokens: the line starts where the next line with tokens does.
+  const std::int32_t first = c.k < Count() ? c.entry.first : tokensDone_ + 1;
+  return {first, first - 1};
 }
 
 LineTokenRange LineRanges::Range(std::int32_t i) const {
@@ -740,15 +941,7 @@ LineTokenRange LineRanges::Range(std::int32_t i) const {
     if (i == failed_) return {tokensDone_ + 1, tokensDone_};
     return {};
   }
-  const std::size_t k = LowerBound(i);
-  const bool has = k < entries_.size();
-  if (has && entries_[k].line == i) {
-    const std::int32_t last = k + 1 < entries_.size() ? entries_[k + 1].first - 1 : tokensDone_;
-    return {entries_[k].first, last};
-  }
-  // No tokens: the line starts where the next line with tokens does.
-  const std::int32_t first = has ? entries_[k].first : tokensDone_ + 1;
-  return {first, first - 1};
+  return RangeAt(i, Seek(i));
 }
 
 bool IsDoubleByteChar(char16_t c) {

@@ -50,7 +50,13 @@ inline constexpr int kSizeWord = 3;   // 256..65535
 inline constexpr int kSizeLong = 5;   // 65536..99999999
 inline constexpr std::int64_t kMaxNumber = 99999999;
 // Size class of a value 0..99999999 (0 for a negative value).
-int SizeClass(std::int64_t value);
+inline int SizeClass(std::int64_t value) {
+  if (value < 0) return 0;
+  if (value <= 1) return kSizeBit;
+  if (value <= 255) return kSizeByte;
+  if (value <= 65535) return kSizeWord;
+  return kSizeLong;
+}
 
 // Operator table: 0 "+", 1 "-", 2 "*", 3 "/", 4 "%", 5 "(", 6 ")", 7 "=", 8 ">", 9 "<",
 // 10 ">=", 11 "<=", 12 "<>", 13 "<<", 14 ">>", 15 "." (15 never becomes a token).
@@ -61,11 +67,29 @@ inline constexpr int kPlus = 0, kMinus = 1, kTimes = 2, kDivide = 3, kModulo = 4
 }
 inline constexpr int kOperatorCount = 16;
 int FindOperator(std::u16string_view text);         // index 0..15, -1 when none
+// The index of a one-character operator 0..9 or 15 ("."), -1 for any other character.
+inline int OneCharOperator(char16_t c) {
+  switch (c) {
+    case u'+': return op::kPlus;
+    case u'-': return op::kMinus;
+    case u'*': return op::kTimes;
+    case u'/': return op::kDivide;
+    case u'%': return op::kModulo;
+    case u'(': return op::kOpen;
+    case u')': return op::kClose;
+    case u'=': return op::kEqual;
+    case u'>': return op::kGreater;
+    case u'<': return op::kLess;
+    case u'.': return op::kDot;
+    default: return -1;
+  }
+}
 std::u16string_view OperatorText(int index);        // empty outside 0..15
 
-// Token list, 1-based. A token takes 12 bytes here: where its text starts, its length and
-// kind, and its code. A 50 MB program has some 14 million tokens, so the list, not the text,
-// decides how much memory a large compile needs.
+// Token list, 1-based. A token takes 8 bytes here: where its text starts, its length, kind
+// and code. A 50 MB program has some 14 million tokens, so the list, not the text, decides how
+// much memory a large compile needs. The few lengths and codes that do not fit (a long string
+// or comment, a string's length as its code) are kept beside the list.
 class TokenList {
  public:
   TokenList();
@@ -73,29 +97,57 @@ class TokenList {
   TokenList& operator=(const TokenList&) = delete;
   std::int32_t Count() const { return static_cast<std::int32_t>(size_) - 1; }
   // Token i for 1..Count(); an empty token of kind None for any other index.
-  Token operator[](std::int64_t i) const;
+  Token operator[](std::int64_t i) const {
+    if (i < 1 || i >= static_cast<std::int64_t>(size_)) return Token{};
+    const Packed& p = Item(static_cast<std::size_t>(i));
+    const std::size_t length = p.length == kEscape ? LongLength(i) : p.length;
+    const char16_t* chars = (p.kind & kStored) ? store_.data() : base_.data();
+    return Token{std::u16string_view(chars + p.start, length), static_cast<TokenKind>(p.kind & kKindMask),
+                 p.code == kEscape8 ? LongCode(i) : static_cast<std::int32_t>(p.code) - 1};
+  }
   // The program text the tokens view; a token whose text lies inside it takes no copy.
   // Cleared with the list.
   void SetBase(std::u16string_view base) { base_ = base; }
   // Appends a token. Its text is taken as a view when it lies inside the base text, and is
   // copied into the list's own store otherwise.
-  void Append(const Token& token);
+  void Append(const Token& token) {
+    // The usual token: a short text inside the base, a small code, room in the last block.
+    const std::size_t length = token.text.size();
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(base_.data());
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(token.text.data());
+    const std::size_t offset = (at - from) / sizeof(char16_t);
+    if (at >= from && !base_.empty() && offset <= base_.size() && length <= base_.size() - offset &&
+        offset <= kMaxStart && length < kEscape && token.code >= -1 && token.code < kEscape8 - 1 &&
+        (size_ >> kBlockShift) < blocks_.size()) {
+      Item(size_++) = Packed{static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length),
+                             static_cast<std::uint8_t>(static_cast<std::uint32_t>(token.kind) & kKindMask),
+                             static_cast<std::uint8_t>(token.code + 1)};
+      return;
+    }
+    AppendAnyToken(token);
+  }
   // Changes the kind of token i (1..Count(); nothing otherwise).
   void SetKind(std::int64_t i, TokenKind kind);
   void Clear();
   Token Last() const { return (*this)[Count()]; }  // None when empty
 
  private:
+  // Left uninitialised in a new block: Append writes every field of a token it adds.
   struct Packed {
-    std::uint32_t start = 0;  // in the base text, or in store_ when kStored is set
-    std::uint32_t lengthKind = 0;  // length << kLengthShift | kStored | kind
-    std::int32_t code = -1;
+    std::uint32_t start;   // in the base text, or in store_ when kStored is set
+    std::uint16_t length;  // kEscape: in longLengths_
+    std::uint8_t kind;     // kind | kStored
+    std::uint8_t code;     // code + 1; kEscape8: in longCodes_
   };
-  static constexpr std::uint32_t kKindMask = 0x1F;
-  static constexpr std::uint32_t kStored = 0x20;
-  static constexpr unsigned kLengthShift = 6;
-  // Longer texts keep their length in longLengths_.
-  static constexpr std::uint32_t kLongLength = (std::uint32_t{1} << (32 - kLengthShift)) - 1;
+  static_assert(sizeof(Packed) == 8);
+  static constexpr std::uint8_t kKindMask = 0x1F;
+  static constexpr std::uint8_t kStored = 0x20;
+  static constexpr std::uint16_t kEscape = 0xFFFF;
+  static constexpr std::uint8_t kEscape8 = 0xFF;
+  static constexpr std::size_t kMaxStart = 0xFFFFFFFF;
+  void AppendAnyToken(const Token& token);
+  std::size_t LongLength(std::int64_t i) const;
+  std::int32_t LongCode(std::int64_t i) const;
   // In blocks of a fixed size: a long program's list grows without copying itself into a
   // buffer twice its size, and holds no more room than one block beyond its tokens.
   static constexpr std::size_t kBlockShift = 12;
@@ -107,6 +159,7 @@ class TokenList {
   std::u16string_view base_;
   std::u16string store_;
   std::unordered_map<std::size_t, std::size_t> longLengths_;  // token index -> length
+  std::unordered_map<std::size_t, std::int32_t> longCodes_;   // token index -> code
 };
 
 // Tokens(first)..Tokens(last) belong to a line; a line without tokens has last = first - 1.
@@ -116,15 +169,31 @@ struct LineTokenRange {
 };
 
 // The token range of every line of a tokenized text. Only the lines that have tokens take room
-// (eight bytes each): the ranges of the others follow from their neighbours, so a text of many
-// blank lines costs nothing here for them.
+// (about four bytes each): the ranges of the others follow from their neighbours, so a text of
+// many blank lines costs nothing here for them.
 class LineRanges {
  public:
   // Starts a text of `total` lines, none tokenized yet.
   void Reset(std::int32_t total);
   // Line `line` (the next after the last one recorded) holds tokens first..last (last =
   // first - 1: none).
-  void Add(std::int32_t line, std::int32_t first, std::int32_t last);
+  void Add(std::int32_t line, std::int32_t first, std::int32_t last) {
+    if (last >= first) {
+      // Both distances are at least 0: lines and tokens come in order.
+      const auto lines = static_cast<std::uint32_t>(line - last_.line);
+      const auto tokens = static_cast<std::uint32_t>(first - last_.first);
+      if (lines < kFar && tokens < kFar && (count_ & kMarkMask) != 0) {
+        steps_.push_back(Step{static_cast<std::uint16_t>(lines), static_cast<std::uint16_t>(tokens)});
+        ++count_;
+        last_ = Entry{line, first};
+      } else {
+        AddFarOrMarked(line, first);
+      }
+      hintSet_ = false;
+    }
+    done_ = line;
+    tokensDone_ = last;
+  }
   // Line `line` failed: it keeps its first token index and no tokens; later lines keep none.
   void Fail(std::int32_t line) { failed_ = line; }
   std::int32_t Total() const { return total_; }
@@ -132,18 +201,80 @@ class LineRanges {
   LineTokenRange Range(std::int32_t i) const;
 
  private:
+  // A line with tokens and its first token.
   struct Entry {
-    std::int32_t line;
-    std::int32_t first;
+    std::int32_t line = 0;
+    std::int32_t first = 1;
   };
-  // Index of the first entry whose line is at least i.
-  std::size_t LowerBound(std::int32_t i) const;
-  std::deque<Entry> entries_;  // lines with tokens, in order; grows without copying itself
+  // An entry as its distance in lines and in tokens from the entry before (the first from
+  // line 0, token 1). A distance that does not fit is kFar, the entry whole in far_.
+  struct Step {
+    std::uint16_t lines;
+    std::uint16_t tokens;
+  };
+  static constexpr std::uint16_t kFar = 0xFFFF;
+  // Every 64th entry also stands whole in marks_: a look-up decodes at most 63 steps.
+  static constexpr std::size_t kMarkShift = 6;
+  static constexpr std::size_t kMarkMask = (std::size_t{1} << kMarkShift) - 1;
+  void AddFarOrMarked(std::int32_t line, std::int32_t first);
+  // Entry k and where it stands; k == Count() past the last one.
+  struct Cursor {
+    std::size_t k = 0;
+    Entry entry;
+  };
+  std::size_t Count() const { return count_; }
+  Cursor Start() const;
+  Cursor Following(Cursor c) const;
+  // The first entry of a line at least i.
+  Cursor Seek(std::int32_t i) const;
+  LineTokenRange RangeAt(std::int32_t i, const Cursor& atOrAfter) const;
+
+  std::deque<Step> steps_;  // grows without copying itself
+  std::size_t count_ = 0;   // its size
+  std::vector<Entry> marks_;
+  std::unordered_map<std::size_t, Entry> far_;
+  Entry last_;  // the entry added last
   std::int32_t total_ = 0;
   std::int32_t done_ = 0;        // lines 1..done_ are tokenized
   std::int32_t tokensDone_ = 0;  // the tokens of lines 1..done_
   std::int32_t failed_ = 0;
-  mutable std::size_t hint_ = 0;  // the last look-up: the passes read the lines in order
+  mutable Cursor hint_;  // the last look-up: the passes read the lines in order
+  mutable bool hintSet_ = false;
+
+ public:
+  // Gives the ranges of lines 1, 2, 3, ... in order, each without a search.
+  class Walker {
+   public:
+    explicit Walker(const LineRanges& ranges)
+        : ranges_(ranges), count_(ranges.Count()), step_(ranges.steps_.begin()), next_(ranges.Start().entry) {}
+    // The range of line i, which is one more than on the last call (1 on the first).
+    LineTokenRange Next(std::int32_t i) {
+      if (i < 1 || i > ranges_.done_) return ranges_.Range(i);
+      if (k_ < count_ && next_.line == i) {
+        const std::int32_t first = next_.first;
+        if (++k_ < count_) {
+          const Step s = *++step_;
+          if (s.lines == kFar) {
+            next_ = ranges_.far_.at(k_);
+          } else {
+            next_.line += s.lines;
+            next_.first += s.tokens;
+          }
+        }
+        return {first, k_ < count_ ? next_.first - 1 : ranges_.tokensDone_};
+      }
+      // No tokens: the line starts where the next line with tokens does.
+      const std::int32_t first = k_ < count_ ? next_.first : ranges_.tokensDone_ + 1;
+      return {first, first - 1};
+    }
+
+   private:
+    const LineRanges& ranges_;
+    std::size_t k_ = 0;  // the entry of the first line >= i, next_
+    const std::size_t count_;
+    std::deque<Step>::const_iterator step_;
+    Entry next_;
+  };
 };
 
 // Map from upper-cased name to the first index that carries it (for label and symbol tables).
@@ -156,7 +287,12 @@ class NameIndex {
   void Clear() { map_.clear(); }
 
  private:
-  std::unordered_map<std::u16string, std::int32_t> map_;
+  // Looked up by a view of the upper-cased name, without making a string of it.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view name) const noexcept;
+  };
+  std::unordered_map<std::u16string, std::int32_t, Hash, std::equal_to<>> map_;
 };
 
 struct LabelEntry {

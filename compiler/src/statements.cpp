@@ -50,6 +50,7 @@ struct Registry {
     Generator generator;
   };
   std::vector<ModelEntry> byModel;
+  std::array<bool, kCommandCount> hasModel{};  // some model has a generator of its own
   Generator assignment = nullptr;
   int duplicates = 0;
 };
@@ -109,12 +110,14 @@ GeneratorRegistration::GeneratorRegistration(int command, Generator generator, i
       return;
     }
   r.byModel.push_back({command, conType, generator});
+  r.hasModel[command] = true;
 }
 
 Generator FindGenerator(int command, int conType) {
   const Registry& r = TheRegistry();
   if (command == kAssignmentCommand) return r.assignment;
   if (command < 0 || command >= kCommandCount) return nullptr;
+  if (!r.hasModel[command]) return r.general[command];
   for (const auto& m : r.byModel)
     if (m.command == command && m.conType == conType) return m.generator;
   return r.general[command];
@@ -140,11 +143,12 @@ void Engine::GenerateCode() {
   const int32_t total = c.TotalLines;
   c.LineObjPos.assign(static_cast<size_t>(total) + 1, 0);
   OneLineIf = 0;
+  LineRanges::Walker ranges(lex.ranges);
   for (int32_t i = 1; i <= total; ++i) {
     CurrentLine = i;
-    Yield(60 + static_cast<int>(40LL * i / total));
+    if (activeCallback_) Yield(60 + static_cast<int>(40LL * i / total));
     if (static_cast<int32_t>(c.LineObjPos.size()) > i) c.LineObjPos[i] = objPos_;
-    const LineTokenRange& r = range(i);
+    const LineTokenRange r = ranges.Next(i);
     GenerateLine(r.first, r.last);
     if (OneLineIf != 0) {
       if (Generator endIf = FindGenerator(cmd::ENDIF, ConType())) RunGenerator(endIf, *this, 0, 0);

@@ -189,5 +189,19 @@ TEST(HanjaConversion, DoesNothing) {
   EXPECT_EQ(basic.Jo2Wan(), u"");
 }
 
+// A compile sees none of the bytes the one before it left in the code buffer: a MOVEPOS whose
+// label ends the program finds no POS there, also right after a compile that had one there.
+TEST_F(CompileTest, ACompileSeesNoBytesTheOneBeforeLeft) {
+  const std::vector<std::u16string_view> withPos = {u"MOVEPOS G6A, P1", u"P1: POS G6A, 100, 100"};
+  const std::vector<std::u16string_view> withoutPos = {u"MOVEPOS G6A, P1", u"P1:"};
+  EXPECT_EQ(Compile(withoutPos), 51);
+  ASSERT_EQ(Compile(withPos), 0);
+  const Bytes first = basic.ObjCode;
+  EXPECT_EQ(Compile(withoutPos), 51);
+  EXPECT_EQ(basic.Bas_Error_Line, 1);
+  ASSERT_EQ(Compile(withPos), 0);
+  EXPECT_EQ(basic.ObjCode, first);
+}
+
 }  // namespace
 }  // namespace velbric::compiler::testing

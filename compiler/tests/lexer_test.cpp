@@ -242,6 +242,40 @@ TEST(LexerTest, SplitLinesAtEveryCarriageReturn) {
   }
 }
 
+// Line ends are found wherever they fall in the text, also in long texts: every CR position
+// within a run of 40 characters, and a text of more than half a million characters.
+TEST(LexerTest, SplitLinesFindsEveryLineEndWhereverItFalls) {
+  const auto check = [](const std::u16string& text) {
+    // The lines as the rule says: cut at each CR, a CR LF pair is one line end.
+    std::vector<std::pair<std::size_t, std::size_t>> want;  // start, length
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != u'\r') continue;
+      want.emplace_back(start, i - start);
+      start = i + 1 < text.size() && text[i + 1] == u'\n' ? i + 2 : i + 1;
+    }
+    if (start < text.size() || want.empty()) want.emplace_back(start, text.size() - start);
+    SourceLines lines;
+    SplitLinesInPlace(text, lines);
+    ASSERT_EQ(lines.Total(), static_cast<std::int32_t>(want.size()));
+    for (std::size_t k = 0; k < want.size(); ++k) {
+      EXPECT_EQ(lines.startPos[k + 1], static_cast<std::int32_t>(want[k].first + 1)) << k;
+      EXPECT_EQ(lines.length[k + 1], static_cast<std::int32_t>(want[k].second)) << k;
+    }
+  };
+  for (std::size_t at = 0; at < 40; ++at) {
+    std::u16string text(40, u'A');
+    text[at] = u'\r';
+    check(text);
+    text[(at * 7 + 3) % 40] = u'\r';
+    text[(at * 11 + 5) % 40] = u'\n';
+    check(text);
+  }
+  std::u16string longText;
+  for (int i = 0; longText.size() < 600000; ++i) longText += i % 3 ? u"A = B\r\n" : u"' c\r";
+  check(longText);
+}
+
 TEST(LexerTest, ProgressRunsThroughBothStages) {
   std::u16string text;
   for (int i = 0; i < 25; ++i) text += u"A=1\r\n";
@@ -287,6 +321,96 @@ TEST(LexerTest, TokenRangesPerLine) {
   EXPECT_EQ(out.tokens.Count(), 5);
   EXPECT_EQ(out.tokens[6].kind, TokenKind::None);
   EXPECT_EQ(out.tokens[0].kind, TokenKind::None);
+}
+
+// Walking the lines in order gives every line the range a look-up gives it, also the lines
+// without tokens, a failing line and those after it.
+TEST(LexerTest, WalkingTheLinesInOrderGivesTheirRanges) {
+  for (const char* text : {"A=1\r\n\r\n' c\r\nB\r\n  ", "\r\n\r\nA\r\nB C\r\n\r\n", "A\r\nB\r\n\"x\r\nC\r\n", ""}) {
+    SourceLines lines;
+    LexerOutput out;
+    Tokenize(text, lines, out);
+    LineRanges::Walker walker(out.ranges);
+    for (std::int32_t i = 1; i <= out.ranges.Total(); ++i) {
+      const LineTokenRange walked = walker.Next(i), looked = out.ranges.Range(i);
+      EXPECT_EQ(walked.first, looked.first) << text << " line " << i;
+      EXPECT_EQ(walked.last, looked.last) << text << " line " << i;
+    }
+  }
+}
+
+// Token texts and codes of any size come back whole: a comment longer than 65535 characters,
+// a string whose length is its code, literals converted to decimal (held apart from the text).
+TEST(LexerTest, TokensOfAnySizeComeBackWhole) {
+  const std::u16string comment = u"'" + std::u16string(70000, u'c');
+  const std::u16string string(300, u's');
+  SourceLines lines;
+  LexerOutput out;
+  const std::u16string text = u"A = \"" + string + u"\" + &HFF + &B101 " + comment;
+  SplitLinesInPlace(text, lines);
+  ASSERT_FALSE(TokenizeLines(lines, out));
+  ASSERT_EQ(out.tokens.Count(), 8);
+  EXPECT_EQ(out.tokens[3].text, string);
+  EXPECT_EQ(out.tokens[3].code, 300);
+  EXPECT_EQ(out.tokens[5].text, u"255");
+  EXPECT_EQ(out.tokens[5].code, kSizeByte);
+  EXPECT_EQ(out.tokens[7].text, u"5");
+  EXPECT_EQ(out.tokens[8].text, comment);
+  EXPECT_EQ(out.tokens[8].kind, TokenKind::Comment);
+  EXPECT_EQ(out.tokens[8].code, -1);
+}
+
+// A literal prefix followed by a character that does not belong is reported on any line, also
+// after a longer line (the scanner goes from line to line).
+TEST(LexerTest, AWrongLiteralDigitAfterALongerLine) {
+  for (const char* second : {"&H\xEA\xB0\x80", "&B2", "&O9"}) {
+    SourceLines lines;
+    LexerOutput out;
+    const LexError e = Tokenize(std::string("LONGNAME = &HFF\r\n") + second, lines, out);
+    EXPECT_EQ(e.code, 46) << second;
+    EXPECT_EQ(e.line, 2) << second;
+    EXPECT_EQ(U8(e.text), std::string(second).substr(2)) << second;
+  }
+}
+
+// The ranges of a long text: hundreds of lines with tokens, a stretch of 70,000 blank lines and
+// a line of 70,000 tokens, looked up in any order and walked in order; each line's range is
+// what tokenizing that line alone gives.
+TEST(LexerTest, RangesOfLinesFarApartAndOfVeryLongLines) {
+  std::vector<std::string> lineTexts;
+  for (int i = 0; i < 300; ++i) lineTexts.push_back(i % 3 == 2 ? "" : std::string(i % 7 + 1, 'A') + " = 1 + B");
+  for (int i = 0; i < 70000; ++i) lineTexts.push_back("");
+  std::string many;
+  for (int i = 0; i < 35000; ++i) many += "A B ";
+  lineTexts.push_back(many);
+  for (int i = 0; i < 200; ++i) lineTexts.push_back(i % 5 ? "X = Y" : "' c");
+  std::string text;
+  for (const std::string& l : lineTexts) text += l + "\r\n";
+  SourceLines lines;
+  LexerOutput out;
+  ASSERT_FALSE(Tokenize(text, lines, out));
+  ASSERT_EQ(out.ranges.Total(), static_cast<std::int32_t>(lineTexts.size()));
+  std::vector<LineTokenRange> want;
+  std::int32_t next = 1;
+  for (const std::string& l : lineTexts) {
+    LexerOutput alone;
+    ASSERT_FALSE(TokenizeLine(U16(l), alone));
+    want.push_back({next, next + alone.tokens.Count() - 1});
+    next += alone.tokens.Count();
+  }
+  std::vector<std::int32_t> order(lineTexts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i + 1);
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));
+  for (std::int32_t i : order) {
+    EXPECT_EQ(out.ranges.Range(i).first, want[i - 1].first) << i;
+    EXPECT_EQ(out.ranges.Range(i).last, want[i - 1].last) << i;
+  }
+  LineRanges::Walker walker(out.ranges);
+  for (std::int32_t i = 1; i <= out.ranges.Total(); ++i) {
+    const LineTokenRange r = walker.Next(i);
+    EXPECT_EQ(r.first, want[i - 1].first) << i;
+    EXPECT_EQ(r.last, want[i - 1].last) << i;
+  }
 }
 
 TEST(LexerTest, LabelTableAndDuplicates) {

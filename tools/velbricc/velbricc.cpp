@@ -1,6 +1,9 @@
 // velbricc [--con-type N] [--con-id N] [--lang en|ko] [--filename NAME]
 //          [--date "YYYY-MM-DD HH:MM:SS"] [--image OUT] [--tables] FILE
+// velbricc --help
 //
+// --con-type names the controller model (0..9, the IDE's model table); without --con-id the
+// controller family is the model's, as the IDE's model selection sets it.
 // Compiles FILE (UTF-8 or CP949, any line ends) with the compiler control. On success writes
 // the object image (ObjCode bytes 1..TotalBytes) to OUT and exits 0; on a compile error prints
 // the error line directly followed by the message to stderr and exits 1; a file that cannot be
@@ -8,7 +11,9 @@
 // file; a leading UTF-8 byte-order mark is skipped. OUT may be a device (/dev/stdout).
 #include <malloc.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 #include <new>
@@ -19,6 +24,7 @@
 
 #include "velbric/codepage.h"
 #include "velbric/compiler/VELBRICv2.h"
+#include "velbric/profiles.h"
 #include "velbric/savefile.h"
 #include "velbric/tool_main.h"
 
@@ -33,7 +39,21 @@ constexpr int kExitNoMemory = 3;
 
 const char kUsage[] =
     "usage: velbricc [--con-type N] [--con-id N] [--lang en|ko] [--filename NAME]\n"
-    "                [--date \"YYYY-MM-DD HH:MM:SS\"] [--image OUT] [--tables] FILE\n";
+    "                [--date \"YYYY-MM-DD HH:MM:SS\"] [--image OUT] [--tables] FILE\n"
+    "       velbricc --help\n";
+
+const char kHelp[] =
+    "Compiles a program file (UTF-8 or CP949) into an object image.\n"
+    "  --con-type N   controller model 0..9 (default 0, QX-A1 Parallel)\n"
+    "  --con-id N     controller family 1..3 (default: the model's family)\n"
+    "  --lang en|ko   language of the error messages (default en)\n"
+    "  --filename NAME  name in the image header (default FILE)\n"
+    "  --date \"YYYY-MM-DD HH:MM:SS\"  compile time in the image header (default now)\n"
+    "  --image OUT    write the image to OUT (a file, or a device such as /dev/stdout)\n"
+    "  --tables       print the line and variable tables\n"
+    "  --help         print this help\n"
+    "Exit codes: 0 compiled, 1 compile error (line and message on stderr), 2 unreadable file\n"
+    "or wrong command line, 3 out of memory.\n";
 
 struct Options {
   std::optional<int16_t> conType;
@@ -69,8 +89,14 @@ bool ParseDate(std::string_view text, CompileClock& out) {
          out.minute <= 59 && out.second <= 59;
 }
 
-// Parses the command line; prints the problem and returns false on a wrong one.
-bool ParseArgs(int argc, char** argv, Options& o) {
+enum class Parsed { Compile, Help, Wrong };
+
+// Parses the command line; prints the problem of a wrong one.
+Parsed ParseArgs(int argc, char** argv, Options& o) {
+  const auto wrong = [](const std::string& problem) {
+    std::fputs(("velbricc: " + problem + "\n").c_str(), stderr);
+    return Parsed::Wrong;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     const auto value = [&](std::string_view& out) {
@@ -79,42 +105,44 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       return true;
     };
     std::string_view v;
-    if (a == "--tables") {
+    if (a == "--help") {
+      return Parsed::Help;
+    } else if (a == "--tables") {
       o.tables = true;
     } else if (a == "--con-type") {
+      const auto models = static_cast<int16_t>(velbric::build::ControllerProfileTable().size());
       int16_t n = 0;
-      if (!value(v) || !ParseInt(v, n)) return std::fprintf(stderr, "velbricc: --con-type needs a number\n"), false;
+      if (!value(v) || !ParseInt(v, n) || n < 0 || n >= models) return wrong("--con-type needs a model number 0..9");
       o.conType = n;
     } else if (a == "--con-id") {
       uint8_t n = 0;
-      if (!value(v) || !ParseInt(v, n)) return std::fprintf(stderr, "velbricc: --con-id needs a number 0..255\n"), false;
+      if (!value(v) || !ParseInt(v, n)) return wrong("--con-id needs a number 0..255");
       o.conId = n;
     } else if (a == "--lang") {
-      if (!value(v) || (v != "en" && v != "ko")) return std::fprintf(stderr, "velbricc: --lang is en or ko\n"), false;
+      if (!value(v) || (v != "en" && v != "ko")) return wrong("--lang is en or ko");
       o.lang = v == "ko" ? 1 : 0;
     } else if (a == "--filename") {
-      if (!value(v)) return std::fprintf(stderr, "velbricc: --filename needs a name\n"), false;
+      if (!value(v)) return wrong("--filename needs a name");
       o.filename = std::string(v);
     } else if (a == "--date") {
       CompileClock c;
-      if (!value(v) || !ParseDate(v, c))
-        return std::fprintf(stderr, "velbricc: --date needs \"YYYY-MM-DD HH:MM:SS\"\n"), false;
+      if (!value(v) || !ParseDate(v, c)) return wrong("--date needs \"YYYY-MM-DD HH:MM:SS\"");
       o.date = c;
     } else if (a == "--image") {
-      if (!value(v)) return std::fprintf(stderr, "velbricc: --image needs a file\n"), false;
+      if (!value(v)) return wrong("--image needs a file");
       o.image = std::string(v);
     } else if (a.size() > 1 && a[0] == '-' && a != "--") {
-      return std::fprintf(stderr, "velbricc: unknown option %s\n", argv[i]), false;
+      return wrong(std::string("unknown option ") + argv[i]);
     } else {
       if (a == "--") {
         if (++i >= argc) break;
       }
-      if (!o.file.empty()) return std::fprintf(stderr, "velbricc: only one FILE\n"), false;
+      if (!o.file.empty()) return wrong("only one FILE");
       o.file = argv[i];
     }
   }
-  if (o.file.empty()) return std::fprintf(stderr, "velbricc: no FILE\n"), false;
-  return true;
+  if (o.file.empty()) return wrong("no FILE");
+  return Parsed::Compile;
 }
 
 // Program text with every line end (CR LF, CR or LF) written as CR LF.
@@ -135,16 +163,14 @@ std::u16string WithCrLf(std::u16string_view text) {
   return out;
 }
 
-bool HasOnlyCrLf(std::u16string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r') {
-      if (i + 1 >= text.size() || text[i + 1] != u'\n') return false;
-      ++i;
-    } else if (text[i] == u'\n') {
-      return false;
-    }
-  }
-  return true;
+// Whether every line end of the file's bytes is CR LF. CR and LF are the same single bytes in
+// UTF-8 and in CP949 (whose second bytes are never either), and decoding keeps them.
+bool HasOnlyCrLf(std::string_view bytes) {
+  std::size_t crs = 0;
+  const char* const end = bytes.data() + bytes.size();
+  for (const char* p = bytes.data(); (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); p += 2, ++crs)
+    if (p + 1 == end || p[1] != '\n') return false;
+  return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) == crs;
 }
 
 void PrintTables(const VELBRICv2& basic) {
@@ -184,9 +210,16 @@ int Main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
   std::set_new_handler(OnOutOfMemory);
   Options o;
-  if (!ParseArgs(argc, argv, o)) {
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
+  switch (ParseArgs(argc, argv, o)) {
+    case Parsed::Compile:
+      break;
+    case Parsed::Help:
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    case Parsed::Wrong:
+      std::fputs(kUsage, stderr);
+      return kExitUsage;
   }
   std::string bytes, error;
   if (!velbric::ReadFileBytes(o.file, bytes, &error)) {
@@ -200,7 +233,12 @@ int Main(int argc, char** argv) {
   static VELBRICv2* const control = new VELBRICv2;
   VELBRICv2& basic = *control;
   basic.cmdLang = o.lang;
-  if (o.conType) basic.Con_Type = *o.conType;
+  // The model decides the family unless the family is given: the image then fits the
+  // controller the model names.
+  if (o.conType) {
+    basic.Con_Type = *o.conType;
+    basic.Con_ID = static_cast<uint8_t>(velbric::build::ProfileRowFor(*o.conType).conId);
+  }
   if (o.conId) basic.Con_ID = *o.conId;
   basic.Filename = velbric::Utf8ToUtf16(o.filename ? *o.filename : o.file);
   if (o.date) {
@@ -211,6 +249,7 @@ int Main(int argc, char** argv) {
   // copy the general decoder makes.
   std::string_view body(bytes);
   if (body.starts_with(velbric::kUtf8Bom)) body.remove_prefix(velbric::kUtf8Bom.size());
+  const bool crLfOnly = HasOnlyCrLf(body);
   std::u16string text =
       velbric::IsValidUtf8(body) ? velbric::Utf8ToUtf16(body) : velbric::Utf8ToUtf16(velbric::DecodeProgramBytes(bytes));
   const std::size_t bytesRead = bytes.size();
@@ -218,7 +257,7 @@ int Main(int argc, char** argv) {
   // The heap keeps what it frees (above); a large file's bytes are given back at once instead,
   // as the tables to come do not fit in their place and would only add to the peak.
   if (bytesRead >= kGiveBackBytes) malloc_trim(0);
-  if (!HasOnlyCrLf(text)) text = WithCrLf(text);
+  if (!crLfOnly) text = WithCrLf(text);
   // The control keeps its own copy of the text in SourceText: hand it over instead of copying.
   basic.SourceText = std::move(text);
   basic.Compile(basic.SourceText);

@@ -184,3 +184,69 @@ TEST_F(VelbriccTest, ALongProgramOfBlankLinesTakesNoMoreMemoryThanItsLines) {
 }
 
 }  // namespace
+
+// --image /dev/stdout (and /dev/fd/1, /proc/self/fd/1) writes into standard output wherever it
+// leads: a pipe, a file appended to, a file the surrounding commands also write to.
+TEST_F(VelbriccTest, WritesTheImageIntoStandardOutputWhereverItLeads) {
+  const std::string src = Write("prog.bas", "END\r\n");
+  const std::string image("p       \x08\x03\x05\x0E\x07\x09\x16\x00\xC4\x10\x00\xC4\x13\x00", 22);
+  const std::string out = Path("out.bin");
+  for (const std::string target : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    const std::string velbricc = Quote(VELBRICC_PATH) + " --filename p --date '2008-03-05 14:07:09' --image " +
+                                 target + " " + Quote(src);
+    struct Case {
+      std::string shell;  // run by sh; writes `out`
+      std::string before, after;
+    };
+    const Case cases[] = {
+        {velbricc + " | cat >" + Quote(out), "", image},
+        {velbricc + " >>" + Quote(out), "old\n", "old\n" + image},
+        {"{ echo A; " + velbricc + "; echo B; } >" + Quote(out), "old\n", "A\n" + image + "B\n"},
+    };
+    for (const Case& c : cases) {
+      ASSERT_TRUE(velbric::WriteFileAtomic(out, c.before));
+      const int status = std::system(("sh -c " + Quote("set -e; " + c.shell) + " 2>" + Quote(Path("err.txt"))).c_str());
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.shell << "\n" << ReadBytes(Path("err.txt"));
+      EXPECT_EQ(ReadBytes(out), c.after) << c.shell;
+    }
+  }
+}
+
+TEST_F(VelbriccTest, HelpPrintsTheUsageAndExits0) {
+  const Outcome r = Velbricc({"--help"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("usage: velbricc", 0), 0u) << r.out;
+  for (const char* option : {"--con-type", "--con-id", "--image", "--tables", "--help"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  EXPECT_EQ(r.err, "");
+}
+
+// Without --con-id the model names the controller family, as the IDE's model selection does;
+// --con-id still wins. The gripper's waits and ports differ between family 1 and the others.
+TEST_F(VelbriccTest, TheModelGivesTheFamilyUnlessTheFamilyIsGiven) {
+  const std::string src = Write("grip.bas", "OPEN\r\nEND\r\n");
+  const auto image = [&](std::vector<std::string> args) {
+    args.insert(args.end(), {"--filename", "p", "--date", "2008-03-05 14:07:09", "--image", Path("grip.obj"), src});
+    const Outcome r = Velbricc(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return ReadBytes(Path("grip.obj"));
+  };
+  const std::string family1 = image({"--con-id", "1"});
+  const std::string family2 = image({"--con-id", "2"});
+  ASSERT_NE(family1, family2);
+  // A QX-B2 (model 4) image: family 2's longer waits, 40 bytes.
+  EXPECT_EQ(family2.size(), 40u);
+  const int familyOfModel[10] = {1, 1, 1, 2, 2, 2, 3, 2, 2, 2};
+  for (int model = 0; model < 10; ++model) {
+    const std::string m = std::to_string(model);
+    EXPECT_EQ(image({"--con-type", m}), image({"--con-type", m, "--con-id", std::to_string(familyOfModel[model])}))
+        << "model " << model;
+    EXPECT_EQ(image({"--con-type", m, "--con-id", "1"}), family1) << "model " << model;
+  }
+  EXPECT_EQ(image({"--con-type", "4"}), family2);
+  for (const char* model : {"-1", "10"}) {
+    const Outcome r = Velbricc({"--con-type", model, src});
+    EXPECT_EQ(r.exitCode, 2) << model;
+    EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
+  }
+}

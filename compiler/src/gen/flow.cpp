@@ -157,7 +157,7 @@ int16_t StmtEndIf(Engine& e, int32_t& first, int32_t& last) {
   if (e.IfDepth <= 0) {
     e.IfDepth = 0;
     e.ifClauseCount.assign(1, 0);
-    e.ifStack.assign(kMaxIfDepth + 1, std::vector<IfClause>(1));
+    e.ClearIfStack();
   } else {
     e.ifClauseCount.resize(static_cast<size_t>(e.IfDepth) + 1);
   }

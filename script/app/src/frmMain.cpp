@@ -572,22 +572,15 @@ bool frmMain::OpenScript() {
 }
 
 bool frmMain::OpenScriptFile(const QString& path) {
-  const auto steps = ReadScriptSteps(S(path));
+  // A file with more steps than a script holds is refused (loading would cut the steps past
+  // the last row, and a save would then lose them); its reading stops at that bound.
+  bool tooManySteps = false;
+  const auto steps = ReadScriptSteps(S(path), &tooManySteps);
   if (!steps) {
     Critical(this,
              LoadText(4011) + QString::number(kFileAccessError) + QLatin1Char('\n') +
-                 QStringLiteral("%1 cannot be read.").arg(path),
-             LoadText(4011) + QString::number(kFileAccessError));
-    return false;
-  }
-  if (static_cast<int>(steps->size()) > kMaxRows - 1) {
-    // Loading would cut the steps past the last row, and a save would then lose them.
-    Critical(this,
-             LoadText(4011) + QString::number(kFileAccessError) + QLatin1Char('\n') +
-                 QStringLiteral("%1 has %2 steps; a script holds at most %3.")
-                     .arg(path)
-                     .arg(steps->size())
-                     .arg(kMaxRows - 1),
+                 (tooManySteps ? QString::fromStdString(formats::TooManyScriptStepsText(S(path)))
+                               : QStringLiteral("%1 cannot be read.").arg(path)),
              LoadText(4011) + QString::number(kFileAccessError));
     return false;
   }

@@ -73,8 +73,10 @@ std::string ScriptFileBytes(const std::vector<std::string>& rows) {
   return formats::ScriptTextToBytes(text);
 }
 
-std::vector<std::string> ScriptStepsOfBytes(const std::string& bytes) {
-  const std::string text = formats::ScriptBytesToText(bytes);
+namespace {
+
+// The steps of a script's editor text (each step followed by CR LF).
+std::vector<std::string> StepsOfText(const std::string& text) {
   std::vector<std::string> steps;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -89,10 +91,22 @@ std::vector<std::string> ScriptStepsOfBytes(const std::string& bytes) {
   return steps;
 }
 
-std::optional<std::vector<std::string>> ReadScriptSteps(const std::string& path) {
+}  // namespace
+
+std::vector<std::string> ScriptStepsOfBytes(const std::string& bytes) {
+  return StepsOfText(formats::ScriptBytesToText(bytes));
+}
+
+std::optional<std::vector<std::string>> ReadScriptSteps(const std::string& path, bool* tooManySteps) {
+  if (tooManySteps) *tooManySteps = false;
   std::string bytes;
   if (!ReadFileBytes(path, bytes)) return std::nullopt;
-  return ScriptStepsOfBytes(bytes);
+  const std::optional<std::string> text = formats::ScriptBytesToText(bytes, formats::kMaxScriptSteps);
+  if (!text) {
+    if (tooManySteps) *tooManySteps = true;
+    return std::nullopt;
+  }
+  return StepsOfText(*text);
 }
 
 bool WriteScriptSteps(const std::string& path, const std::vector<std::string>& rows, std::string* error) {

@@ -239,9 +239,13 @@ void Documents::openDocument(const QString& path) {
     } else if (!probe.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
       error = QStringLiteral("%1: %2").arg(path, probe.errorString());
     } else if (script) {
-      if (std::optional<std::string> t = formats::ReadScriptFile(Std(path))) {
+      // A file with more steps than a script holds is refused; its reading stops there.
+      bool tooManySteps = false;
+      if (std::optional<std::string> t = formats::ReadScriptFile(Std(path), &tooManySteps)) {
         text = QString::fromStdString(*t);
         loaded = true;
+      } else if (tooManySteps) {
+        error = QString::fromStdString(formats::TooManyScriptStepsText(Std(path)));
       } else {
         error = QStringLiteral("%1 cannot be read.").arg(path);
       }

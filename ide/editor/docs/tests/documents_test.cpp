@@ -315,6 +315,32 @@ TEST_F(DocumentsTest, ScriptFilesAreReadAndWrittenAsSteps) {
   EXPECT_FALSE(d->Changed);
 }
 
+// A script file with more steps than a script holds (here megabytes of steps on one CR-ended
+// "line") is refused with a message, as the script program refuses it, instead of being
+// decoded whole into a window; one that holds the most steps opens.
+TEST_F(DocumentsTest, AScriptFileWithMoreStepsThanAScriptHoldsIsRefused) {
+  const QByteArray header(formats::ScriptHeader().data(), int(formats::ScriptHeader().size()));
+  const QByteArray step = "MOVE24 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100\r";
+  const QString big = path("big.dvf");
+  WriteAll(big, header + step.repeated(100000));
+  messages->shown.clear();
+  docs->openDocument(big);
+  EXPECT_EQ(docs->openSlots().size(), 1);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("Error : 75\n")));
+  EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("big.dvf has more than 32766 steps; a script holds at most 32766.")))
+      << messages->shown[0].text.toStdString();
+
+  const QString full = path("full.dvf");
+  WriteAll(full, header + QByteArray("DELAY 1\r").repeated(int(formats::kMaxScriptSteps)) + "\r");
+  messages->shown.clear();
+  docs->openDocument(full);
+  EXPECT_TRUE(messages->shown.empty());
+  ASSERT_TRUE(active()->IsFile);
+  EXPECT_EQ(active()->fileName, full);
+  EXPECT_EQ(active()->rt->LineText(int(formats::kMaxScriptSteps) - 1), QStringLiteral("DELAY 1"));
+}
+
 TEST_F(DocumentsTest, BlankScriptTextIsNotSavedAndSaysSo) {
   const QString p = path("blank.dvf");
   messages->answers = {Answer::Yes};

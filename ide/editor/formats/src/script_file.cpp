@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "velbric/codepage.h"
 #include "velbric/formats.h"
@@ -14,28 +15,34 @@ static_assert(sizeof(kHeader) - 1 == kScriptHeaderSize);
 
 std::string_view ScriptHeader() { return std::string_view(kHeader, kScriptHeaderSize); }
 
-std::string ScriptBytesToText(std::string_view bytes) {
-  if (bytes.size() <= kScriptHeaderSize) return {};
+std::optional<std::string> ScriptBytesToText(std::string_view bytes, std::size_t maxSteps) {
+  if (bytes.size() <= kScriptHeaderSize) return std::string();
   std::string_view rest = bytes.substr(kScriptHeaderSize);
   std::string steps;  // CP949, CR LF after each step
+  std::size_t count = 0;
+  const auto step = [&](std::string_view text) {
+    if (++count > maxSteps) return false;
+    steps.append(text);
+    steps += "\r\n";
+    return true;
+  };
   while (rest.size() > 1) {
     std::size_t cr = rest.find('\r');
     if (cr == std::string_view::npos) {
-      steps.append(rest);
-      steps += "\r\n";
+      if (!step(rest)) return std::nullopt;
       rest = {};
       break;
     }
-    steps.append(rest.substr(0, cr));
-    steps += "\r\n";
+    if (!step(rest.substr(0, cr))) return std::nullopt;
     rest.remove_prefix(cr + 1);
   }
   // A single character left over is a one-character step unless it is the final CR.
-  if (rest.size() == 1 && rest[0] != '\r') {
-    steps.append(rest);
-    steps += "\r\n";
-  }
+  if (rest.size() == 1 && rest[0] != '\r' && !step(rest)) return std::nullopt;
   return DecodeProgramBytes(steps);
+}
+
+std::string ScriptBytesToText(std::string_view bytes) {
+  return *ScriptBytesToText(bytes, std::numeric_limits<std::size_t>::max());
 }
 
 bool IsBlankScriptText(std::string_view text) {
@@ -62,10 +69,18 @@ std::string ScriptTextToBytes(std::string_view textUtf8) {
   return out;
 }
 
-std::optional<std::string> ReadScriptFile(const std::string& path) {
+std::optional<std::string> ReadScriptFile(const std::string& path, bool* tooManySteps) {
+  if (tooManySteps) *tooManySteps = false;
   std::string bytes;
   if (!FileExists(path) || !ReadFileBytes(path, bytes)) return std::nullopt;
-  return ScriptBytesToText(bytes);
+  std::optional<std::string> text = ScriptBytesToText(bytes, kMaxScriptSteps);
+  if (!text && tooManySteps) *tooManySteps = true;
+  return text;
+}
+
+std::string TooManyScriptStepsText(std::string_view path) {
+  const std::string bound = std::to_string(kMaxScriptSteps);
+  return std::string(path) + " has more than " + bound + " steps; a script holds at most " + bound + ".";
 }
 
 ScriptWriteResult WriteScriptFile(const std::string& path, std::string_view textUtf8, std::string* error) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "velbric/formats.h"
 #include "velbric/savefile.h"
 #include "velbric/test_home.h"
@@ -69,4 +72,42 @@ TEST(ScriptFile, FailedWriteIsReported) {
   std::string err;
   EXPECT_EQ(WriteScriptFile(f, "DELAY 1", &err), ScriptWriteResult::Failed);
   EXPECT_FALSE(err.empty());
+}
+
+// A script holds a bounded number of steps: the bounded cut refuses one step more, however the
+// steps end, and a lone final CR is no step.
+TEST(ScriptFile, ReadingStopsAtTheMostStepsAScriptHolds) {
+  const struct {
+    const char* body;
+    std::size_t maxSteps;
+    std::optional<std::string> text;
+  } cases[] = {
+      {"A\rB\r", 2, "A\r\nB\r\n"},
+      {"A\rB\r\r", 2, "A\r\nB\r\n"},  // the script program's final empty row
+      {"A\rB\rC\r", 2, std::nullopt},
+      {"A\rB\rC", 2, std::nullopt},  // a last step without its CR counts
+      {"A\rB\rC", 3, "A\r\nB\r\nC\r\n"},
+      {"A\rB\r\r\r", 2, std::nullopt},  // an empty step counts
+      {"", 0, ""},
+      {"X", 0, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ScriptBytesToText(H() + c.body, c.maxSteps), c.text) << c.body << " / " << c.maxSteps;
+
+  // On disk: the bound is the script program's, and a file past it is told apart from an
+  // unreadable one.
+  const std::string dir = test::MakeTempDir();
+  std::string steps;
+  for (std::size_t i = 0; i < kMaxScriptSteps; ++i) steps += "DELAY 1\r";
+  ASSERT_TRUE(WriteFileAtomic(dir + "/full.dvf", H() + steps + "\r"));
+  ASSERT_TRUE(WriteFileAtomic(dir + "/over.dvf", H() + steps + "DELAY 2\r\r"));
+  bool tooMany = true;
+  const std::optional<std::string> full = ReadScriptFile(dir + "/full.dvf", &tooMany);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->size(), kMaxScriptSteps * 9);
+  EXPECT_FALSE(tooMany);
+  EXPECT_EQ(ReadScriptFile(dir + "/over.dvf", &tooMany), std::nullopt);
+  EXPECT_TRUE(tooMany);
+  EXPECT_EQ(TooManyScriptStepsText("over.dvf"), "over.dvf has more than 32766 steps; a script holds at most 32766.");
+  EXPECT_EQ(ReadScriptFile(dir + "/missing.dvf", &tooMany), std::nullopt);
+  EXPECT_FALSE(tooMany);
 }

@@ -1,6 +1,9 @@
 #include "velbric/codepage.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
 
 namespace velbric {
@@ -54,6 +57,23 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
   return out;
 }
 
+// The number of bytes from i on that are ASCII, taken eight at a time (a whole multiple of
+// eight, or up to the first byte that is not ASCII within the last word looked at).
+std::size_t AsciiRun(std::string_view s, std::size_t i) {
+  const std::size_t from = i;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    if (w & 0x8080808080808080ull) break;
+  }
+  return i - from;
+}
+
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin() + static_cast<std::ptrdiff_t>(AsciiRun(s, 0)), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::size_t Utf8SeqLen(unsigned char c) {
   if (c < 0x80) return 1;
   if ((c & 0xE0) == 0xC0) return 2;
@@ -67,6 +87,8 @@ std::size_t Utf8SeqLen(unsigned char c) {
 bool IsValidUtf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
+    i += AsciiRun(s, i);
+    if (i >= s.size()) break;
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       ++i;
@@ -104,6 +126,8 @@ std::optional<std::string> Cp949ToUtf8(std::string_view bytes) {
 }
 
 std::string Utf8ToCp949(std::string_view utf8, bool* lossy) {
+  // ASCII is the same in both: no converter needs setting up for it.
+  if (IsAscii(utf8)) return std::string(utf8);
   // Skip one whole UTF-8 character per unconvertible one.
   std::string out;
   std::size_t i = 0;
@@ -141,6 +165,11 @@ std::u16string Utf8ToUtf16(std::string_view s) {
   char16_t* o = out.data();
   std::size_t i = 0;
   while (i < s.size()) {
+    const std::size_t ascii = AsciiRun(s, i);
+    for (std::size_t k = 0; k < ascii; ++k) o[k] = static_cast<unsigned char>(s[i + k]);
+    o += ascii;
+    i += ascii;
+    if (i >= s.size()) break;
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       *o++ = c;

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string_view>
 #include <vector>
 
 namespace velbric {
@@ -23,13 +25,50 @@ std::string FolderOf(const std::string& path) {
   return at == 0 ? "/" : path.substr(0, at);
 }
 
+// A path that names an open descriptor: /dev/stdout, /dev/fd/N, /proc/self/fd/N, also
+// /proc/<pid>/fd/N and a thread's /proc/<pid>/task/<tid>/fd/N. Their link text is no path to
+// write through: a pipe's reads "pipe:[1234]", and a file's is its path, which a rename would
+// replace under the shell that opened it.
+struct Descriptor {
+  int number = -1;   // the descriptor's number, -1 when the path names none
+  bool own = false;  // one of this process's descriptors
+};
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+Descriptor DescriptorOf(const std::string& path) {
+  const auto at = path.find_last_of('/');
+  if (at == std::string::npos || !AllDigits(std::string_view(path).substr(at + 1))) return {};
+  const std::string folder = FolderOf(path);
+  // Only a folder called "fd" can be a descriptor folder (/dev/fd is a link to one).
+  if (folder != "fd" && !std::string_view(folder).ends_with("/fd")) return {};
+  char real[PATH_MAX];
+  if (!realpath(folder.c_str(), real)) return {};
+  // /proc/<pid>/fd or /proc/<pid>/task/<tid>/fd
+  std::string_view r(real);
+  if (!r.starts_with("/proc/") || !r.ends_with("/fd")) return {};
+  r = r.substr(6, r.size() - 6 - 3);
+  const std::string_view pid = r.substr(0, r.find('/'));
+  if (!AllDigits(pid)) return {};
+  const std::string_view rest = r.substr(pid.size());
+  if (!rest.empty() && !(rest.starts_with("/task/") && AllDigits(rest.substr(6)))) return {};
+  Descriptor d;
+  d.number = std::atoi(path.c_str() + at + 1);
+  d.own = std::atol(std::string(pid).c_str()) == static_cast<long>(getpid());
+  return d;
+}
+
 // The path a write lands on: links are followed to the file they name, also when that file
-// does not exist yet. Gives false (ELOOP) for a loop of links.
-bool FollowLinks(const std::string& given, std::string& out) {
+// does not exist yet; the walk stops at a path that names a descriptor (`descriptor`).
+// Gives false (ELOOP) for a loop of links.
+bool FollowLinks(const std::string& given, std::string& out, Descriptor& descriptor) {
   std::string path = given;
   for (int hops = 0; hops < 40; ++hops) {
+    descriptor = DescriptorOf(path);
     struct stat lst {};
-    if (lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) {
+    if (descriptor.number >= 0 || lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) {
       out = path;
       return true;
     }
@@ -50,6 +89,11 @@ bool WriteAll(int fd, std::string_view bytes, std::string* error) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // A descriptor handed over without blocking (a pipe the reader is slow on): wait.
+        pollfd w{fd, POLLOUT, 0};
+        if (::poll(&w, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       SetError(error, errno);
       return false;
     }
@@ -60,13 +104,15 @@ bool WriteAll(int fd, std::string_view bytes, std::string* error) {
 }
 
 // A target that is no regular file is written in place: a device takes the bytes, a FIFO
-// with a reader too; a FIFO without one is refused instead of waiting for a reader.
-bool WriteInPlace(const std::string& path, const struct stat& st, std::string_view bytes, std::string* error) {
+// with a reader too; a FIFO without one is refused instead of waiting for a reader. `extra`
+// goes into the open flags.
+bool WriteInPlace(const std::string& path, const struct stat& st, std::string_view bytes, std::string* error,
+                  int extra = 0) {
   if (S_ISDIR(st.st_mode)) {
     SetError(error, EISDIR);
     return false;
   }
-  int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+  int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | extra;
   if (S_ISFIFO(st.st_mode)) flags |= O_NONBLOCK;
   const int fd = ::open(path.c_str(), flags);
   if (fd < 0) {
@@ -82,14 +128,36 @@ bool WriteInPlace(const std::string& path, const struct stat& st, std::string_vi
   return ok;
 }
 
+// A path that names a descriptor. This process's own is written through the descriptor
+// itself, so the bytes land where the descriptor stands: after what a shell has written to
+// the same file, at the end of a file opened for appending (>>), into a pipe. Another
+// process's is opened in place; a regular file behind it is appended to, never cut.
+bool WriteToDescriptor(const std::string& path, const Descriptor& d, std::string_view bytes, std::string* error) {
+  if (d.own) {
+    if (fcntl(d.number, F_GETFL) < 0) {
+      SetError(error, errno);
+      return false;
+    }
+    return WriteAll(d.number, bytes, error);
+  }
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    SetError(error, errno);
+    return false;
+  }
+  return WriteInPlace(path, st, bytes, error, S_ISREG(st.st_mode) ? O_APPEND : 0);
+}
+
 }  // namespace
 
 bool WriteFileAtomic(const std::string& givenPath, std::string_view bytes, std::string* error, bool durable) {
   std::string path;
-  if (!FollowLinks(givenPath, path)) {
+  Descriptor descriptor;
+  if (!FollowLinks(givenPath, path, descriptor)) {
     SetError(error, errno);
     return false;
   }
+  if (descriptor.number >= 0) return WriteToDescriptor(path, descriptor, bytes, error);
   struct stat st {};
   const bool exists = stat(path.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(path, st, bytes, error);

@@ -33,3 +33,22 @@ TEST(Codepage, Utf16Surrogates) {
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(Utf16ToUtf8(s), "\xF0\x9F\x98\x80");
 }
+
+// Runs of ASCII go through eight bytes at a time: a letter of another script, a four-byte
+// character and a broken sequence are found at every place among them.
+TEST(Codepage, OtherLettersAmongAsciiRunsAtEveryOffset) {
+  for (std::size_t k = 0; k < 20; ++k) {
+    const std::string a(k, 'a'), b(k % 9, 'b');
+    const std::u16string ua(k, u'a'), ub(k % 9, u'b');
+    const std::string good = a + "\xEA\xB0\x80" + b + "\xF0\x9F\x98\x80" + a;  // 가, U+1F600
+    EXPECT_TRUE(IsValidUtf8(good)) << k;
+    EXPECT_EQ(Utf8ToUtf16(good), ua + u"\uAC00" + ub + u"\U0001F600" + ua) << k;
+    EXPECT_EQ(Utf8ToCp949(a + "\xEA\xB0\x80" + b), a + "\xB0\xA1" + b) << k;
+    const std::string bad = a + "\xEA\xB0" + b;  // a sequence cut short
+    EXPECT_FALSE(IsValidUtf8(bad)) << k;
+    EXPECT_EQ(Utf8ToUtf16(bad), ua + u"\uFFFD\uFFFD" + ub) << k;
+    bool lossy = false;
+    EXPECT_EQ(Utf8ToCp949(a + b, &lossy), a + b) << k;
+    EXPECT_FALSE(lossy);
+  }
+}

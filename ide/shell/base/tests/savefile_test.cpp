@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "velbric/savefile.h"
 #include "velbric/test_home.h"
 
@@ -80,4 +83,64 @@ TEST(WriteFileAtomic, FollowsADanglingLinkAndKeepsIt) {
   ASSERT_EQ(::lstat((dir + "/link.bas").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(Slurp(dir + "/sub/target.bas"), "text");
+}
+
+// A path that names an open descriptor writes through that descriptor: into a pipe, at the end
+// of a file opened for appending, after what was written to the same file before, and the
+// file stays the one the descriptor names (never renamed over).
+TEST(WriteFileAtomic, WritesThroughADescriptorThePathNames) {
+  const std::string dir = test::MakeTempDir();
+  const auto paths = [](int fd) {
+    const std::string n = std::to_string(fd);
+    return std::vector<std::string>{"/dev/fd/" + n, "/proc/self/fd/" + n, "/proc/" + std::to_string(getpid()) + "/fd/" + n};
+  };
+
+  // A pipe: its link text ("pipe:[...]") is no path.
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  for (const std::string& path : paths(pipeFds[1])) {
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomic(path, "image", &error)) << path << ": " << error;
+    char buf[16] = {};
+    EXPECT_EQ(::read(pipeFds[0], buf, sizeof buf), 5) << path;
+    EXPECT_EQ(std::string(buf, 5), "image") << path;
+  }
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+
+  // Files: opened for appending (>>), and opened anew with something written before (>).
+  struct Case {
+    const char* name;
+    int flags;
+  };
+  for (const Case c : {Case{"append", O_WRONLY | O_APPEND}, Case{"truncate", O_WRONLY | O_TRUNC}}) {
+    for (const std::string& form : {std::string("/dev/fd/"), std::string("/proc/self/fd/")}) {
+      const std::string file = dir + "/out-" + c.name;
+      ASSERT_TRUE(WriteFileAtomic(file, "old\n"));
+      struct stat before {};
+      ASSERT_EQ(::stat(file.c_str(), &before), 0);
+      const int fd = ::open(file.c_str(), c.flags);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::write(fd, "A\n", 2), 2);
+      std::string error;
+      EXPECT_TRUE(WriteFileAtomic(form + std::to_string(fd), "image", &error)) << form << c.name << ": " << error;
+      ASSERT_EQ(::write(fd, "B\n", 2), 2);
+      ::close(fd);
+      const std::string want = std::string(c.flags & O_APPEND ? "old\n" : "") + "A\nimageB\n";
+      EXPECT_EQ(Slurp(file), want) << form << c.name;
+      struct stat after {};
+      ASSERT_EQ(::stat(file.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino) << form << c.name;
+    }
+  }
+
+  // A descriptor that is not open is an error, and nothing is made in its place.
+  const int unused = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(unused, 0);
+  ::close(unused);
+  for (const std::string& path : paths(unused)) {
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomic(path, "image", &error)) << path;
+    EXPECT_FALSE(error.empty()) << path;
+  }
 }

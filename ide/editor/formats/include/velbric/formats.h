@@ -22,18 +22,28 @@ inline constexpr std::size_t kScriptHeaderSize = 55;
 // The 55 header bytes every script file starts with.
 std::string_view ScriptHeader();
 
+// The most steps a script holds: the script program numbers its step rows with 16-bit numbers
+// (at most 32767) and keeps one empty row after the last step.
+inline constexpr std::size_t kMaxScriptSteps = 32766;
+
 // The steps of a script file's bytes as editor text: each step followed by CR LF. The header
 // is skipped as 55 bytes without looking at it. A final CR after the last step (as the script
 // program writes it) is no step; a last step without its CR is kept.
 std::string ScriptBytesToText(std::string_view bytes);
+// The same for at most `maxSteps` steps; nullopt for more. The steps are counted as they are
+// cut and nothing is decoded, so bytes far past the bound cost no more than the bound.
+std::optional<std::string> ScriptBytesToText(std::string_view bytes, std::size_t maxSteps);
 // The file bytes of an editor text: header, then every line ended by CR (a final line break
 // adds no empty step).
 std::string ScriptTextToBytes(std::string_view textUtf8);
 // True when the text holds nothing but blanks: such a text is never written.
 bool IsBlankScriptText(std::string_view textUtf8);
 
-// Reads a script file; nullopt when it does not exist or cannot be read.
-std::optional<std::string> ReadScriptFile(const std::string& path);
+// Reads a script file as editor text; nullopt when it does not exist, cannot be read or
+// holds more steps than a script can (`tooManySteps` then set).
+std::optional<std::string> ReadScriptFile(const std::string& path, bool* tooManySteps = nullptr);
+// What the reader says of a file with more steps than a script holds.
+std::string TooManyScriptStepsText(std::string_view path);
 enum class ScriptWriteResult { Written, BlankText, Failed };
 ScriptWriteResult WriteScriptFile(const std::string& path, std::string_view textUtf8, std::string* error = nullptr);
 

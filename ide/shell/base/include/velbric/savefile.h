@@ -3,8 +3,11 @@
 // over the old one only when everything was written. A failed write leaves the old file.
 //
 // A symbolic link is followed to the file it names, so the link stays a link. A target that
-// exists but is no regular file (a device such as /dev/null or /dev/stdout, a FIFO) is never
-// replaced: it is written directly, and a FIFO nobody reads from is refused at once.
+// exists but is no regular file (a device such as /dev/null, a FIFO) is never replaced: it is
+// written directly, and a FIFO nobody reads from is refused at once. A path that names an open
+// descriptor (/dev/stdout, /dev/fd/N, /proc/self/fd/N) is written through that descriptor,
+// whatever it leads to: a pipe, a terminal, or a file a shell opened with > or >>, which
+// keeps what was written to it before and after.
 //
 // Reads take regular files only: a FIFO, a device or a folder is refused before anything is
 // read, so no read can wait for a writer for ever or run without end (/dev/zero).

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "velbric/formats.h"
+
 namespace velbric::script {
 
 // The most step rows a script holds (the empty last row included).
-inline constexpr int kMaxRows = 32767;
+inline constexpr int kMaxRows = static_cast<int>(formats::kMaxScriptSteps) + 1;
+static_assert(kMaxRows == 32767);
 
 class ScriptGrid {
  public:

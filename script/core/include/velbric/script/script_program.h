@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "velbric/formats.h"
+
 namespace velbric::script {
 
 struct GeneratedProgram {
@@ -28,8 +30,9 @@ std::string StepLabel(int n);
 // line without CR is kept, the lone CR after the empty last row is no step.
 std::string ScriptFileBytes(const std::vector<std::string>& rows);
 std::vector<std::string> ScriptStepsOfBytes(const std::string& bytes);
-// nullopt when the file does not exist or cannot be read.
-std::optional<std::vector<std::string>> ReadScriptSteps(const std::string& path);
+// nullopt when the file does not exist or cannot be read, or holds more steps than a script
+// can (`tooManySteps` then set; the reading stops at that bound).
+std::optional<std::vector<std::string>> ReadScriptSteps(const std::string& path, bool* tooManySteps = nullptr);
 // Writes the whole file through a temporary file; false (with `error`) when it failed, the
 // old file then left as it was.
 bool WriteScriptSteps(const std::string& path, const std::vector<std::string>& rows, std::string* error = nullptr);
