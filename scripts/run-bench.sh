@@ -5,9 +5,10 @@ BUILD=${1:-build}
 export QT_QPA_PLATFORM=offscreen
 
 # The benchmarks that measure the programs on a display of their own (start-up, typing) use
-# Xvfb, xdotool, openbox and FeatherPad (the anchor they are compared with). Installed here
-# when running as root; otherwise those benchmarks say what is missing and skip it.
-"$(dirname "$0")/install-deps.sh" xvfb xdotool openbox featherpad ||
+# Xvfb, xdotool, openbox and FeatherPad, and bench_compile uses Lua 5.4's compiler (the anchors
+# they are compared with). Installed here when running as root; otherwise those benchmarks say
+# what is missing and skip it.
+"$(dirname "$0")/install-deps.sh" xvfb xdotool openbox featherpad lua5.4 ||
   echo "(the benchmarks that need them say so and skip)"
 
 found=0
