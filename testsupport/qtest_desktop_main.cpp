@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
     probe.resize(100, 60);
     probe.show();
     const auto framed = [&] { return probe.windowHandle() && !probe.windowHandle()->frameMargins().isNull(); };
-    QTest::qWaitFor([&] { return framed() || !desktop.managerRunning(); }, 20000);
+    // Whether it ended framed or with the window manager gone, what counts is the frame.
+    static_cast<void>(QTest::qWaitFor([&] { return framed() || !desktop.managerRunning(); }, 20000));
     if (!framed()) velbric::test::Missing() = "no window manager framed a window (is openbox installed?)";
   }
   return RUN_ALL_TESTS();

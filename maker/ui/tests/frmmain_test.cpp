@@ -61,7 +61,9 @@ TEST_F(MakerWindow, TheSeparatorKeepsClearOfTheButtonAbove) {
   Start();
   auto* line = main->findChild<QFrame*>(QStringLiteral("Line1"));
   ASSERT_NE(line, nullptr);
-  if (main->twipsPerPixelY() == 15) EXPECT_EQ(line->y(), 88);
+  if (main->twipsPerPixelY() == 15) {
+    EXPECT_EQ(line->y(), 88);
+  }
   EXPECT_GE(line->geometry().top() - main->cmdSave()->geometry().bottom(), 4);
   EXPECT_GE(main->chkUse()->geometry().top() - line->geometry().bottom(), 2);
 }

@@ -89,7 +89,9 @@ TEST_F(RemoteFixture, EveryLabelLiesWhollyOnItsKey) {
     const QRegion onKey = key->mask().intersected(key->rect()).translated(-l->pos());
     EXPECT_TRUE(QRegion(shown).subtracted(onKey).isEmpty()) << shown.x() << "," << shown.y() << " " << shown.width()
                                                             << "x" << shown.height();
-    if (std::strlen(text) == 1) EXPECT_EQ(l->font(), remoteFont);
+    if (std::strlen(text) == 1) {
+      EXPECT_EQ(l->font(), remoteFont);
+    }
   }
 }
 

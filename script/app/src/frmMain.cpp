@@ -150,7 +150,7 @@ frmMain::~frmMain() = default;
 
 QAction* frmMain::menuItem(const QString& name) const { return findChild<QAction*>(name); }
 QMenu* frmMain::menu(const QString& name) const { return findChild<QMenu*>(name); }
-QLabel* frmMain::statusPanel(int n) const { return n >= 1 && n <= 6 ? panels_[n - 1] : nullptr; }
+QLabel* frmMain::statusPanel(int n) const { return statusPanels_->panel(n); }
 
 void frmMain::buildMenus() {
   auto addMenu = [this](const char* name, int id) {
@@ -215,7 +215,6 @@ void frmMain::buildMenus() {
 
 void frmMain::buildStatusBar() {
   statusPanels_ = new StatusPanels(statusBar());
-  for (int i = 0; i < 6; ++i) panels_[std::size_t(i)] = statusPanels_->panel(i + 1);
   // No editor here keeps an insert mode: the panel follows the Insert key.
   statusPanels_->followInsertKey(this);
 }
@@ -223,7 +222,7 @@ void frmMain::buildStatusBar() {
 void frmMain::ShowCursorPosition() {
   // The step list's cursor is its current step, in the step text column.
   const ScriptGrid& g = script_->grid();
-  panels_[1]->setText(CursorPositionText(g.CurrentStep(), 1, g.Rows() - 1));
+  statusPanels_->panel(2)->setText(CursorPositionText(g.CurrentStep(), 1, g.Rows() - 1));
 }
 
 void frmMain::wireScript() {
@@ -346,7 +345,7 @@ void frmMain::SelectController(int conType) {
   QMenu* con = menu(QStringLiteral("mnuController"));
   con->menuAction()->setVisible(serial);
   SetMenuEnabled(con, serial);  // no shortcut of a hidden menu works
-  panels_[2]->setText(LoadText(serial ? 1077 : 1089));
+  statusPanels_->panel(3)->setText(LoadText(serial ? 1077 : 1089));
   script_->SetControllerType(serial ? kSerialController : kDirectControl);
   motors_->SetControllerType(serial ? kSerialController : kDirectControl);
   basic_.Con_ID = 2;

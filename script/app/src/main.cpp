@@ -12,8 +12,7 @@ int main(int argc, char** argv) {
   velbric::LoadToolkitTranslations();
   app.setWindowIcon(velbric::ProjectIcon(QStringLiteral("Dravanelle")));
   velbric::script::frmMain w;
-  w.Start();
-  w.show();
+  w.Start();  // shows the window
   velbric::CloseOnTerminate(&w);
   return app.exec();
 }

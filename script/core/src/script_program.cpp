@@ -98,14 +98,8 @@ std::vector<std::string> ScriptStepsOfBytes(const std::string& bytes) {
 }
 
 std::optional<std::vector<std::string>> ReadScriptSteps(const std::string& path, bool* tooManySteps) {
-  if (tooManySteps) *tooManySteps = false;
-  std::string bytes;
-  if (!ReadFileBytes(path, bytes)) return std::nullopt;
-  const std::optional<std::string> text = formats::ScriptBytesToText(bytes, formats::kMaxScriptSteps);
-  if (!text) {
-    if (tooManySteps) *tooManySteps = true;
-    return std::nullopt;
-  }
+  const std::optional<std::string> text = formats::ReadScriptFile(path, tooManySteps);
+  if (!text) return std::nullopt;
   return StepsOfText(*text);
 }
 

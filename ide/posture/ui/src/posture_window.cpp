@@ -101,7 +101,7 @@ std::unique_ptr<link::PortClaim::Use> PostureWindow::UsePort() {
 
 PostureWindow::Action::Action(PostureWindow& w) : w_(w) {
   ++w.actionDepth_;
-  if (w.closing_ || !w.claim_) return;
+  if (w.closing() || !w.claim_) return;
   use_.emplace(*w.claim_);
   op_.emplace(w.io());
   ok_ = bool(*op_);
@@ -138,13 +138,13 @@ void PostureWindow::report(int code) {
     if (!linkFailed_) FailOpening(code);
     return;
   }
-  if (closing_) return;
+  if (closing()) return;
   if (CloseOnActionFailure()) {
     linkFailed_ = true;
     linkFailure_ = code;
   }
   link::ShowLinkError(code, this);
-  if (CloseOnActionFailure() && !closing_) close();
+  if (CloseOnActionFailure() && !closing()) close();
 }
 
 // ---------------------------------------------------------------- opening failure
@@ -185,7 +185,6 @@ void PostureWindow::CloseForSwitch() {
 }
 
 void PostureWindow::ClosingSteps() {
-  closing_ = true;
   if (claim_) {
     link::PortClaim::Use use(*claim_);
     ClosingOnPort();

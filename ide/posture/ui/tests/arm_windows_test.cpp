@@ -251,7 +251,7 @@ TEST_P(ArmWindowWithoutThePort, StillRunsItsClosingSteps) {
   main->armDeltaStep = 7;
   auto debugScreen = main->link().ClaimPort("Debug");
   main->menuItem("mnuMotorControl")->trigger();
-  QTest::qWaitFor([&] { return !messages.shown.empty(); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.shown.empty(); }));
   QApplication::processEvents();
   EXPECT_EQ(Window<ArmWindow>(), nullptr);
   ASSERT_EQ(messages.shown.size(), 1u);

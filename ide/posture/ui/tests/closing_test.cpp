@@ -54,7 +54,9 @@ TEST_P(PostureClosing, EveryWayOfClosingRunsTheClosingSteps) {
   EXPECT_FALSE(main->comm().PortOpen());
   EXPECT_EQ(main->appSettings.MotorWindowLeft, 40 * 15);
   EXPECT_EQ(main->appSettings.MotorWindowTop, 30 * 15);
-  if (way != Way::IdeQuits) EXPECT_TRUE(MenusOn());
+  if (way != Way::IdeQuits) {
+    EXPECT_TRUE(MenusOn());
+  }
   EXPECT_EQ(Transcript(), model.closingBytes.toStdString());
 }
 

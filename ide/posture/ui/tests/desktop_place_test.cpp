@@ -15,9 +15,9 @@ class DesktopPlace : public PostureFixture {
   // Waits until the window manager has framed the window and it stands still at its place.
   static void WaitFramed(QWidget* w, const QPoint& framePos) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QTest::qWaitFor([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
       return w->windowHandle() && !w->windowHandle()->frameMargins().isNull() && w->frameGeometry().topLeft() == framePos;
-    });
+    }));
   }
 };
 
@@ -59,7 +59,8 @@ TEST_F(DesktopPlace, AMainWindowFromALargerScreenShowsItsStatusBar) {
   const QRect area = main->screen()->availableGeometry();
   ASSERT_LT(area.width(), 1580);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-  QTest::qWaitFor([&] { return !main->windowHandle()->frameMargins().isNull() && area.contains(main->frameGeometry()); });
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !main->windowHandle()->frameMargins().isNull() && area.contains(main->frameGeometry()); }));
   EXPECT_TRUE(area.contains(main->frameGeometry()));
   const QRect status(main->statusBar()->mapToGlobal(QPoint(0, 0)), main->statusBar()->size());
   EXPECT_TRUE(area.contains(status)) << status.y() << " + " << status.height();

@@ -18,7 +18,9 @@ class PostureWindowPlace : public PostureFixture {
     main->menuItem("mnuMotorControl")->trigger();
     QApplication::processEvents();
     auto* w = main->findChild<PostureWindow*>();
-    if (w) EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    if (w) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
     QApplication::processEvents();
     return w;
   }

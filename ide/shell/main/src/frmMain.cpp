@@ -529,7 +529,6 @@ void FrmMain::buildLayout() {
   navDocked = true;
 
   statusPanels_ = new StatusPanels(statusBar());
-  for (int i = 0; i < 6; ++i) panels_[i] = statusPanels_->panel(i + 1);
 }
 
 void FrmMain::setInsertMode(bool inserting) { statusPanels_->setInsertMode(inserting); }
@@ -575,7 +574,7 @@ QAction* FrmMain::toolButton(const QString& bar, const QString& key) const {
   return nullptr;
 }
 
-QLabel* FrmMain::statusPanel(int n) const { return n >= 1 && n <= 6 ? panels_[n - 1] : nullptr; }
+QLabel* FrmMain::statusPanel(int n) const { return statusPanels_->panel(n); }
 
 int FrmMain::cmdLang() const { return basic_->cmdLang; }
 

@@ -21,7 +21,7 @@ template <class Base>
 class ClosingWindow : public Base {
  public:
   using Base::Base;
-  // True once the closing steps have run.
+  // True from the moment the closing steps begin (also while they run).
   bool ClosingStepsDone() const { return closingStepsDone_; }
 
  protected:

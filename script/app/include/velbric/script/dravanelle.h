@@ -238,7 +238,6 @@ class frmMain : public QMainWindow {
   frmNav* nav_;
   QDockWidget* motorDock_;
   QDockWidget* navDock_;
-  std::array<QLabel*, 6> panels_{};
   StatusPanels* statusPanels_ = nullptr;
   bool closing_ = false;
   int startConType_ = kSerialController;

@@ -134,7 +134,8 @@ class PostureWindow : public ClosingWindow<QWidget> {
 
   // Closes for a layout switch: the menus stay off.
   void CloseForSwitch();
-  bool closing() const { return closing_; }
+  // True from the start of its closing steps on.
+  bool closing() const { return ClosingStepsDone(); }
 
   // The knobs' font: Arial 9, or a sans serif of the same size where Arial is missing,
   // narrowed until a three-digit value fits between the value label's place and the right
@@ -168,7 +169,6 @@ class PostureWindow : public ClosingWindow<QWidget> {
   int linkFailure_ = 0;
   bool failureHandled_ = false;
   bool switching_ = false;
-  bool closing_ = false;
   bool opening_ = false;
   int actionDepth_ = 0;
   int pendingFailure_ = 0;

@@ -224,7 +224,6 @@ class FrmMain : public QMainWindow {
   QWidget* picBottom_ = nullptr;
   QTabBar* tb_ = nullptr;
   QDockWidget* fDock_ = nullptr;
-  QLabel* panels_[6] = {};
   StatusPanels* statusPanels_ = nullptr;
   QToolBar* tBar_ = nullptr;
   QToolBar* tbar2_ = nullptr;
