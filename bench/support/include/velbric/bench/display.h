@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "velbric/bench/tools.h"
+
 typedef struct _XDisplay Display;
 
 namespace velbric::bench {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The path of `name` in PATH, or empty.
-std::string FindTool(const std::string& name);
 // The path of a program built beside the running benchmark.
 std::string ProgramBeside(const std::string& name);
 
@@ -89,8 +89,5 @@ void WaitQuiet(pid_t pid, int quietMs, int timeoutMs);
 
 // Runs a tool to the end (no shell); its exit status, -1 when it could not run.
 int RunTool(const TestDisplay& display, const std::vector<std::string>& argv);
-
-// The median of `v` (0 for none).
-double Median(std::vector<double> v);
 
 }  // namespace velbric::bench
