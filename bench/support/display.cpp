@@ -199,7 +199,6 @@ std::optional<MapWatch::Mapped> MapWatch::Wait(pid_t pid, std::chrono::milliseco
         // it inside a frame.
         const Window w = e.xcreatewindow.window;
         XSelectInput(x_, w, StructureNotifyMask);
-        watched_.push_back(w);
         XWindowAttributes a{};
         if (XGetWindowAttributes(x_, w, &a) && a.map_state == IsViewable && ofProcess(w))
           return Mapped{w, SteadyClock::now()};

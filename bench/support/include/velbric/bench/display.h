@@ -35,7 +35,6 @@ class TestDisplay {
   bool ok() const { return x_ != nullptr; }
   const std::string& error() const { return error_; }
   const std::string& name() const { return name_; }  // ":N"
-  Display* x() const { return x_; }
   bool windowManager() const { return wm_ > 0; }
   pid_t serverPid() const { return server_; }
 
@@ -75,7 +74,6 @@ class MapWatch {
 
  private:
   Display* x_;
-  std::vector<unsigned long> watched_;
 };
 
 // Processor time of every thread of process `pid` so far, in milliseconds (from the
