@@ -39,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velbric/bench/tools.h"
 #include "velbric/codepage.h"
 #include "velbric/compiler/VELBRICv2.h"
 #include "velbric/savefile.h"
@@ -460,24 +461,6 @@ std::string EqualLines(int lines, bool lua) {
 }
 
 // luac5.4 on the search path, or empty.
-std::string FindLuac() {
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path ? path : "/usr/bin:/bin";
-  while (!dirs.empty()) {
-    const std::size_t colon = dirs.find(':');
-    const std::string candidate = std::string(dirs.substr(0, colon)) + "/luac5.4";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
-  }
-  return {};
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 void BM_EqualLines(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
@@ -489,7 +472,7 @@ void BM_EqualLines(benchmark::State& state) {
   const std::string basText = EqualLines(lines, false);
   velbric::WriteFileAtomic(bas, basText, nullptr, /*durable=*/false);
   velbric::WriteFileAtomic(lua, EqualLines(lines, true), nullptr, /*durable=*/false);
-  const std::string luac = FindLuac();
+  const std::string luac = velbric::bench::FindTool("luac5.4");
   if (luac.empty()) {
     std::fprintf(stderr, "bench_compile: luac5.4 is not installed (Debian: apt-get install lua5.4); "
                          "velbricc and the library are measured without it\n");
@@ -524,6 +507,7 @@ void BM_EqualLines(benchmark::State& state) {
     basic.Compile(text);
     libraryMs.push_back(ms(Clock::now() - t));
   }
+  using velbric::bench::Median;
   const double velbricc = Median(velbriccMs), library = Median(libraryMs);
   state.counters["velbricc_ms"] = velbricc;
   if (!luac.empty()) {

@@ -77,17 +77,6 @@ unsigned long PidOf(Display* x, Window w) {
 
 }  // namespace
 
-std::string FindTool(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
 std::string ProgramBeside(const std::string& name) {
   char self[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -210,7 +199,6 @@ std::optional<MapWatch::Mapped> MapWatch::Wait(pid_t pid, std::chrono::milliseco
         // it inside a frame.
         const Window w = e.xcreatewindow.window;
         XSelectInput(x_, w, StructureNotifyMask);
-        watched_.push_back(w);
         XWindowAttributes a{};
         if (XGetWindowAttributes(x_, w, &a) && a.map_state == IsViewable && ofProcess(w))
           return Mapped{w, SteadyClock::now()};
@@ -282,12 +270,6 @@ void WaitQuiet(pid_t pid, int quietMs, int timeoutMs) {
       return;
     }
   }
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 }  // namespace velbric::bench

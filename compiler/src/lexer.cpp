@@ -888,24 +888,6 @@ void LineRanges::AddFarOrMarked(std::int32_t line, std::int32_t first) {
   ++count_;
 }
 
-LineRanges::Cursor LineRanges::Start() const {
-  Cursor c;
-  if (Count() > 0) c.entry = marks_[0];
-  return c;
-}
-
-LineRanges::Cursor LineRanges::Following(Cursor c) const {
-  if (++c.k >= Count()) return c;
-  const Step s = steps_[c.k];
-  if (s.lines == kFar) {
-    c.entry = far_.at(c.k);
-  } else {
-    c.entry.line += s.lines;
-    c.entry.first += s.tokens;
-  }
-  return c;
-}
-
 LineRanges::Cursor LineRanges::Seek(std::int32_t i) const {
   const auto before = [&](const Cursor& c) { return c.k < Count() && c.entry.line < i; };
   // In order, from the last look-up; else from the last mark before line i.
@@ -917,6 +899,7 @@ LineRanges::Cursor LineRanges::Seek(std::int32_t i) const {
       c = Start();
     } else {
       c.k = static_cast<std::size_t>(mark - marks_.begin() - 1) << kMarkShift;
+      c.step = steps_.begin() + static_cast<std::ptrdiff_t>(c.k);
       c.entry = *(mark - 1);
     }
   }
@@ -925,23 +908,14 @@ LineRanges::Cursor LineRanges::Seek(std::int32_t i) const {
   return hint_ = c;
 }
 
-LineTokenRange LineRanges::RangeAt(std::int32_t i, const Cursor& c) const {
-  if (c.k < Count() && c.entry.line == i) {
-    const Cursor next = Following(c);
-    return {c.entry.first, next.k < Count() ? next.entry.first - 1 : tokensDone_};
-  }
-  // No tokens: the line starts where the next line with tokens does.
-  const std::int32_t first = c.k < Count() ? c.entry.first : tokensDone_ + 1;
-  return {first, first - 1};
-}
-
 LineTokenRange LineRanges::Range(std::int32_t i) const {
   if (i < 1 || i > total_) return {};
   if (i > done_) {
     if (i == failed_) return {tokensDone_ + 1, tokensDone_};
     return {};
   }
-  return RangeAt(i, Seek(i));
+  Cursor c = Seek(i);
+  return Take(i, c);
 }
 
 bool IsDoubleByteChar(char16_t c) {

@@ -217,17 +217,44 @@ class LineRanges {
   static constexpr std::size_t kMarkShift = 6;
   static constexpr std::size_t kMarkMask = (std::size_t{1} << kMarkShift) - 1;
   void AddFarOrMarked(std::int32_t line, std::int32_t first);
-  // Entry k and where it stands; k == Count() past the last one.
+  // Entry k, its step and where it stands; k == Count() past the last one.
   struct Cursor {
     std::size_t k = 0;
+    std::deque<Step>::const_iterator step{};  // steps_[k] while k < Count()
     Entry entry;
   };
   std::size_t Count() const { return count_; }
-  Cursor Start() const;
-  Cursor Following(Cursor c) const;
+  Cursor Start() const {
+    Cursor c;
+    c.step = steps_.begin();
+    if (Count() > 0) c.entry = marks_[0];
+    return c;
+  }
+  Cursor Following(Cursor c) const {
+    if (++c.k >= Count()) return c;
+    const Step s = *++c.step;
+    if (s.lines == kFar) {
+      c.entry = far_.at(c.k);
+    } else {
+      c.entry.line += s.lines;
+      c.entry.first += s.tokens;
+    }
+    return c;
+  }
   // The first entry of a line at least i.
   Cursor Seek(std::int32_t i) const;
-  LineTokenRange RangeAt(std::int32_t i, const Cursor& atOrAfter) const;
+  // The range of line i (1..done_) from `c`, the first entry of a line at least i; `c` then
+  // stands at the first entry of a line after i.
+  LineTokenRange Take(std::int32_t i, Cursor& c) const {
+    if (c.k < Count() && c.entry.line == i) {
+      const std::int32_t first = c.entry.first;
+      c = Following(c);
+      return {first, c.k < Count() ? c.entry.first - 1 : tokensDone_};
+    }
+    // No tokens: the line starts where the next line with tokens does.
+    const std::int32_t first = c.k < Count() ? c.entry.first : tokensDone_ + 1;
+    return {first, first - 1};
+  }
 
   std::deque<Step> steps_;  // grows without copying itself
   std::size_t count_ = 0;   // its size
@@ -245,35 +272,16 @@ class LineRanges {
   // Gives the ranges of lines 1, 2, 3, ... in order, each without a search.
   class Walker {
    public:
-    explicit Walker(const LineRanges& ranges)
-        : ranges_(ranges), count_(ranges.Count()), step_(ranges.steps_.begin()), next_(ranges.Start().entry) {}
+    explicit Walker(const LineRanges& ranges) : ranges_(ranges), next_(ranges.Start()) {}
     // The range of line i, which is one more than on the last call (1 on the first).
     LineTokenRange Next(std::int32_t i) {
       if (i < 1 || i > ranges_.done_) return ranges_.Range(i);
-      if (k_ < count_ && next_.line == i) {
-        const std::int32_t first = next_.first;
-        if (++k_ < count_) {
-          const Step s = *++step_;
-          if (s.lines == kFar) {
-            next_ = ranges_.far_.at(k_);
-          } else {
-            next_.line += s.lines;
-            next_.first += s.tokens;
-          }
-        }
-        return {first, k_ < count_ ? next_.first - 1 : ranges_.tokensDone_};
-      }
-      // No tokens: the line starts where the next line with tokens does.
-      const std::int32_t first = k_ < count_ ? next_.first : ranges_.tokensDone_ + 1;
-      return {first, first - 1};
+      return ranges_.Take(i, next_);
     }
 
    private:
     const LineRanges& ranges_;
-    std::size_t k_ = 0;  // the entry of the first line >= i, next_
-    const std::size_t count_;
-    std::deque<Step>::const_iterator step_;
-    Entry next_;
+    Cursor next_;  // the first entry of a line at least i
   };
 };
 

@@ -3,6 +3,7 @@
 #include "velbric/link/qxio.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 #include "velbric/ini.h"
 #include "velbric/paths.h"
@@ -44,7 +45,7 @@ void QxIO::OpenComm() {
     return;
   }
   commFailed_ = false;
-  strayReply_ = false;
+  strayReply_ = -1;
   FlushInput();
 }
 
@@ -95,12 +96,12 @@ void QxIO::clearReplyFlags() {
   RxTimedOut_ = false;
   RxReceived_ = false;
   commFailed_ = false;
-  strayReply_ = false;
+  strayReply_ = -1;
 }
 
 void QxIO::SendByteEcho(uint8_t b) {
   if (!serialReady()) return;
-  const bool strayFirst = strayReply_;
+  const int stray = strayReply_;
   clearReplyFlags();
   if (!comm_.Output(QByteArray(1, static_cast<char>(b)))) {
     LinkErrNo = errComm;
@@ -108,9 +109,11 @@ void QxIO::SendByteEcho(uint8_t b) {
     return;
   }
   comm_.SetTimeOutEnabled(true);
-  echoAfterStray_ = strayFirst ? b : -1;
+  strayReply_ = stray;
+  echoAfterStray_ = stray >= 0 ? b : -1;
   const bool received = awaitByte();
   echoAfterStray_ = -1;
+  if (!received) strayReply_ = -1;
   if (received && RxByte_ != b) LinkErrNo = errEcho;
   RxReceived_ = false;
 }
@@ -129,7 +132,7 @@ void QxIO::SendZeroByte() {
 void QxIO::SendUnansweredRequest() {
   if (Profile.Interface != 1) return;
   SendByteNoEcho(0);
-  if (LinkErrNo == 0) strayReply_ = true;
+  if (LinkErrNo == 0) strayReply_ = kAnyStray;
 }
 
 uint8_t QxIO::ReceiveByte() {
@@ -170,9 +173,17 @@ void QxIO::Comm_OnComm() {
   qsizetype kept = 0;
   if (echoAfterStray_ >= 0) {
     // The answer to an unanswered request comes before the awaited echo and is dropped: a
-    // first byte that is not the echo, or one followed by the echo.
+    // first byte that is not the echo, or one followed by the echo. A lone byte equal to the
+    // echo is taken as the echo; the next echo wait drops a copy of it that follows.
     const auto echo = static_cast<uint8_t>(echoAfterStray_);
-    if (static_cast<uint8_t>(data[0]) != echo || (data.size() > 1 && static_cast<uint8_t>(data[1]) == echo)) kept = 1;
+    const auto first = static_cast<uint8_t>(data[0]);
+    const int stray = std::exchange(strayReply_, -1);
+    if (stray == kAnyStray || stray == first) {
+      if (first != echo || (data.size() > 1 && static_cast<uint8_t>(data[1]) == echo))
+        kept = 1;
+      else if (data.size() == 1)
+        strayReply_ = echo;
+    }
     echoAfterStray_ = -1;
     if (kept >= data.size()) return;  // the echo is still to come: the wait and its time-out go on
   }

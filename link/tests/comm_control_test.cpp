@@ -192,3 +192,54 @@ TEST(CommControlTest, OutputIsDrainedBeforeEveryCloseAndEverySettingsChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reply request whose answer is not awaited (the lone 0 after a QX-A2 position write) may
+// still be answered, with the value written: that answer comes just before the echo of the
+// next byte, alone or in one read with it. Whatever its value, also one equal to that echo
+// (248, the write command), no exchange after it fails.
+TEST(QxIoTest, AnAnswerToAnUnansweredRequestUpsetsNoLaterExchange) {
+  enum class Stray { None, Alone, WithTheEcho };
+  const auto echo = [](std::initializer_list<uint8_t> bytes) {
+    std::deque<QList<QByteArray>> answers;
+    for (uint8_t b : bytes) answers.push_back({QByteArray(1, char(b))});
+    return answers;
+  };
+  qputenv("VELBRIC_SERIAL_DEVICE", "/dev/velbric-fake");
+  for (const Stray stray : {Stray::None, Stray::Alone, Stray::WithTheEcho}) {
+    for (const uint8_t value : {77, 248, 0}) {
+      SCOPED_TRACE(testing::Message() << "answer " << int(stray) << ", value " << int(value));
+      auto log = std::make_shared<QStringList>();
+      FakePort* port = nullptr;
+      auto comm = ControlOnFakePort(log, &port);
+      comm->SetTimeOutInterval(300);
+      QxIO io(*comm);
+      io.SetProfile(ProfileForConType(6));
+      io.SetShowErrors(false);
+      io.OpenComm();
+      ASSERT_EQ(io.LinkErrNo, 0);
+      port->answers = echo({248, 101, 0, value});
+      port->answers.push_back({});  // the lone 0: nothing yet
+      const QByteArray answer(1, char(value)), command(1, char(248));
+      port->answers.push_back(stray == Stray::None        ? QList<QByteArray>{command}
+                              : stray == Stray::Alone      ? QList<QByteArray>{answer, command}
+                                                           : QList<QByteArray>{answer + command});
+      for (const auto& a : echo({34, 1, 0, 248, 100, 0, 60})) port->answers.push_back(a);
+
+      io.WriteRamByte(101, value);
+      EXPECT_EQ(io.LinkErrNo, 0);
+      io.SendUnansweredRequest();
+      EXPECT_EQ(io.LinkErrNo, 0);
+      io.WriteRamByte(290, 0);
+      EXPECT_EQ(io.LinkErrNo, 0);
+      io.WriteRamByte(100, 60);
+      EXPECT_EQ(io.LinkErrNo, 0);
+      EXPECT_TRUE(port->answers.empty());
+      io.CloseComm();
+    }
+  }
+  qunsetenv("VELBRIC_SERIAL_DEVICE");
+}
+
+}  // namespace

@@ -221,7 +221,9 @@ TEST_F(FirstRunTest, ThePortStepShowsTheDeviceAsSetPortDoes) {
       frmPort setPort(*io);
       EXPECT_EQ(device->text(), setPort.lblDevice()->text());
       EXPECT_FALSE(device->text().isEmpty());
-      if (*overridden) EXPECT_EQ(device->text(), overridden);
+      if (*overridden) {
+        EXPECT_EQ(device->text(), overridden);
+      }
     }
   }
   qunsetenv("VELBRIC_SERIAL_DEVICE");

@@ -169,7 +169,8 @@ class QxIO : public QObject {
   void SendZeroByte();
   // A reply request whose answer is not awaited (a 0 without echo). A controller that
   // answers it anyway sends that byte before the echo of the next byte sent with echo; that
-  // echo wait drops it instead of failing.
+  // echo wait drops it instead of failing. An answer alone that equals the echo cannot be told
+  // from it: a copy that follows is dropped by the next echo wait.
   void SendUnansweredRequest();
   uint8_t ReceiveByte();
   uint8_t ReceiveByteEcho();
@@ -317,8 +318,10 @@ class QxIO : public QObject {
   bool RxReceived_ = false;
   bool RxTimedOut_ = false;
   bool commFailed_ = false;
-  // An unanswered request went out; the next echo wait may meet its answer first.
-  bool strayReply_ = false;
+  // An answer the next echo wait may meet before its echo: kAnyStray after an unanswered
+  // request, a byte value when that byte may still come, -1 none.
+  static constexpr int kAnyStray = 256;
+  int strayReply_ = -1;
   // The echo awaited by a wait that may first meet such an answer (-1: none).
   int echoAfterStray_ = -1;
   int waiting_ = 0;

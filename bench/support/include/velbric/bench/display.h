@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "velbric/bench/tools.h"
+
 typedef struct _XDisplay Display;
 
 namespace velbric::bench {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The path of `name` in PATH, or empty.
-std::string FindTool(const std::string& name);
 // The path of a program built beside the running benchmark.
 std::string ProgramBeside(const std::string& name);
 
@@ -35,7 +35,6 @@ class TestDisplay {
   bool ok() const { return x_ != nullptr; }
   const std::string& error() const { return error_; }
   const std::string& name() const { return name_; }  // ":N"
-  Display* x() const { return x_; }
   bool windowManager() const { return wm_ > 0; }
   pid_t serverPid() const { return server_; }
 
@@ -75,7 +74,6 @@ class MapWatch {
 
  private:
   Display* x_;
-  std::vector<unsigned long> watched_;
 };
 
 // Processor time of every thread of process `pid` so far, in milliseconds (from the
@@ -89,8 +87,5 @@ void WaitQuiet(pid_t pid, int quietMs, int timeoutMs);
 
 // Runs a tool to the end (no shell); its exit status, -1 when it could not run.
 int RunTool(const TestDisplay& display, const std::vector<std::string>& argv);
-
-// The median of `v` (0 for none).
-double Median(std::vector<double> v);
 
 }  // namespace velbric::bench
