@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <deque>
 #include <memory>
 
 #include "velbric/link/qxio.h"
@@ -12,6 +13,26 @@
 #include "vcontroller.h"
 
 namespace velbric::link::test {
+
+// A parallel port library whose controller answers from the queue of bytes `replies` of
+// `Self` (a static or a member): what a test scripts of the controller's side. `Self` gives
+// SendData and IoErrNo.
+template <class Self>
+struct QueuedParallel : ParallelTransport {
+  void SetPort(const PortSettings&) override {}
+  uint8_t ReceiveData() override {
+    auto& replies = static_cast<Self*>(this)->replies;
+    if (replies.empty()) return 0;
+    const uint8_t v = replies.front();
+    replies.pop_front();
+    return v;
+  }
+  uint8_t Inport() override { return 0; }
+  void Outport(uint8_t) override {}
+  int32_t CheckPulse() override { return 0; }
+  void ClosePort() override {}
+  static std::unique_ptr<ParallelTransport> Make(int) { return std::make_unique<Self>(); }
+};
 
 // English texts for one test, back to the default however the test ends.
 struct EnglishTexts {

@@ -71,7 +71,7 @@ frmInfo::frmInfo(link::QxIO& io, QWidget* parent) : QDialog(parent), io_(io) {
   // Load.
   LocaliseForm(this);
   FlatControls(this);
-  RemoveCloseMenu(this);
+  RemoveCloseMenu(this, cmdOK_);  // a close box drawn all the same closes as OK does
 }
 
 QLabel* frmInfo::lbl(int index) const { return findChild<QLabel*>(ArrayName("lbl", index)); }

@@ -4,6 +4,7 @@
 #include "ui_fixture.h"
 #include "velbric/linkui/frmInfo.h"
 #include "velbric/linkui/link_windows.h"
+#include "velbric/test_windows.h"
 
 using namespace velbric;
 using namespace velbric::linkui;
@@ -42,6 +43,22 @@ TEST_F(InfoTest, ShowsTheControllerAndItsProgram) {
   EXPECT_TRUE(box.shown.empty());
   EXPECT_FALSE(comm->PortOpen());
   Click(w.cmdOK());
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// The window has no close box; the one a window manager draws all the same (openbox), and
+// Alt+F4, close it as OK does.
+TEST_F(InfoTest, TheWindowManagersCloseRequestClosesAsOk) {
+  vc::ControllerOptions o;
+  Start(o);
+  StoreHeader("TESTPROG");
+  frmInfo w(*io);
+  w.show();
+  QTRY_VERIFY_WITH_TIMEOUT(w.read(), 5000);
+  EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  velbric::test::WindowManagerCloses(&w);
+  QApplication::processEvents();
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(w.result(), QDialog::Accepted);
 }

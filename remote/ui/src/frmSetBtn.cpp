@@ -36,9 +36,10 @@ QLabel* Caption(QWidget* owner, const char* text, int left, int top) {
   return l;
 }
 
-// A window with a title bar that carries no buttons and no window menu.
+// A window with a title bar that carries no buttons and no window menu, owned by the window
+// that opens it (the window system keeps it above its owner).
 constexpr Qt::WindowFlags kTitleOnly =
-    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
 
 }  // namespace
 
@@ -181,12 +182,12 @@ bool frmSetBtn::eventFilter(QObject* watched, QEvent* e) {
 
 void frmSetBtn::cmdDownload_Click() { main_.BuildRemoteProgram(optDown_[0]->isChecked()); }
 
-void frmSetBtn::cmdClose_Click() {
-  main_.RefreshButtonLabels();
-  close();
-}
+void frmSetBtn::cmdClose_Click() { close(); }
 
+// Whatever closes the window (its Close button, the window manager's close box that openbox
+// draws all the same, Alt+F4, the remote closing), the remote shows the new labels.
 void frmSetBtn::closeEvent(QCloseEvent* e) {
+  main_.RefreshButtonLabels();
   main_.SetPcControlMode(optDown_[0]->isChecked());
   e->accept();
 }

@@ -5,6 +5,7 @@
 
 #include "remote_fixture.h"
 #include "velbric/formats.h"
+#include "velbric/test_windows.h"
 
 namespace velbric::remoteui::test {
 namespace {
@@ -175,6 +176,36 @@ TEST_F(KeySettings, TheScriptFileFieldLooksReadOnly) {
 // The remote closed (a termination request) while a key's dialog is open over the key
 // settings: the settings are stored, and the windows go without pulling the dialog from
 // under its caller.
+// The window manager's close request (the close box openbox draws, Alt+F4) closes the window
+// as its Close button does: the remote shows the new labels and takes the download mode.
+TEST_F(KeySettings, EveryWayOfClosingShowsTheNewLabels) {
+  for (const bool byWindowManager : {false, true}) {
+    ScriptedMessages messages;
+    NoPort();
+    StartRemote();
+    frmSetBtn* w = OpenSettings();
+    ASSERT_NE(w, nullptr);
+    messages.answers = {MessageService::Answer::Yes};
+    w->Grid()->setFocus();
+    w->Grid()->setCurrentCell(4, 1);
+    QTest::keyClick(w->Grid(), Qt::Key_Delete);
+    ASSERT_EQ(w->cell(5, 1), "");
+    QTest::mouseClick(w->optDown(0), Qt::LeftButton);
+    ASSERT_EQ(main->lblNum(5)->text(), "5");
+    if (byWindowManager)
+      velbric::test::WindowManagerCloses(w);
+    else
+      QTest::mouseClick(w->cmdClose(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(main->SetBtnWindow(), nullptr) << byWindowManager;
+    EXPECT_EQ(main->lblNum(5)->text(), "") << byWindowManager;
+    EXPECT_TRUE(main->PcControlMode()) << byWindowManager;
+    main->close();
+    main.reset();
+    QFile::remove(home + "/plt.ini");
+  }
+}
+
 TEST_F(KeySettings, TheRemoteClosedWhileAKeysDialogIsOpen) {
   NoPort();
   ScriptedMessages messages;

@@ -9,11 +9,32 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+class QWidget;
 
 namespace velbric::test {
 
 // Empty when the desktop runs; else why it does not.
 const std::string& DesktopMissing();
+
+// What the window manager makes of the program's top-level windows, as a task bar sees it.
+// Windows are named by their window system ids (QWidget::winId()).
+//
+// The windows as the window manager stacks them, the lowest first.
+std::vector<unsigned long> Stacking();
+// True when the window manager stacks `upper` above `lower`.
+bool StackedAbove(const QWidget* upper, const QWidget* lower);
+// The window that owns `window` for the window system (WM_TRANSIENT_FOR); 0 for none.
+unsigned long OwnerOf(const QWidget* window);
+// The window the window manager names active.
+unsigned long ActiveWindow();
+// Asks the window manager to activate `window` as a task bar does when the user picks it,
+// and waits until the window manager has made it the active window. False when it did not.
+bool ActivateThroughWindowManager(QWidget* window);
+// Asks the window manager to close `window`, as its close box and Alt+F4 do: the window
+// manager then sends the window its close request (when it lets it close at all).
+void CloseThroughWindowManager(QWidget* window);
 
 }  // namespace velbric::test
 

@@ -115,7 +115,7 @@ frmZero32::frmZero32(WindowEnvironment env) : ClosingDialog(env.owner), env_(std
 frmZero32::~frmZero32() = default;
 
 bool frmZero32::Open() {
-  RemoveCloseMenu(this);
+  RemoveCloseMenu(this, cmdClose_);
   LocaliseForm(this);
   FlatControls(this);
   currentTab_ = 0;

@@ -85,7 +85,7 @@ bool frmZeroGantrel::Open() {
 }
 
 void frmZeroGantrel::load() {
-  RemoveCloseMenu(this);
+  RemoveCloseMenu(this, cmdClose_);
   LocaliseForm(this);
   FlatControls(this);
   link::QxIO& io = *env_.io;

@@ -183,8 +183,7 @@ struct Closing {
   const char* window;
   int conType;
   const char* command;
-  bool resets;             // the controller is reset before the port closes
-  bool refusesTheManager;  // the window manager's close is refused (no Close item)
+  bool resets;  // the controller is reset before the port closes
 };
 void PrintTo(const Closing& c, std::ostream* os) { *os << c.window; }
 void PrintTo(Way w, std::ostream* os) { *os << Name(w); }
@@ -210,15 +209,7 @@ TEST_P(HumanoidClosing, EveryWayOfClosingRunsTheClosingSteps) {
   sim->ClearTranscript();
   switch (way) {
     case Way::Escape: PressEscape(w); break;
-    case Way::WindowManager:
-      velbric::test::WindowManagerCloses(w);
-      if (c.refusesTheManager) {
-        QApplication::processEvents();
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_TRUE(main->link().PortOwned());
-        PressEscape(w);
-      }
-      break;
+    case Way::WindowManager: velbric::test::WindowManagerCloses(w); break;
     case Way::IdeQuits: EXPECT_TRUE(main->close()); break;
   }
   QApplication::processEvents();
@@ -233,9 +224,9 @@ TEST_P(HumanoidClosing, EveryWayOfClosingRunsTheClosingSteps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, HumanoidClosing,
-                         ::testing::Combine(::testing::Values(Closing{"frmMoveGantrel", 4, "mnuMotorControlGantrel", false, false},
-                                                              Closing{"frmZeroGantrel", 4, "mnuZero", true, true},
-                                                              Closing{"frmZero32", 3, "mnuZero", false, true}),
+                         ::testing::Combine(::testing::Values(Closing{"frmMoveGantrel", 4, "mnuMotorControlGantrel", false},
+                                                              Closing{"frmZeroGantrel", 4, "mnuZero", true},
+                                                              Closing{"frmZero32", 3, "mnuZero", false}),
                                             ::testing::Values(Way::Escape, Way::WindowManager, Way::IdeQuits)));
 
 class ModalZeroClosing : public HumanoidCommands, public ::testing::WithParamInterface<std::tuple<Way, bool>> {};

@@ -382,13 +382,12 @@ TEST_F(Zero6, CancelTouchesNothingAndFailureIsShown) {
 namespace {
 // A 6-servo controller on the parallel port (family 1): RAM reads answer the byte and the
 // acknowledgement 85, RAM and zero EEPROM writes confirm the value.
-struct ParallelController : link::ParallelTransport {
+struct ParallelController : link::test::QueuedParallel<ParallelController> {
   static inline std::vector<uint8_t> sent;
   static inline std::vector<uint8_t> ram = std::vector<uint8_t>(256, 0);
   static inline std::vector<uint8_t> eeprom = std::vector<uint8_t>(65536, 0xFF);
   std::vector<uint8_t> command;
   std::deque<uint8_t> replies;
-  void SetPort(const link::PortSettings&) override {}
   uint8_t SendData(uint8_t v) override {
     sent.push_back(v);
     command.push_back(v);
@@ -419,18 +418,7 @@ struct ParallelController : link::ParallelTransport {
     }
     return 0;
   }
-  uint8_t ReceiveData() override {
-    if (replies.empty()) return 0;
-    const uint8_t v = replies.front();
-    replies.pop_front();
-    return v;
-  }
-  uint8_t Inport() override { return 0; }
-  void Outport(uint8_t) override {}
-  int32_t CheckPulse() override { return 0; }
   int16_t IoErrNo() override { return 0; }
-  void ClosePort() override {}
-  static std::unique_ptr<link::ParallelTransport> Make(int) { return std::make_unique<ParallelController>(); }
 };
 }  // namespace
 

@@ -25,7 +25,9 @@ PostureSession& Session() {
 }
 
 PostureWindow::PostureWindow(const PostureHost& host, const QString& name, int captionId)
-    : ClosingWindow<QWidget>(host.main, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+    // A window of the dialog type: the window system then knows the main window as its owner
+    // and keeps it above the main window, which a plain top-level window is not.
+    : ClosingWindow<QWidget>(host.main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                              Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       host_(host) {
   setObjectName(name);

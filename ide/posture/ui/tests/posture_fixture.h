@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <deque>
 #include <memory>
+#include <vector>
 
 #include "link_fixture.h"
 #include "started_ide_fixture.h"
@@ -91,6 +93,21 @@ class PostureFixture : public velbric::test::StartedIdeFixture {
   }
   static void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2)); }
 
+};
+
+// The parallel QX-A1: a scripted port library answers the reads with the value and the
+// acknowledgement, and confirms the writes.
+struct ScriptedParallel : link::test::QueuedParallel<ScriptedParallel> {
+  static inline std::vector<uint8_t> sent;
+  static inline std::deque<uint8_t> replies;
+  static inline bool failSend = false;
+  int16_t error = 0;
+  uint8_t SendData(uint8_t v) override {
+    sent.push_back(v);
+    error = failSend ? link::kIoTimeOut : 0;
+    return error ? 1 : 0;
+  }
+  int16_t IoErrNo() override { return error; }
 };
 
 // The family-2 RAM read: 247, address low and high, each echoed, then the request and the

@@ -159,32 +159,6 @@ TEST_F(SmallWindowsTest, MoveLineOfSixKnobs) {
   EXPECT_TRUE(MenusOn());
 }
 
-// The parallel QX-A1: a scripted port library answers the reads with the value and the
-// acknowledgement, and confirms the writes.
-struct ScriptedParallel : link::ParallelTransport {
-  static inline std::vector<uint8_t> sent;
-  static inline std::deque<uint8_t> replies;
-  static inline bool failSend = false;
-  int16_t error = 0;
-  void SetPort(const link::PortSettings&) override {}
-  uint8_t SendData(uint8_t v) override {
-    sent.push_back(v);
-    error = failSend ? link::kIoTimeOut : 0;
-    return error ? 1 : 0;
-  }
-  uint8_t ReceiveData() override {
-    if (replies.empty()) return 0;
-    const uint8_t v = replies.front();
-    replies.pop_front();
-    return v;
-  }
-  uint8_t Inport() override { return 0; }
-  void Outport(uint8_t) override {}
-  int32_t CheckPulse() override { return 0; }
-  int16_t IoErrNo() override { return error; }
-  void ClosePort() override {}
-  static std::unique_ptr<link::ParallelTransport> Make(int) { return std::make_unique<ScriptedParallel>(); }
-};
 
 TEST_F(SmallWindowsTest, ParallelQxA1ReadsByTheDispatchersAndClampsTheKnobs) {
   Start(0);

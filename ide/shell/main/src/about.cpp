@@ -44,7 +44,6 @@ FrmAbout::FrmAbout(QWidget* owner, const QString& specialMenuCode) : QDialog(own
   // A fixed box without size buttons and without a close command.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
-  RemoveCloseMenu(this);
 
   auto* top = new QWidget(this);
   top->setObjectName(QStringLiteral("picTop"));
@@ -84,6 +83,8 @@ FrmAbout::FrmAbout(QWidget* owner, const QString& specialMenuCode) : QDialog(own
   ok->setDefault(true);
   ok->setAutoDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  // The close box a window manager draws all the same closes the box as OK does.
+  RemoveCloseMenu(this, ok);
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(label2);

@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "velbric/ini.h"
 #include "velbric/link/qxio.h"
@@ -31,6 +32,7 @@
 #include "velbric/mainwindow/frmMain.h"
 #include "velbric/messages.h"
 #include "velbric/test_home.h"
+#include "velbric/test_windows.h"
 #include "velbric/text.h"
 
 using namespace velbric;
@@ -595,19 +597,45 @@ TEST_F(FrmMainTest, NarrowWindowKeepsEveryStatusPanelWhole) {
   EXPECT_TRUE(w.close());
 }
 
-TEST_F(FrmMainTest, AboutBoxTitleStaysBlank) {
-  put(ini, "");
-  FrmMain w;
-  w.start();
-  FrmAbout box(&w, w.updateSettings.specialMenuCode);
-  box.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-  EXPECT_TRUE(box.windowTitle().isEmpty());
+// The about box of a started main window, shown.
+class AboutBox : public FrmMainTest {
+ protected:
+  void Show() {
+    put(ini, "");
+    main = std::make_unique<FrmMain>();
+    main->start();
+    box = std::make_unique<FrmAbout>(main.get(), main->updateSettings.specialMenuCode);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+  }
+  void TearDown() override {
+    box.reset();
+    main.reset();
+    FrmMainTest::TearDown();
+  }
+  std::unique_ptr<FrmMain> main;
+  std::unique_ptr<FrmAbout> box;
+};
+
+TEST_F(AboutBox, TitleStaysBlank) {
+  ASSERT_NO_FATAL_FAILURE(Show());
+  EXPECT_TRUE(box->windowTitle().isEmpty());
   // An empty title would be shown as the program's name by the window system.
-  ASSERT_NE(box.windowHandle(), nullptr);
-  EXPECT_FALSE(box.windowHandle()->title().isEmpty());
-  EXPECT_TRUE(box.windowHandle()->title().trimmed().isEmpty());
-  EXPECT_FALSE(box.windowHandle()->title().contains(QCoreApplication::applicationName()));
+  ASSERT_NE(box->windowHandle(), nullptr);
+  EXPECT_FALSE(box->windowHandle()->title().isEmpty());
+  EXPECT_TRUE(box->windowHandle()->title().trimmed().isEmpty());
+  EXPECT_FALSE(box->windowHandle()->title().contains(QCoreApplication::applicationName()));
+}
+
+// The box has no close command; the close box a window manager draws all the same (openbox),
+// and Alt+F4, close it as OK does.
+TEST_F(AboutBox, TheWindowManagersCloseRequestClosesItAsOk) {
+  ASSERT_NO_FATAL_FAILURE(Show());
+  EXPECT_FALSE(box->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  velbric::test::WindowManagerCloses(box.get());
+  QApplication::processEvents();
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(box->result(), QDialog::Accepted);
 }
 
 TEST_F(FrmMainTest, ViewTogglesWriteViewOptionsAtOnce) {

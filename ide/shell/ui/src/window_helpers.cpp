@@ -1,5 +1,6 @@
 #include "velbric/window_helpers.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -55,19 +57,32 @@ bool TakesFlatBorder(const QWidget* w) {
   return shape != QFrame::HLine && shape != QFrame::VLine;
 }
 
-// Refuses closing that comes from the window system; the program's own close() goes on.
+// Takes the closing that comes from the window system: it clicks the window's close button
+// when the window has one, else it refuses it. The program's own close() goes on.
 class CloseGuard : public QObject {
  public:
   using QObject::QObject;
+  void SetCloseButton(QAbstractButton* button) { closeButton_ = button; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() == QEvent::Close && e->spontaneous()) {
       e->ignore();
+      // The click runs once this close event has ended: Qt would take a close started inside
+      // it for part of it and do nothing.
+      if (closeButton_)
+        QMetaObject::invokeMethod(
+            closeButton_, [button = closeButton_] {
+              if (button && button->isEnabled()) button->click();
+            },
+            Qt::QueuedConnection);
       return true;
     }
     return QObject::eventFilter(watched, e);
   }
+
+ private:
+  QPointer<QAbstractButton> closeButton_;
 };
 
 }  // namespace
@@ -91,18 +106,22 @@ void FlatControls(QWidget* form) {
     if (TakesFlatBorder(w)) FlatBorder(w);
 }
 
-void RemoveCloseMenu(QWidget* form) {
+void RemoveCloseMenu(QWidget* form, QAbstractButton* closeButton) {
   if (!form) return;
   const bool visible = form->isVisible();
   Qt::WindowFlags flags = form->windowFlags();
   flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
   flags &= ~Qt::WindowCloseButtonHint;
   form->setWindowFlags(flags);
-  if (!form->findChild<QObject*>(QStringLiteral("velbricCloseGuard"), Qt::FindDirectChildrenOnly)) {
-    auto* guard = new CloseGuard(form);
+  // The guard is the form's only child of that name.
+  auto* guard = static_cast<CloseGuard*>(
+      form->findChild<QObject*>(QStringLiteral("velbricCloseGuard"), Qt::FindDirectChildrenOnly));
+  if (!guard) {
+    guard = new CloseGuard(form);
     guard->setObjectName(QStringLiteral("velbricCloseGuard"));
     form->installEventFilter(guard);
   }
+  guard->SetCloseButton(closeButton);
   if (visible) form->show();
 }
 

@@ -63,6 +63,27 @@ TEST(RemoveCloseMenu, RefusesTheWindowSystemsCloseOnly) {
   EXPECT_FALSE(form.isVisible());
 }
 
+// A window manager that draws its close box all the same gets the window closed as its own
+// Close button closes it.
+TEST(RemoveCloseMenu, TheWindowSystemsCloseClicksTheCloseButton) {
+  QDialog form;
+  auto* close = new QPushButton(QStringLiteral("Close"), &form);
+  int clicks = 0;
+  QObject::connect(close, &QPushButton::clicked, &form, [&] {
+    ++clicks;
+    form.close();
+  });
+  RemoveCloseMenu(&form, close);
+  form.show();
+  EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
+  QCloseEvent fromSystem;
+  QSpontaneKeyEvent::setSpontaneous(&fromSystem);
+  QApplication::instance()->notify(&form, &fromSystem);
+  QApplication::processEvents();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(form.isVisible());
+}
+
 TEST(ShowHelp, PassesTheTrimmedNameAndTopic) {
   QStringList opened;
   SetHelpViewer([&](const QString& p) { opened << p; });

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QProgressBar;
 class QTimer;
@@ -21,9 +22,12 @@ void FlatBorder(QWidget* control);
 // True when FlatBorder has been applied to the control.
 bool HasFlatBorder(const QWidget* control);
 
-// Removes the window's Close command: the title bar has no close button, and closing from
-// the window system (close box, Alt+F4) is refused; the program may still close it.
-void RemoveCloseMenu(QWidget* form);
+// Removes the window's Close command: the window asks the window system for a title bar
+// without a close button. A window manager that draws its close box all the same (openbox
+// does) still sends its close request (close box, Alt+F4): the window then closes as its
+// `closeButton` closes it, a click on that button; a window without one refuses it. The
+// program may still close the window.
+void RemoveCloseMenu(QWidget* form, QAbstractButton* closeButton = nullptr);
 
 // Opens the help file, at `topic` when one is given: when a file named `file` exists, the
 // help viewer is given the trimmed file name, followed by "::/" and the trimmed topic when

@@ -1,8 +1,9 @@
 #pragma once
-// What every posture window shares: it is a window of the main window, holds the controller
-// port as its only owner from its opening to its closing, opens at the shared window
-// position and keeps its own position there when it closes, gives the menus back when it
-// closes, reports link failures, and inserts its lines at the active document's caret. Its
+// What every posture window shares: it is a modeless window owned by the main window (it
+// stays above it), holds the controller port as its only owner from its opening to its
+// closing, opens at the shared window position and keeps its own position there when it
+// closes, gives the menus back when it closes, reports link failures, and inserts its lines
+// at the active document's caret. Its
 // closing steps run once, whatever closes it (its Close button, Escape on the windows that
 // take it, the window manager, the IDE quitting, a failed opening, a layout switch).
 //

@@ -1,0 +1,110 @@
+// The windows the IDE's main window owns, under a real window manager (openbox on a private
+// X server): each stays above the main window when the user activates the main window, and
+// the window manager knows the main window as its owner.
+#include <QWindow>
+
+#include "posture_fixture.h"
+#include "velbric/humanoidui/humanoid_windows.h"
+#include "velbric/test_desktop.h"
+
+namespace velbric::posture::test {
+namespace {
+
+struct Owned {
+  const char* window;   // object name of the window
+  int conType;          // the controller model selected
+  int dispMode;         // the 32-servo window's layout setting
+  const char* command;  // the main window's menu item that opens it
+};
+void PrintTo(const Owned& o, std::ostream* os) { *os << o.window; }
+
+class OwnedWindows : public PostureFixture, public ::testing::WithParamInterface<Owned> {
+ protected:
+  QWidget* Open(const Owned& o) {
+    Start(o.conType);
+    if (HasFailure()) return nullptr;
+    main->appSettings.DispMode = static_cast<int16_t>(o.dispMode);
+    if (o.conType == 0) {
+      // The parallel QX-A1: each servo's power byte and position, each acknowledged.
+      ScriptedParallel::sent.clear();
+      ScriptedParallel::replies.clear();
+      ScriptedParallel::failSend = false;
+      for (int n = 0; n < 6; ++n) ScriptedParallel::replies.insert(ScriptedParallel::replies.end(), {0, 85, 100, 85});
+      main->link().SetParallelTransportFactory(&ScriptedParallel::Make);
+    }
+    humanoid::RegisterHumanoidWindows(
+        *windows, [this] { return editor.get(); },
+        [this] {
+          build->ReadLimitDirectives();
+          return build->MotorLimits;
+        });
+    main->show();
+    if (!QTest::qWaitForWindowExposed(main.get())) return nullptr;
+    main->menuItem(o.command)->trigger();
+    QApplication::processEvents();
+    for (QWidget* w : main->findChildren<QWidget*>(QLatin1String(o.window)))
+      if (w->isVisible() && w->isWindow()) return w;
+    return nullptr;
+  }
+};
+
+TEST_P(OwnedWindows, StaysAboveTheMainWindowWhenTheMainWindowIsActivated) {
+  VELBRIC_REQUIRE_DESKTOP();
+  const Owned& o = GetParam();
+  QWidget* w = Open(o);
+  ASSERT_TRUE(w) << messages.messageTexts().join(QStringLiteral(" | ")).toStdString();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return velbric::test::StackedAbove(w, main.get()); }));
+  // The user clicks the main window: the window manager activates and raises it.
+  ASSERT_TRUE(velbric::test::ActivateThroughWindowManager(main.get()));
+  EXPECT_TRUE(velbric::test::StackedAbove(w, main.get()));
+  EXPECT_EQ(velbric::test::OwnerOf(w), main->winId());
+  // It is still the modeless window it was: the main window takes the user's input.
+  EXPECT_FALSE(w->isModal());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main.get(); }));
+  EXPECT_TRUE(w->isVisible());
+  w->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(MenusOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, OwnedWindows,
+                         ::testing::Values(Owned{"frmMove32", 4, 0, "mnuMotorControl"},
+                                           Owned{"frmMove32_G6", 3, 1, "mnuMotorControl"},
+                                           Owned{"frmMove6", 0, 0, "mnuMotorControl"},
+                                           Owned{"frmMotorQXA1s", 1, 0, "mnuMotorControl"},
+                                           Owned{"frmMotorQXM1", 2, 0, "mnuMotorControl"},
+                                           Owned{"frmMotorQXM2", 5, 0, "mnuMotorControl"},
+                                           Owned{"frmMotorQXA2", 6, 0, "mnuMotorControl"},
+                                           Owned{"frmMoveGantrel", 4, 0, "mnuMotorControlGantrel"},
+                                           Owned{"frmZeroGantrel", 8, 0, "mnuZero"},
+                                           Owned{"frmZero32", 7, 0, "mnuZero"}),
+                         [](const auto& info) { return std::string(info.param.window); });
+
+// The zero-point windows ask for no close box; openbox draws one all the same, and its close
+// request (the close box, Alt+F4) closes the window through its closing steps, as its Close
+// button does: the port is closed and the menus come back.
+class ZeroWindowClosing : public OwnedWindows {};
+
+TEST_P(ZeroWindowClosing, TheWindowManagersCloseRequestClosesLikeTheCloseButton) {
+  VELBRIC_REQUIRE_DESKTOP();
+  QWidget* w = Open(GetParam());
+  ASSERT_TRUE(w) << messages.messageTexts().join(QStringLiteral(" | ")).toStdString();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  ASSERT_TRUE(main->link().PortOwned());
+  ASSERT_FALSE(MenusOn());
+  QPointer<QWidget> alive(w);
+  velbric::test::CloseThroughWindowManager(w);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }));
+  EXPECT_FALSE(main->link().PortOwned());
+  EXPECT_FALSE(main->comm().PortOpen());
+  EXPECT_TRUE(MenusOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ZeroWindowClosing,
+                         ::testing::Values(Owned{"frmZeroGantrel", 8, 0, "mnuZero"}, Owned{"frmZero32", 7, 0, "mnuZero"}),
+                         [](const auto& info) { return std::string(info.param.window); });
+
+}  // namespace
+}  // namespace velbric::posture::test
