@@ -40,6 +40,10 @@ void QxIO::OpenComm() {
   if (reentered() || refusedByOwner()) return;
   LinkErrNo = 0;
   if (Profile.Interface != 1) return;
+  if (Abandoned()) {
+    LinkErrNo = errAbandoned;
+    return;
+  }
   if (!comm_.PortOpen() && !comm_.SetPortOpen(true)) {
     LinkErrNo = errPortOpen;
     return;
@@ -70,6 +74,10 @@ bool QxIO::awaitByte() {
   comm_.WaitUntil([this] { return RxTimedOut_ || RxReceived_ || commFailed_; });
   --waiting_;
   comm_.SetTimeOutEnabled(false);
+  if (Abandoned()) {
+    LinkErrNo = errAbandoned;
+    return false;
+  }
   if (RxTimedOut_) {  // a time-out that was signalled wins over a byte
     LinkErrNo = errTimeOut;
     return false;
@@ -83,6 +91,10 @@ bool QxIO::serialReady() {
   if (reentered() || refusedByOwner()) return false;
   LinkErrNo = 0;
   if (Profile.Interface != 1) return false;
+  if (Abandoned()) {
+    LinkErrNo = errAbandoned;
+    return false;
+  }
   if (!comm_.PortOpen()) {
     // A port closed under the window by a failing device is a fault of the port, not a
     // port that was never opened.
@@ -235,6 +247,11 @@ void QxIO::SetupParallelPort() {
   t.Outport(255);
 }
 
+void QxIO::Abandon() {
+  comm_.Abandon();
+  if (transport_ && transport_->Available()) transport_->ClosePort();
+}
+
 void QxIO::ClosePorts() {
   if (refusedByOwner()) return;
   if (transport_ && transport_->Available()) transport_->ClosePort();
@@ -243,6 +260,10 @@ void QxIO::ClosePorts() {
 
 ParallelTransport* QxIO::parTransport() {
   if (Profile.Interface != 0 || refusedByOwner()) return nullptr;
+  if (Abandoned()) {
+    LinkErrNo = errAbandoned;
+    return nullptr;
+  }
   ParallelTransport& t = parallel();
   if (!t.Available()) {
     LinkErrNo = errParDriver;
@@ -405,6 +426,7 @@ void QxIO::ReadControllerInfoParallel(ControllerReport& report) {
 }
 
 bool QxIO::WakeUpA1(int tries, const std::function<void(int)>& step) {
+  const CommControl::KeptSettings kept(comm_);
   const int saved = comm_.TimeOutInterval();
   comm_.SetTimeOutInterval(Timings.WakeUpTimeOut);
   for (int i = 1; i <= tries; ++i) {

@@ -315,16 +315,33 @@ void frmMain::Start() {
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
+  if (closing_) {  // unloaded already
+    e->accept();
+    return;
+  }
+  // A close asked for while the question below is up (a second termination request) leaves
+  // the answer to the user.
+  if (asking_) {
+    e->ignore();
+    return;
+  }
   // Unsaved steps are never dropped without asking.
-  if (ScriptChanged && !askSaveChanges()) {
+  asking_ = true;
+  const bool keep = ScriptChanged && !askSaveChanges();
+  asking_ = false;
+  if (keep) {
     e->ignore();
     return;
   }
   runner_->StopScript();
+  // A download or a live run's exchange the close came over is given up: its port is closed
+  // and its settings put back before they are stored, and nothing of it waits any longer.
+  if (io_.Busy() || io_.InsideWait()) io_.Abandon();
   closing_ = true;
   saveSettings();
   io_.CloseComm();
   e->accept();
+  emit unloaded();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -826,14 +826,26 @@ void FrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // A close asked for while the documents are being asked about (a second termination
+  // request over the save question) leaves the answer to the user.
+  if (querying_) {
+    event->ignore();
+    return;
+  }
   // QueryUnload.
+  querying_ = true;
   if (docs_) docs_->saveEditorSettings();
   CloseAllDocuments();
+  querying_ = false;
   if (closeCancelled) {
     closeCancelled = false;
     event->ignore();
     return;
   }
+  // The user has decided: a link operation the close came over (a download, a command
+  // waiting for the controller) is given up, its port closed and its settings put back
+  // before they are stored, and nothing of it waits any longer.
+  if (link_io_->Busy() || link_io_->InsideWait()) link_io_->Abandon();
   unload();
   event->accept();
 }

@@ -97,6 +97,9 @@ class ScriptDownloadDialog : public QDialog {
   void cmdOK_Click();
   bool downloaded() const { return downloaded_; }
   bool running() const { return running_; }
+  // The link the driver downloads through: a download it gave up because the program is
+  // ending (QxIO::Abandoned) is not reported.
+  void SetLink(const link::QxIO* io) { io_ = io; }
 
   void reject() override;
 
@@ -105,6 +108,7 @@ class ScriptDownloadDialog : public QDialog {
 
  private:
   Driver driver_;
+  const link::QxIO* io_ = nullptr;
   QLabel* lblProgram_;
   QLabel* lblCompileMsg_;
   QGroupBox* frameDown_;
