@@ -315,21 +315,8 @@ void frmMain::Start() {
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
-  if (closing_) {  // unloaded already
-    e->accept();
-    return;
-  }
-  // A close asked for while the question below is up (a second termination request) leaves
-  // the answer to the user.
-  if (asking_) {
-    e->ignore();
-    return;
-  }
   // Unsaved steps are never dropped without asking.
-  asking_ = true;
-  const bool keep = ScriptChanged && !askSaveChanges();
-  asking_ = false;
-  if (keep) {
+  if (ScriptChanged && !askSaveChanges()) {
     e->ignore();
     return;
   }

@@ -5,8 +5,9 @@
 // closed and no window is left. The IDE is put together and run as kvx2 runs it (its event
 // loop, its termination handler, its end on unloading).
 #include <QApplication>
-#include <QTest>
+#include <QEventLoop>
 #include <csignal>
+#include <utility>
 #include <optional>
 #include <unistd.h>
 
@@ -32,20 +33,39 @@ const char kProgram[] =
     "NEXT I\r\n"
     "END\r\n";
 
-// The user: answers the save question as told, after reading it for a while (during which
-// the window's events go on, as under a real box). Every box is recorded.
+// A box's own event loop while the user reads it, as a real box runs one. False when the
+// program ended the loop before.
+bool Read(int ms) {
+  QEventLoop loop;
+  bool read = false;
+  QTimer::singleShot(ms, &loop, [&] {
+    read = true;
+    loop.quit();
+  });
+  loop.exec();
+  return read;
+}
+
+// The user: reads every box for a while (the window's events go on in the box's loop),
+// presses its first button and answers the save question as told; a box that the program
+// ended answers as closed. Every box is recorded.
 class User : public ScriptedMessages {
  public:
   std::vector<std::function<Answer()>> onSaveQuestion;  // one per question, front first
+  std::function<void()> onOtherBox;                     // once, when another box comes up
   int saveQuestions = 0;
 
   Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title) override {
     ScriptedMessages::message(parent, text, buttons, icon, title);
-    if (buttons != Buttons::YesNoCancel) return Answer::Ok;
-    ++saveQuestions;
-    const Answer a = onSaveQuestion.empty() ? Answer::Cancel : onSaveQuestion.front()();
-    if (!onSaveQuestion.empty()) onSaveQuestion.erase(onSaveQuestion.begin());
-    return a;
+    if (buttons == Buttons::YesNoCancel) {
+      ++saveQuestions;
+      const Answer a = onSaveQuestion.empty() ? Answer::Cancel : onSaveQuestion.front()();
+      if (!onSaveQuestion.empty()) onSaveQuestion.erase(onSaveQuestion.begin());
+      return a;
+    }
+    if (onOtherBox) std::exchange(onOtherBox, {})();
+    if (Read(50) || buttons == Buttons::Ok) return Answer::Ok;
+    return Answer::Cancel;
   }
 };
 
@@ -89,7 +109,7 @@ class Ending : public BuildFixture, public ::testing::WithParamInterface<Message
   // The user's answer after the reply time-out has passed.
   static std::function<MessageService::Answer()> AnswerLate(MessageService::Answer a) {
     return [a] {
-      QTest::qWait(kReplyTimeOutMs + 300);
+      Read(kReplyTimeOutMs + 300);
       return a;
     };
   }
@@ -100,24 +120,34 @@ class Ending : public BuildFixture, public ::testing::WithParamInterface<Message
   std::optional<int> RunDownloadAndTerminate() {
     DownloadWindowDriver driver;
     bool terminated = false;
-    QTimer watch;
-    watch.setInterval(2);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    const std::optional<int> code = Run("mnuDown", [&] {
       if (!terminated && main->link().InsideWait() && PcBytes() > kSilentAt) {
         terminated = true;
         ::kill(::getpid(), SIGTERM);
       }
     });
+    EXPECT_TRUE(terminated);
+    EXPECT_EQ(driver.opened, 1);
+    return code;
+  }
+
+  // Runs the program's event loop from the command `key` until the program ends (its exit
+  // code) or gives up (nullopt); `watchStep` runs every 2 ms meanwhile.
+  std::optional<int> Run(const char* key, const std::function<void()>& watchStep) {
+    QTimer watch;
+    watch.setInterval(2);
+    QObject::connect(&watch, &QTimer::timeout, watchStep);
     watch.start();
     bool gaveUp = false;
-    QTimer::singleShot(kGiveUpMs, qApp, [&gaveUp] {
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&gaveUp] {
       gaveUp = true;
       QCoreApplication::exit(1);
     });
-    QTimer::singleShot(0, main.get(), [this] { main->menuItem("mnuDown")->trigger(); });
+    giveUp.start(kGiveUpMs);
+    QTimer::singleShot(0, main.get(), [this, key] { main->menuItem(key)->trigger(); });
     const int code = QApplication::exec();
-    EXPECT_TRUE(terminated);
-    EXPECT_EQ(driver.opened, 1);
     if (gaveUp) return std::nullopt;
     return code;
   }
@@ -157,16 +187,36 @@ TEST_P(Ending, AnsweredAfterTheTimeOutTheProgramEndsWithoutAWindowOrABox) {
 INSTANTIATE_TEST_SUITE_P(SaveAnswer, Ending, ::testing::Values(MessageService::Answer::No, MessageService::Answer::Yes),
                          [](const auto& info) { return info.param == MessageService::Answer::No ? "No" : "Yes"; });
 
+// A request while another question is up (Clear Memory's): once the save question is
+// answered, the program ends and the question goes with it.
+TEST_F(Ending, ARequestWhileAnotherQuestionIsUpEndsTheProgramWithIt) {
+  User user;
+  bool asked = false;
+  user.onOtherBox = [&] {
+    asked = true;
+    ::kill(::getpid(), SIGTERM);
+  };
+  user.onSaveQuestion = {[] { return MessageService::Answer::No; }};
+  const std::optional<int> code = Run("mnuMemClear", [] {});
+  EXPECT_TRUE(asked);
+  ASSERT_TRUE(code.has_value()) << "the program did not end; windows: " << VisibleWindows().join(", ").toStdString();
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(user.shown.size(), 2u) << user.messageTexts().join(" | ").toStdString();
+  EXPECT_EQ(user.saveQuestions, 1);
+  EXPECT_TRUE(VisibleWindows().isEmpty()) << VisibleWindows().join(", ").toStdString();
+  EXPECT_FALSE(main->comm().PortOpen());
+}
+
 // A second request while the save question is up asks nothing more; Cancel keeps the program
 // with its window, the download ends as any failed download does, and a later request ends it.
-TEST_F(Ending, ARequestWhileTheQuestionIsUpLeavesTheAnswerToTheUser) {
+TEST_F(Ending, ARequestWhileTheSaveQuestionIsUpLeavesTheAnswerToTheUser) {
   User user;
   int questionsWhileUp = 0;
   bool visibleAfterCancel = false;
   user.onSaveQuestion = {
       [&] {
         ::kill(::getpid(), SIGTERM);
-        QTest::qWait(kReplyTimeOutMs + 300);
+        Read(kReplyTimeOutMs + 300);
         questionsWhileUp = user.saveQuestions;
         // After Cancel, once the download window has closed, the user closes the program.
         QTimer::singleShot(0, main.get(), [&] {

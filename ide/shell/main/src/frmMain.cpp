@@ -826,17 +826,9 @@ void FrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  // A close asked for while the documents are being asked about (a second termination
-  // request over the save question) leaves the answer to the user.
-  if (querying_) {
-    event->ignore();
-    return;
-  }
   // QueryUnload.
-  querying_ = true;
   if (docs_) docs_->saveEditorSettings();
   CloseAllDocuments();
-  querying_ = false;
   if (closeCancelled) {
     closeCancelled = false;
     event->ignore();

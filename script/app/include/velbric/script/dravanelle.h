@@ -244,7 +244,6 @@ class frmMain : public QMainWindow {
   QDockWidget* navDock_;
   StatusPanels* statusPanels_ = nullptr;
   bool closing_ = false;
-  bool asking_ = false;  // the closing asks about unsaved steps
   int startConType_ = kSerialController;
 };
 

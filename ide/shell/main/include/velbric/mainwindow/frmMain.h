@@ -219,7 +219,6 @@ class FrmMain : public QMainWindow {
   bool docCommandsEnabled_ = false;
   bool started_ = false;
   bool unloaded_ = false;
-  bool querying_ = false;  // the closing asks about the documents
 
   QMdiArea* mdi_ = nullptr;
   QWidget* picBottom_ = nullptr;
