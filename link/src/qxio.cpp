@@ -40,10 +40,7 @@ void QxIO::OpenComm() {
   if (reentered() || refusedByOwner()) return;
   LinkErrNo = 0;
   if (Profile.Interface != 1) return;
-  if (Abandoned()) {
-    LinkErrNo = errAbandoned;
-    return;
-  }
+  if (givenUp()) return;
   if (!comm_.PortOpen() && !comm_.SetPortOpen(true)) {
     LinkErrNo = errPortOpen;
     return;
@@ -74,10 +71,7 @@ bool QxIO::awaitByte() {
   comm_.WaitUntil([this] { return RxTimedOut_ || RxReceived_ || commFailed_; });
   --waiting_;
   comm_.SetTimeOutEnabled(false);
-  if (Abandoned()) {
-    LinkErrNo = errAbandoned;
-    return false;
-  }
+  if (givenUp()) return false;
   if (RxTimedOut_) {  // a time-out that was signalled wins over a byte
     LinkErrNo = errTimeOut;
     return false;
@@ -91,10 +85,7 @@ bool QxIO::serialReady() {
   if (reentered() || refusedByOwner()) return false;
   LinkErrNo = 0;
   if (Profile.Interface != 1) return false;
-  if (Abandoned()) {
-    LinkErrNo = errAbandoned;
-    return false;
-  }
+  if (givenUp()) return false;
   if (!comm_.PortOpen()) {
     // A port closed under the window by a failing device is a fault of the port, not a
     // port that was never opened.
@@ -247,6 +238,12 @@ void QxIO::SetupParallelPort() {
   t.Outport(255);
 }
 
+bool QxIO::givenUp() {
+  if (!Abandoned()) return false;
+  LinkErrNo = errAbandoned;
+  return true;
+}
+
 void QxIO::Abandon() {
   comm_.Abandon();
   if (transport_ && transport_->Available()) transport_->ClosePort();
@@ -260,10 +257,7 @@ void QxIO::ClosePorts() {
 
 ParallelTransport* QxIO::parTransport() {
   if (Profile.Interface != 0 || refusedByOwner()) return nullptr;
-  if (Abandoned()) {
-    LinkErrNo = errAbandoned;
-    return nullptr;
-  }
+  if (givenUp()) return nullptr;
   ParallelTransport& t = parallel();
   if (!t.Available()) {
     LinkErrNo = errParDriver;

@@ -288,6 +288,8 @@ class QxIO : public QObject {
   bool reentered() const { return waiting_ > 0; }
   // Refuses a call made while another window owns the port (LinkErrNo := errPortOwned).
   bool refusedByOwner();
+  // True (LinkErrNo := errAbandoned) once the link has been abandoned.
+  bool givenUp();
   // Waits for the hook or the time-out after the flags were cleared; false on time-out or
   // port error (LinkErrNo set).
   bool awaitByte();
