@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <csignal>
-#include <utility>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 
 #include "build_fixture.h"
 #include "vcontroller.h"
