@@ -130,7 +130,7 @@ TEST_F(AbandonTest, AnOperationWaitingForASilentControllerIsGivenUpAtOnce) {
     EXPECT_EQ(io->LinkErrNo, errAbandoned);
     EXPECT_TRUE(box.shown.empty()) << box.messageTexts().join(" | ").toStdString();
     EXPECT_FALSE(openThen);
-    EXPECT_EQ(settingsThen, "9600,n,8,1");
+    EXPECT_EQ(settingsThen.toStdString(), "9600,n,8,1");
     EXPECT_EQ(timeOutThen, kLongMs);
     EXPECT_FALSE(comm->PortOpen());
     EXPECT_EQ(comm->Settings(), "9600,n,8,1");
