@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
 #endif
   LinkWindows linkWindows;
   frmMain.setLinkHost(&linkWindows);
+  QObject::connect(&frmMain, &velbric::FrmMain::unloaded, &app, &velbric::EndProgram);
   frmMain.start();
   frmMain.show();
   velbric::CloseOnTerminate(&frmMain);

@@ -89,6 +89,7 @@ class QtSerialPortAdapter : public SerialPortAdapter {
   QByteArray ReadAll() override { return port_.readAll(); }
   qint64 BytesAvailable() const override { return port_.bytesAvailable(); }
   void ClearInput() override { port_.clear(QSerialPort::Input); }
+  void ClearOutput() override { port_.clear(QSerialPort::Output); }
   bool Drain(int timeoutMs) override {
     QElapsedTimer clock;
     clock.start();
@@ -189,6 +190,10 @@ bool CommControl::SetPortOpen(bool open) {
   deviceLost_ = false;
   if (open == port_->IsOpen()) return true;
   if (open) {
+    if (abandoned_) {
+      lastError_ = QStringLiteral("the link has been abandoned");
+      return false;
+    }
     const QString path = DevicePath();
     if (path.isEmpty()) {
       lastError_ = QStringLiteral("no serial device for COM%1").arg(commPort_);
@@ -250,7 +255,7 @@ void CommControl::SetTimeOutEnabled(bool enabled) {
 
 void CommControl::Delay(int ms) {
   if (delayMap_) ms = delayMap_(ms);
-  if (ms <= 0) return;
+  if (ms <= 0 || abandoned_) return;
   bool elapsed = false;
   QTimer timer;
   timer.setSingleShot(true);
@@ -264,12 +269,33 @@ void CommControl::Delay(int ms) {
 }
 
 void CommControl::WaitUntil(const std::function<bool()>& done) {
-  if (done()) return;
+  if (abandoned_ || done()) return;
   QEventLoop loop;
   waits_.push_back({&loop, &done});
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   waits_.pop_back();
 }
+
+void CommControl::Abandon() {
+  abandoned_ = true;
+  timeOut_->stop();
+  if (port_->IsOpen()) {
+    port_->ClearOutput();
+    port_->Close();
+  }
+  deviceLost_ = false;
+  if (!kept_.empty()) {
+    settings_ = kept_.front().settings;
+    timeOutInterval_ = kept_.front().timeOutInterval;
+  }
+  for (const Wait& w : waits_) w.loop->quit();
+}
+
+CommControl::KeptSettings::KeptSettings(CommControl& comm) : comm_(comm) {
+  comm_.kept_.push_back({comm_.settings_, comm_.timeOutInterval_});
+}
+
+CommControl::KeptSettings::~KeptSettings() { comm_.kept_.pop_back(); }
 
 void CommControl::checkWaits() {
   for (const Wait& w : waits_)

@@ -271,6 +271,8 @@ bool QxIO::downloadBlocks(const DownloadImage& image, const DownloadProgress& pr
     copy[0] = static_cast<char>(kLongNameMarker);
     for (int i = 1; i <= 7; ++i) copy[i] = name[i - 1];
   }
+  // The speed switch below is undone by an abandon as well.
+  const CommControl::KeptSettings kept(comm_);
   QString savedSettings;
   bool settingsSaved = false;
   auto fail = [&] {

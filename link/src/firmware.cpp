@@ -13,6 +13,7 @@ bool QxIO::IdentifyController() {
   FirmwareVersion = {0, 0};
   OpenComm();
   if (LinkErrNo) return false;
+  const CommControl::KeptSettings kept(comm_);
   const int saved = comm_.TimeOutInterval();
   comm_.SetTimeOutInterval(Timings.IdentifyTimeOut);
   std::array<uint8_t, 6> b{};

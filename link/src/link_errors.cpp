@@ -40,6 +40,7 @@ QString ComposeLinkError(int code) {
 QString LinkErrorTitle() { return LoadText(kTextErrorTitle); }
 
 void ShowLinkError(int code, QWidget* parent) {
+  if (code == errAbandoned) return;
   Messages().message(parent, ComposeLinkError(code), MessageService::Buttons::Ok, MessageService::Icon::Information,
                      LinkErrorTitle());
 }

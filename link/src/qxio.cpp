@@ -40,6 +40,7 @@ void QxIO::OpenComm() {
   if (reentered() || refusedByOwner()) return;
   LinkErrNo = 0;
   if (Profile.Interface != 1) return;
+  if (givenUp()) return;
   if (!comm_.PortOpen() && !comm_.SetPortOpen(true)) {
     LinkErrNo = errPortOpen;
     return;
@@ -70,6 +71,7 @@ bool QxIO::awaitByte() {
   comm_.WaitUntil([this] { return RxTimedOut_ || RxReceived_ || commFailed_; });
   --waiting_;
   comm_.SetTimeOutEnabled(false);
+  if (givenUp()) return false;
   if (RxTimedOut_) {  // a time-out that was signalled wins over a byte
     LinkErrNo = errTimeOut;
     return false;
@@ -83,6 +85,7 @@ bool QxIO::serialReady() {
   if (reentered() || refusedByOwner()) return false;
   LinkErrNo = 0;
   if (Profile.Interface != 1) return false;
+  if (givenUp()) return false;
   if (!comm_.PortOpen()) {
     // A port closed under the window by a failing device is a fault of the port, not a
     // port that was never opened.
@@ -235,6 +238,17 @@ void QxIO::SetupParallelPort() {
   t.Outport(255);
 }
 
+bool QxIO::givenUp() {
+  if (!Abandoned()) return false;
+  LinkErrNo = errAbandoned;
+  return true;
+}
+
+void QxIO::Abandon() {
+  comm_.Abandon();
+  if (transport_ && transport_->Available()) transport_->ClosePort();
+}
+
 void QxIO::ClosePorts() {
   if (refusedByOwner()) return;
   if (transport_ && transport_->Available()) transport_->ClosePort();
@@ -243,6 +257,7 @@ void QxIO::ClosePorts() {
 
 ParallelTransport* QxIO::parTransport() {
   if (Profile.Interface != 0 || refusedByOwner()) return nullptr;
+  if (givenUp()) return nullptr;
   ParallelTransport& t = parallel();
   if (!t.Available()) {
     LinkErrNo = errParDriver;
@@ -405,6 +420,7 @@ void QxIO::ReadControllerInfoParallel(ControllerReport& report) {
 }
 
 bool QxIO::WakeUpA1(int tries, const std::function<void(int)>& step) {
+  const CommControl::KeptSettings kept(comm_);
   const int saved = comm_.TimeOutInterval();
   comm_.SetTimeOutInterval(Timings.WakeUpTimeOut);
   for (int i = 1; i <= tries; ++i) {

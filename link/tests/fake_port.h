@@ -45,6 +45,7 @@ class FakePort : public SerialPortAdapter {
   QByteArray ReadAll() override { return std::exchange(input_, {}); }
   qint64 BytesAvailable() const override { return input_.size(); }
   void ClearInput() override {}
+  void ClearOutput() override { *log_ << QStringLiteral("discard output"); }
   bool Drain(int timeoutMs) override {
     *log_ << QStringLiteral("drain %1").arg(timeoutMs);
     return true;

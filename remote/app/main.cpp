@@ -14,8 +14,7 @@ int main(int argc, char** argv) {
   // does.
   app.setQuitOnLastWindowClosed(false);
   velbric::remoteui::frmMain frmMain;
-  QObject::connect(&frmMain, &velbric::remoteui::frmMain::unloaded, &app, &QApplication::quit,
-                   Qt::QueuedConnection);
+  QObject::connect(&frmMain, &velbric::remoteui::frmMain::unloaded, &app, &velbric::EndProgram);
   frmMain.start();
   frmMain.show();
   // A termination request unloads the remote as Exit does: plt.ini is written.

@@ -214,7 +214,8 @@ void frmRun::downloadMode() {
   }
   io_.LinkErrNo = 0;
   downloaded_ = request_.Download ? request_.Download(*this) : false;
-  if (!downloaded_)
+  // A download given up because the program is ending reports nothing.
+  if (!downloaded_ && !io_.Abandoned())
     Messages().message(this, LoadText(3157), MessageService::Buttons::Ok, MessageService::Icon::None, LoadText(3158));
 }
 
@@ -250,7 +251,7 @@ void frmRun::firmwareUpdateMode() {
       Messages().message(this, text, MessageService::Buttons::OkCancel, MessageService::Icon::None, LoadText(5007));
   if (answer != MessageService::Answer::Ok) return;
   updateFirmware();
-  if (!updated_)
+  if (!updated_ && !io_.Abandoned())
     Messages().message(this, QString::fromUtf16(kUpdateFailedText), MessageService::Buttons::Ok,
                        MessageService::Icon::Critical, QString::fromUtf16(kUpdateFailedTitle));
   io_.LinkErrNo = 0;

@@ -310,14 +310,16 @@ void frmMain::cmdExit_Click() { close(); }
 frmSetBtn* frmMain::SetBtnWindow() const { return setBtn_ && setBtn_->isVisible() ? setBtn_.data() : nullptr; }
 
 void frmMain::closeEvent(QCloseEvent* e) {
-  // Not while the link waits for the controller (a key command or a download runs) or a
-  // build reads its files: a close asked for meanwhile (a termination request; the user's
-  // input waits) comes once that has ended.
-  if (linkBusy() || building_) {
+  // Not while a build reads its files: a close asked for meanwhile (a termination request;
+  // the user's input waits) comes once that has ended.
+  if (building_) {
     e->ignore();
     QTimer::singleShot(100, this, [this] { close(); });
     return;
   }
+  // A key command or a download the close came over is given up: its port is closed and its
+  // settings put back before they are stored, and nothing of it waits any longer.
+  if (linkBusy()) link_.Abandon();
   if (frmSetBtn* w = SetBtnWindow()) w->close();
   if (!unloaded_) {
     unloaded_ = true;

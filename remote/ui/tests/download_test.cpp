@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QTimer>
 
 #include "remote_fixture.h"
 #include "velbric/formats.h"
@@ -151,6 +153,41 @@ TEST_F(Download, APortThatCannotOpenIsReportedByTheDialogAlone) {
   EXPECT_EQ(messages.shown[1].title, "Download Error");
   EXPECT_TRUE(main->ProgramCompiled());
   EXPECT_FALSE(main->ProgramDownloaded());
+}
+
+// A close asked for while the download waits for the controller (a termination request)
+// gives the download up without a box: the dialog closes, the port is closed and the remote
+// unloads at once.
+TEST_F(Download, ACloseDuringTheDownloadGivesItUpWithoutABox) {
+  vc::ControllerOptions o;
+  o.FaultKind = vc::Fault::Silence;
+  o.FaultAt = 1;  // the second byte of the download, 250 comes first
+  StartController(o);
+  WriteHomeFile("plt.ini", "[Port]\r\nCOMMtimeout=8000\r\n");
+  ScriptedMessages messages;
+  StartRemote();
+  QSignalSpy unloaded(main.get(), &frmMain::unloaded);
+  frmSetBtn* w = OpenSettings();
+  ASSERT_NE(w, nullptr);
+  bool closed = false;
+  QTimer watch;
+  watch.setInterval(2);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!closed && main->link().InsideWait()) {
+      closed = true;
+      main->close();
+    }
+  });
+  watch.start();
+  ASSERT_TRUE(PressDownload(w, true));
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(messages.shown.empty()) << messages.messageTexts().join("|").toStdString();
+  EXPECT_EQ(unloaded.count(), 1);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_FALSE(main->ProgramDownloaded());
+  EXPECT_FALSE(main->Comm().PortOpen());
+  EXPECT_NE(HomeFile("plt.ini").find("COMMtimeout= 8000\r\n"), std::string::npos);
 }
 
 TEST_F(Download, ADownloadFileThatCannotBeWrittenIsReported) {

@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <cstring>
 
+#include <QSignalSpy>
+
 #include "remote_fixture.h"
 #include "velbric/remote/remote_layout.h"
 #include "velbric/script/script_dialogs.h"
@@ -130,13 +132,14 @@ TEST_F(RemoteFixture, AKeyTheControllerDoesNotTakeIsReported) {
 }
 
 // A close asked for while a key command waits for the controller (a termination request)
-// is not lost: the window unloads once the command has ended.
-TEST_F(RemoteFixture, ACloseDuringAKeyCommandComesAfterIt) {
+// ends the program at once: the command is given up without its failure box, the port is
+// closed and the settings are written.
+TEST_F(RemoteFixture, ACloseDuringAKeyCommandGivesItUp) {
   vc::ControllerOptions o;
   o.FaultKind = vc::Fault::Silence;
   o.FaultAt = 3;
   StartController(o);
-  WriteHomeFile("plt.ini", "[Port]\r\nCOMMtimeout=300\r\n");
+  WriteHomeFile("plt.ini", "[Port]\r\nCOMMtimeout=8000\r\n");
   ScriptedMessages messages;
   StartRemote();
   QSignalSpy unloaded(main.get(), &frmMain::unloaded);
@@ -147,11 +150,11 @@ TEST_F(RemoteFixture, ACloseDuringAKeyCommandComesAfterIt) {
   });
   QTest::mouseClick(main->pic(2), Qt::LeftButton);
   EXPECT_TRUE(closedWhileBusy);
-  ASSERT_EQ(messages.shown.size(), 1u);  // the key's failure
-  EXPECT_EQ(unloaded.count(), 0);
-  EXPECT_TRUE(unloaded.wait(2000));
+  EXPECT_TRUE(messages.shown.empty()) << messages.messageTexts().join(" | ").toStdString();
+  EXPECT_EQ(unloaded.count(), 1);
   EXPECT_FALSE(main->isVisible());
-  EXPECT_NE(HomeFile("plt.ini").find("COMMtimeout= 300\r\n"), std::string::npos);
+  EXPECT_FALSE(main->Comm().PortOpen());
+  EXPECT_NE(HomeFile("plt.ini").find("COMMtimeout= 8000\r\n"), std::string::npos);
 }
 
 // A pressed key is drawn pressed while its command runs and comes back up after it.

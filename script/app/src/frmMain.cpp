@@ -321,10 +321,14 @@ void frmMain::closeEvent(QCloseEvent* e) {
     return;
   }
   runner_->StopScript();
+  // A download or a live run's exchange the close came over is given up: its port is closed
+  // and its settings put back before they are stored, and nothing of it waits any longer.
+  if (io_.Busy() || io_.InsideWait()) io_.Abandon();
   closing_ = true;
   saveSettings();
   io_.CloseComm();
   e->accept();
+  emit unloaded();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   velbric::LoadToolkitTranslations();
   app.setWindowIcon(velbric::ProjectIcon(QStringLiteral("Dravanelle")));
   velbric::script::frmMain w;
+  QObject::connect(&w, &velbric::script::frmMain::unloaded, &app, &velbric::EndProgram);
   w.Start();  // shows the window
   velbric::CloseOnTerminate(&w);
   return app.exec();

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
 #include <sys/stat.h>
@@ -428,6 +429,59 @@ TEST_F(DravanelleTest, ARunErrorHaltsUntilStopAndKeepsTheSteps) {
   Click(w->script()->cmdStop);
   EXPECT_TRUE(w->script()->cmdRun->isEnabled());
   EXPECT_EQ(Rows(), (std::vector<std::string>{"SPEED 3", ""}));
+}
+
+// Closing with unsaved steps while a live run or a download waits for a controller that has
+// stopped answering: once the save question is answered, the exchange is given up without a
+// box, the port is closed, the settings are written and the window unloads at once.
+TEST_F(DravanelleTest, ACloseDuringALiveRunOrADownloadGivesItUp) {
+  constexpr int kLongMs = 8000;
+  for (const bool download : {false, true}) {
+    SCOPED_TRACE(download ? "download" : "live run");
+    Launch();
+    w->InsertStep("SPEED 3");
+    w->comm().SetTimeOutInterval(kLongMs);
+    sim->WaitIdle();
+    // The first byte of the run or the download after the ones of the start-up.
+    sim->SetFault(vc::Fault::Silence, int(sim->Transcript().size() / 2));
+    QSignalSpy unloaded(w.get(), &frmMain::unloaded);
+    messages.shown.clear();
+    messages.answers = {MessageService::Answer::No};
+    QTimer ok;  // OK in the download dialog as soon as it shows
+    QObject::connect(&ok, &QTimer::timeout, [&] {
+      auto* d = qobject_cast<ScriptDownloadDialog*>(QApplication::activeModalWidget());
+      if (!d || d->running()) return;
+      ok.stop();
+      d->cmdOK_Click();
+    });
+    ok.start(5);
+    bool closed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (!closed && w->io().InsideWait()) {
+        closed = true;
+        w->close();
+      }
+    });
+    watch.start(2);
+    if (download)
+      Item("mnuDown")->trigger();
+    else
+      Click(w->script()->cmdRun);
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(messages.shown.size(), 1u) << messages.messageTexts().join("|").toStdString();
+    EXPECT_EQ(messages.shown[0].buttons, MessageService::Buttons::YesNoCancel);
+    EXPECT_EQ(unloaded.count(), 1);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(w->runner().Playing());
+    EXPECT_FALSE(w->ProgramDownloaded);
+    EXPECT_FALSE(w->comm().PortOpen());
+    std::string ini;
+    ASSERT_TRUE(ReadFileBytes(iniPath, ini));
+    EXPECT_NE(ini.find("COMMtimeout= 8000"), std::string::npos) << ini;
+    TearDown();
+  }
 }
 
 TEST_F(DravanelleTest, MotorWindowRewritesAPoseStepAndMovesTheServo) {

@@ -254,7 +254,7 @@ void ScriptDownloadDialog::cmdOK_Click() {
   cmdCancel_->hide();
   frameDown_->show();
   downloaded_ = driver_ ? driver_(*this) : false;
-  if (!downloaded_)
+  if (!downloaded_ && !(io_ && io_->Abandoned()))
     Messages().message(this, LoadText(3157), MessageService::Buttons::Ok, MessageService::Icon::None, LoadText(3158));
   running_ = false;
   accept();
@@ -289,6 +289,7 @@ bool DownloadCompiledScript(link::QxIO& io, ScriptDownloadDialog& dialog, const 
   }
   link::LinkOperation op(io);
   if (!op) return false;
+  dialog.SetLink(&io);
   io.DownloadProgram(image, dialog.Bars());
   return io.LinkErrNo == 0;
 }

@@ -25,6 +25,8 @@ bool ScriptRunner::pause(int ms) {
 
 ScriptRunner::Outcome ScriptRunner::halt(Outcome why) {
   playing_ = false;
+  // An exchange given up because the program is ending is no failure to show.
+  if (link_.io().Abandoned()) return Outcome::Stopped;
   if (why == Outcome::CommError) {
     RunCommError = true;
     host_.ShowRunError(kCommErrorText, kCommErrorTitle);

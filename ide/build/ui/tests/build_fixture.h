@@ -5,9 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QString>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "velbric/buildui/build_commands.h"
@@ -16,6 +21,7 @@
 #include "velbric/docs/frmDoc.h"
 #include "velbric/editor_control.h"
 #include "velbric/link/qxio.h"
+#include "velbric/linkui/frmRun.h"
 #include "velbric/mainwindow/frmMain.h"
 #include "velbric/messages.h"
 #include "velbric/print_qt.h"
@@ -87,6 +93,31 @@ class BuildFixture : public ::testing::Test {
   QString fileName;
   bool hasDocument = true;
   ScriptedMessages messages;
+};
+
+// Presses OK in every download window that opens; counts the windows.
+class DownloadWindowDriver : public QObject {
+ public:
+  int opened = 0;
+  bool press = true;
+  std::function<void(linkui::frmRun*)> onOpen;  // runs before the button is pressed
+  DownloadWindowDriver() {
+    timer_.setInterval(5);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      auto* w = qobject_cast<linkui::frmRun*>(QApplication::activeModalWidget());
+      if (!w || w == last_) return;
+      last_ = w;
+      ++opened;
+      if (onOpen) onOpen(w);
+      if (press) w->cmdOK()->click();
+      else w->cmdCancel()->click();
+    });
+    timer_.start();
+  }
+
+ private:
+  QTimer timer_;
+  QPointer<QObject> last_;
 };
 
 }  // namespace velbric::build::test

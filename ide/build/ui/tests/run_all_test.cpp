@@ -37,31 +37,6 @@ const char kMoves[] =
     "RETURN\r\n"
     "BEGIN1:\r\n";
 
-// Presses OK in every download window that opens; counts the windows.
-class DownloadWindowDriver : public QObject {
- public:
-  int opened = 0;
-  bool press = true;
-  std::function<void(linkui::frmRun*)> onOpen;  // runs before the button is pressed
-  DownloadWindowDriver() {
-    timer_.setInterval(5);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      auto* w = qobject_cast<linkui::frmRun*>(QApplication::activeModalWidget());
-      if (!w || w == last_) return;
-      last_ = w;
-      ++opened;
-      if (onOpen) onOpen(w);
-      if (press) w->cmdOK()->click();
-      else w->cmdCancel()->click();
-    });
-    timer_.start();
-  }
-
- private:
-  QTimer timer_;
-  QPointer<QObject> last_;
-};
-
 class RunAll : public BuildFixture {
  protected:
   void SetUp() override {

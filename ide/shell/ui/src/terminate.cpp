@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <csignal>
 #include <fcntl.h>
@@ -19,14 +21,19 @@ void OnTerminate(int) {
 }  // namespace
 
 void CloseOnTerminate(QWidget* window) {
-  if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
+  // The requests go to the newest main window (a program makes one; tests make several).
+  static QPointer<QSocketNotifier> notifier;
+  delete notifier.data();
+  const bool installed = g_signalPipe[0] >= 0;
+  if (!installed && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
   QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
     char buf[16];
     while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
     }
     window->close();
   });
+  if (installed) return;
   struct sigaction sa {};
   sa.sa_handler = OnTerminate;
   sigemptyset(&sa.sa_mask);
@@ -35,5 +42,7 @@ void CloseOnTerminate(QWidget* window) {
   sigaction(SIGHUP, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
 }
+
+void EndProgram() { QCoreApplication::exit(0); }
 
 }  // namespace velbric

@@ -18,6 +18,11 @@
 // device puts back the line settings it had when it was opened, and a new speed applies to
 // whatever the driver still holds, so bytes still on their way would go out at the wrong
 // speed.
+//
+// Abandoning: once the program is ending, Abandon gives up whatever runs: every wait ends at
+// once, later waits and delays return at once, the port is closed without waiting for the
+// output and is not opened again, and the line settings and reply time-out an operation had
+// changed for a while are put back (see KeptSettings).
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -58,6 +63,8 @@ class SerialPortAdapter {
   virtual qint64 BytesAvailable() const = 0;
   // Discards what the system holds for reading.
   virtual void ClearInput() = 0;
+  // Discards what the system still holds for sending.
+  virtual void ClearOutput() = 0;
   // Waits until every byte written has left the line, at most `timeoutMs`; false when
   // some have not.
   virtual bool Drain(int timeoutMs) = 0;
@@ -138,6 +145,28 @@ class CommControl : public QObject {
   // Depth of the waits running now (0 outside any wait).
   int WaitDepth() const { return static_cast<int>(waits_.size()); }
 
+  // --- Abandon ------------------------------------------------------------------------
+  // The program is ending: ends the running waits and makes every later wait and delay
+  // return at once; closes the port, discarding the output not yet sent (closing puts back
+  // the device's own settings), and refuses to open it again; puts back the line settings
+  // and reply time-out of the outermost living KeptSettings.
+  void Abandon();
+  bool Abandoned() const { return abandoned_; }
+
+  // The line settings and reply time-out as they are when it is made, for an operation that
+  // changes them for a while: an abandon while it lives puts them back. It puts nothing back
+  // itself (the operation does that on its own paths).
+  class KeptSettings {
+   public:
+    explicit KeptSettings(CommControl& comm);
+    ~KeptSettings();
+    KeptSettings(const KeptSettings&) = delete;
+    KeptSettings& operator=(const KeptSettings&) = delete;
+
+   private:
+    CommControl& comm_;
+  };
+
   // --- Port numbers -------------------------------------------------------------------
   // The machine's serial devices in the stable order described above.
   static QStringList SerialDevices();
@@ -176,6 +205,12 @@ class CommControl : public QObject {
   bool deviceLost_ = false;
   std::vector<Wait> waits_;
   std::function<int(int)> delayMap_;
+  bool abandoned_ = false;
+  struct Kept {
+    QString settings;
+    int timeOutInterval;
+  };
+  std::vector<Kept> kept_;
 };
 
 }  // namespace velbric::link

@@ -31,6 +31,7 @@ enum LinkErrorCode : int16_t {
   errBlockHandshake = -26, // block download got a reply other than '!' or 'E'
   errNotSupported = -27,   // the operation does not exist for the selected controller
   errPortOwned = -28,      // another window owns the port (see QxIO::ClaimPort)
+  errAbandoned = -29,      // the program is ending: the link gave the operation up
   errParDriver = -109,     // parallel port library error -99: port access not available
 };
 
@@ -51,7 +52,8 @@ QString ComposeLinkError(int code);
 // The box title (text 3017) of the current table.
 QString LinkErrorTitle();
 
-// Shows the error box (information icon, OK, title 3017) through the message service.
+// Shows the error box (information icon, OK, title 3017) through the message service;
+// nothing for errAbandoned (the program is ending).
 void ShowLinkError(int code, QWidget* parent = nullptr);
 
 }  // namespace velbric::link

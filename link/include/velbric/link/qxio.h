@@ -18,6 +18,10 @@
 // claim. While the port is claimed, every link call made outside the owner's Use scope is
 // refused before a byte moves: it returns at once with LinkErrNo = errPortOwned (text 3019;
 // PortOwner() names the owner). The owner wraps its own calls in a Use of its claim.
+//
+// Abandon: when the program ends while an operation runs, Abandon gives the operation up:
+// the port is closed with its settings put back (CommControl::Abandon), the wait in progress
+// ends, and every later call fails at once with errAbandoned, which no error box shows.
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -148,6 +152,10 @@ class QxIO : public QObject {
   bool Busy() const { return opDepth_ > 0; }
   // True while the link waits for the controller (a call now would be a re-entry).
   bool InsideWait() const { return waiting_ > 0; }
+
+  // The program is ending: gives up the running operation and every later one (see above).
+  void Abandon();
+  bool Abandoned() const { return comm_.Abandoned(); }
 
   // --- Port owner -----------------------------------------------------------------------
   // Claims the port for `owner` (a window's caption). Null, with LinkErrNo = errPortOwned,
@@ -280,6 +288,8 @@ class QxIO : public QObject {
   bool reentered() const { return waiting_ > 0; }
   // Refuses a call made while another window owns the port (LinkErrNo := errPortOwned).
   bool refusedByOwner();
+  // True (LinkErrNo := errAbandoned) once the link has been abandoned.
+  bool givenUp();
   // Waits for the hook or the time-out after the flags were cleared; false on time-out or
   // port error (LinkErrNo set).
   bool awaitByte();

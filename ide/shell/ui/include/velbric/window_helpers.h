@@ -43,8 +43,14 @@ void SetUrlOpener(std::function<void(const QUrl& url)> opener);
 
 // A session ending or a termination request (SIGTERM, SIGHUP, SIGINT) closes `window` the
 // normal way, from the event loop, so the program asks and saves what it would on a close
-// by the user. Call once, for the program's main window, when it is shown.
+// by the user. Call once, for the program's main window, when it is shown (a later call
+// hands the requests to the window it names).
 void CloseOnTerminate(QWidget* window);
+
+// Ends the program once its main window has unloaded: every event loop returns, the nested
+// ones too (a modal window or a box still open over the closed main window), and every loop
+// started after returns at once, so that no process is left without a window.
+void EndProgram();
 
 // The font for a text that must fit its place: `font` itself when `fits` takes it, else the
 // same face with narrower letters (down to 80 %), then smaller (down to 7 pixels); the

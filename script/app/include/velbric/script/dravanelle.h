@@ -208,6 +208,10 @@ class frmMain : public QMainWindow {
   // Status panel 2: the current step and the number of rows.
   void ShowCursorPosition();
 
+ signals:
+  // The window has unloaded (settings written, port closed): the program ends.
+  void unloaded();
+
  protected:
   void closeEvent(QCloseEvent* e) override;
 

@@ -97,6 +97,9 @@ class ScriptDownloadDialog : public QDialog {
   void cmdOK_Click();
   bool downloaded() const { return downloaded_; }
   bool running() const { return running_; }
+  // The link the driver downloads through: a download it gave up because the program is
+  // ending (QxIO::Abandoned) is not reported.
+  void SetLink(const link::QxIO* io) { io_ = io; }
 
   void reject() override;
 
@@ -105,6 +108,7 @@ class ScriptDownloadDialog : public QDialog {
 
  private:
   Driver driver_;
+  const link::QxIO* io_ = nullptr;
   QLabel* lblProgram_;
   QLabel* lblCompileMsg_;
   QGroupBox* frameDown_;
@@ -126,8 +130,9 @@ bool ShowScriptDownloadDialog(QWidget* parent, const QString& filename, int64_t 
 // The download driver's link part, for a compiled program: refuses a program that did not
 // compile or holds no code ("Problems in program." / "Please, check your program !", titled
 // "Compile Error") and sends nothing; otherwise downloads `image` with the dialog's bars
-// (the link opens and closes the port and shows its own error box). A link error left by an
-// earlier operation does not stop it. True when the download succeeded.
+// (the link opens and closes the port and shows its own error box), and hands the dialog
+// the link (SetLink). A link error left by an earlier operation does not stop it. True when
+// the download succeeded.
 bool DownloadCompiledScript(link::QxIO& io, ScriptDownloadDialog& dialog, const link::DownloadImage& image,
                             bool compiled);
 

@@ -11,7 +11,8 @@
 // The run opens the port it needs (the other commands close it after use). It never starts
 // again while it runs or is halted. Stop ends it at the next pause or poll, at the latest
 // after the byte transfer in progress. A communication error or a motion time-out halts it:
-// the message is shown, the controls stay disabled until Stop, and the steps stay.
+// the message is shown, the controls stay disabled until Stop, and the steps stay. A run
+// whose link has been abandoned (the program is ending) ends as stopped, without a message.
 #include <QObject>
 #include <string>
 

@@ -165,7 +165,7 @@ class FrmMain : public QMainWindow {
  signals:
   // Start-up has run; the window is about to be shown.
   void started();
-  // The main window has unloaded (settings written, ports closed).
+  // The main window has unloaded (settings written, ports closed): the program ends.
   void unloaded();
 
  protected:
