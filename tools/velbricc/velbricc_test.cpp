@@ -107,6 +107,22 @@ TEST_F(VelbriccTest, PrintsTheTables) {
             "# variables: name position type dim\n");
 }
 
+// Comment lines count in the line table with their lengths in UTF-16 units (a four-byte
+// character takes two), whatever their line ends, and a comment is the text of an unfinished
+// empty string's error when no token stands between them.
+TEST_F(VelbriccTest, CommentLinesKeepTheirPlaceInTheTablesAndMessages) {
+  const std::string src = Write("c.bas", "' caf\xC3\xA9 \xF0\x9F\x98\x80\r\nEND\n\t' " + std::string(300, 'x') +
+                                             "\r\r\n  ' last");
+  Outcome r = Velbricc({"--tables", src});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "# lines: LineObjPos LineStartPos LineLength\n16 1 9\n16 12 3\n19 17 303\n19 322 0\n19 324 8\n"
+            "# variables: name position type dim\n");
+  r = Velbricc({Write("s.bas", "' a comment\r\n\r\n  \"\r\n")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "3 Line\r\nError 5 : [' a comment] No end of strings.\n");
+}
+
 TEST_F(VelbriccTest, UnreadableFileAndWrongArgumentsExit2) {
   Outcome r = Velbricc({Path("missing.bas")});
   EXPECT_EQ(r.exitCode, 2);
