@@ -203,19 +203,34 @@ constexpr std::size_t kGiveBackBytes = std::size_t{16} << 20;
 // first character after blanks is an apostrophe holds one comment and nothing else: the
 // compiler makes no code of it, and its text shows in no result but the message of an
 // unfinished empty string on a later line with no token before it (error 5 names the last
-// token read). Such a line goes to the compiler empty, which it compiles alike, and the line
-// table is made that of the whole text afterwards (FixLineTable). A long file of remarks is
-// then neither kept nor converted, and is read in pieces through one buffer.
+// token read, and such a compile is made again from the whole text). An empty line, too, only
+// counts. A long file of remarks is then neither kept nor converted, and is read in pieces
+// through one buffer.
+//
+// Where the line table is asked for, such lines go to the compiler empty, which it compiles
+// alike, and the table is made that of the whole text afterwards (FixLineTable). Otherwise
+// they are left out, as an include file's lines are mapped back by a host: the compiler gets
+// the other lines and the last one, and an error's line is mapped back to the file's line.
 struct LeanText {
-  // Every line, comment lines empty, each ended by a lone CR (one unit, whatever the file's
-  // line end: the line table is set right afterwards).
+  bool keepLines = false;  // comment and empty lines go to the compiler empty (else: left out)
+  // The lines for the compiler, each but perhaps the last ended by a lone CR (one unit,
+  // whatever the file's line end: the line table is set right afterwards).
   std::u16string text;
-  // The length in UTF-16 units of every line that is empty in `text` (a comment line, or an
-  // empty line: 0), in order; kLong: the next entry of `longUnits`.
+  // keepLines: the length in UTF-16 units of every line that is empty in `text` (a comment
+  // line, or an empty line: 0), in order; kLong: the next entry of `longUnits`.
   std::vector<uint8_t> emptiedUnits;
   std::vector<std::size_t> longUnits;
   static constexpr uint8_t kLong = 0xFF;
-  std::size_t lines = 0;
+  // Otherwise: the file's line number of each line in `text`.
+  std::vector<int32_t> lineOf;
+  std::size_t lines = 0;  // the file's lines
+  bool lastLeftOut = false;
+
+  // The file's line of a line the compiler numbered (0 stays 0: no line).
+  int32_t FileLine(int32_t line) const {
+    if (keepLines || line < 1 || static_cast<std::size_t>(line) > lineOf.size()) return line;
+    return lineOf[static_cast<std::size_t>(line) - 1];
+  }
 };
 
 constexpr int16_t kErrUnfinishedString = 5;
@@ -253,7 +268,7 @@ bool ReadLean(const std::string& path, LeanText& lean) {
     // (an apostrophe or a CR, and a line end).
     const auto size = static_cast<std::size_t>(st.st_size);
     lean.text.reserve(size);
-    lean.emptiedUnits.reserve(size / 2 + 1);
+    if (lean.keepLines) lean.emptiedUnits.reserve(size / 2 + 1);
   }
   std::string buf;
   bool first = true;  // nothing taken yet: a byte-order mark may stand first
@@ -267,15 +282,21 @@ bool ReadLean(const std::string& path, LeanText& lean) {
     while (k < bytes.size() && IsBlankByte(bytes[k])) ++k;
     // A last comment line without a line end stays: an empty one would be no line at all.
     const bool comment = ended && k < bytes.size() && bytes[k] == '\'';
+    ++lean.lines;
+    lean.lastLeftOut = false;
     if (comment || bytes.empty()) {
+      if (!lean.keepLines) {
+        lean.lastLeftOut = true;
+        return true;
+      }
       const std::size_t units = velbric::Utf16LengthOfUtf8(bytes);
       if (units >= LeanText::kLong) lean.longUnits.push_back(units);
       lean.emptiedUnits.push_back(static_cast<uint8_t>(std::min<std::size_t>(units, LeanText::kLong)));
     } else {
       velbric::AppendUtf8AsUtf16(bytes, lean.text);
+      if (!lean.keepLines) lean.lineOf.push_back(static_cast<int32_t>(std::min<std::size_t>(lean.lines, std::numeric_limits<int32_t>::max())));
     }
     if (ended) lean.text += u'\r';
-    ++lean.lines;
     return true;
   };
   while (ok && !atEnd) {
@@ -314,6 +335,12 @@ bool ReadLean(const std::string& path, LeanText& lean) {
     }
   }
   ::close(fd);
+  // The last line stays, also when it only counts: the statement pass ends on it, as on the
+  // file's last line.
+  if (ok && lean.lastLeftOut) {
+    lean.text += u'\r';
+    lean.lineOf.push_back(static_cast<int32_t>(std::min<std::size_t>(lean.lines, std::numeric_limits<int32_t>::max())));
+  }
   // A file of only a byte-order mark is the empty program.
   return ok && lean.lines > 0;
 }
@@ -412,13 +439,15 @@ int Main(int argc, char** argv) {
   bool compiled = false;
   {
     LeanText lean;
+    lean.keepLines = o.tables;
     if (ReadLean(o.file, lean)) {
       // The control keeps its own copy of the text in SourceText: hand it over instead of copying.
       basic.SourceText = std::move(lean.text);
       basic.Compile(basic.SourceText);
       // An unfinished empty string may name a comment left out: compiled again whole.
       compiled = basic.Bas_Error != kErrUnfinishedString;
-      if (compiled) FixLineTable(lean, basic);
+      if (compiled && lean.keepLines) FixLineTable(lean, basic);
+      basic.Bas_Error_Line = lean.FileLine(basic.Bas_Error_Line);
     }
   }
   if (!compiled && !CompileWholeText(o.file, basic, error)) {
