@@ -380,13 +380,16 @@ BENCHMARK(BM_VelbriccProcess)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Us
 // table the control publishes (LineStartPos, LineLength and LineObjPos, 12 bytes a line), the
 // token list (8 bytes a token: where its text starts in the program text, its length, kind and
 // code; the text is not copied) and the token range of each line that has tokens (about 4
-// bytes). velbricc gives the bytes it read back to the system once they are decoded.
+// bytes). velbricc reads the file in pieces through one buffer and leaves comment and empty
+// lines out of the text it compiles (they make no code), mapping an error's line back; only
+// with --tables do they go to the compiler, empty.
 //
-//                      40-byte  12-byte  8-byte tokens
-//   comment lines       5.1      3.1      3.0   text 2, one token a line
-//   blank lines        13.0      8.0      8.0   text 2 and the published table 6: the floor
-//   statements         13.3      6.6      5.5   text 2, tokens about 2.2 (30 a block of 110
-//                                               bytes), tables and ranges about 1.0, labels
+//                      40-byte  12-byte  8-byte tokens  comment and empty lines left out
+//   comment lines       5.1      3.1      3.0           0.04 (the process alone)
+//   blank lines        13.0      8.0      8.0           0.04
+//   statements         13.3      6.6      5.5           5.1: text 2 less its comment lines,
+//                                                       tokens about 2.2 (30 a block of 110
+//                                                       bytes), tables and ranges, labels
 //
 // At first a token was 40 bytes (its own copy of its text, its kind and code), every line took
 // an 8-byte range whether it had tokens or not, and the file's bytes stayed in the heap.
