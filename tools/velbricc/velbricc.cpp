@@ -23,6 +23,7 @@
 #include <cstring>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <optional>
@@ -270,7 +271,9 @@ bool ReadLean(const std::string& path, LeanText& lean) {
     lean.text.reserve(size);
     if (lean.keepLines) lean.emptiedUnits.reserve(size / 2 + 1);
   }
-  std::string buf;
+  // Read into without being cleared first; it grows only for a line longer than a piece.
+  std::unique_ptr<char[]> buf;
+  std::size_t bufSize = 0;
   bool first = true;  // nothing taken yet: a byte-order mark may stand first
   bool atEnd = false;
   std::size_t have = 0;  // bytes in buf not yet taken
@@ -300,8 +303,13 @@ bool ReadLean(const std::string& path, LeanText& lean) {
     return true;
   };
   while (ok && !atEnd) {
-    if (buf.size() < have + kPiece) buf.resize(have + kPiece);
-    const ssize_t n = ::read(fd, buf.data() + have, kPiece);
+    if (bufSize < have + kPiece) {
+      auto larger = std::make_unique_for_overwrite<char[]>(have + kPiece);
+      if (have > 0) std::memcpy(larger.get(), buf.get(), have);
+      buf = std::move(larger);
+      bufSize = have + kPiece;
+    }
+    const ssize_t n = ::read(fd, buf.get() + have, kPiece);
     if (n < 0) {
       if (errno == EINTR) continue;
       ok = false;
@@ -309,7 +317,7 @@ bool ReadLean(const std::string& path, LeanText& lean) {
     }
     atEnd = n == 0;
     have += static_cast<std::size_t>(n);
-    std::string_view rest(buf.data(), have);
+    std::string_view rest(buf.get(), have);
     if (first) {
       if (rest.size() < velbric::kUtf8Bom.size() && !atEnd) continue;
       if (rest.starts_with(velbric::kUtf8Bom)) rest.remove_prefix(velbric::kUtf8Bom.size());
@@ -330,7 +338,7 @@ bool ReadLean(const std::string& path, LeanText& lean) {
     if (atEnd) {
       if (!rest.empty()) ok = takeLine(rest, false);
     } else {
-      std::memmove(buf.data(), rest.data(), rest.size());
+      std::memmove(buf.get(), rest.data(), rest.size());
       have = rest.size();
     }
   }
