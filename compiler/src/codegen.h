@@ -32,6 +32,9 @@
 // to close a one-line IF. Registration happens during static initialisation, which is why every
 // user of kvx2_core links it whole (target kvx2_core_whole).
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -181,7 +184,7 @@ class Engine {
   static uint8_t HiByte(int32_t v) { return v >= 0 && v <= 65535 ? static_cast<uint8_t>(v / 256) : 0; }
   // The object address of the next byte (= index of the last byte written).
   int32_t ObjPos() const { return objPos_; }
-  const std::vector<uint8_t>& ObjBuffer() const { return objBuffer_; }
+  std::span<const uint8_t> ObjBuffer() const { return {objBuffer_.get(), static_cast<size_t>(kObjBufferSize) + 1}; }
 
   // -- tokens and lines --
   const TokenList& tokens() const { return lex.tokens; }
@@ -258,7 +261,12 @@ class Engine {
   // Zero beyond ObjPos and objWritten_, the highest index written since the buffer was last
   // cleared other than by EmitByte.
   void ClearObjBuffer();
-  std::vector<uint8_t> objBuffer_;
+  // Indices 0..kObjBufferSize, taken zeroed from the system: a page of it is only touched when
+  // a compile writes there, and a short program writes a few of its 80,000 bytes.
+  struct FreeBuffer {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], FreeBuffer> objBuffer_;
   int32_t objWritten_ = 0;
   int32_t objPos_ = 0;
   std::vector<LabelRef> labelRefs_;

@@ -37,7 +37,8 @@ void TakeCommandWords(VELBRICv2& c, CommandStrings&& words) {
 }  // namespace
 
 Engine::Engine(VELBRICv2& control) : control_(control) {
-  objBuffer_.assign(static_cast<size_t>(kObjBufferSize) + 1, 0);
+  objBuffer_.reset(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(kObjBufferSize) + 1, 1)));
+  if (!objBuffer_) throw std::bad_alloc();
   ifClauseCount.assign(1, 0);
   ClearIfStack();
   forStack.assign(1, ForRecord{});

@@ -28,7 +28,7 @@ void Engine::PutObjByte(int32_t index, uint8_t b) {
 void Engine::ClearObjBuffer() {
   // Only what a compile wrote: the rest is still zero. The code runs up to ObjPos (which only
   // grows in a compile); the bytes put elsewhere up to objWritten_.
-  std::fill(objBuffer_.begin(), objBuffer_.begin() + std::max(objWritten_, objPos_) + 1, 0);
+  std::fill(objBuffer_.get(), objBuffer_.get() + std::max(objWritten_, objPos_) + 1, 0);
   objWritten_ = 0;
 }
 
@@ -110,7 +110,7 @@ void Engine::WriteObjHeader() {
 
 void Engine::CopyObjCode() {
   const int32_t n = control_.TotalBytes;
-  control_.ObjCode.assign(objBuffer_.begin(), objBuffer_.begin() + n + 1);
+  control_.ObjCode.assign(objBuffer_.get(), objBuffer_.get() + n + 1);
 }
 
 }  // namespace velbric::compiler

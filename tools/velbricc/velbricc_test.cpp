@@ -107,6 +107,46 @@ TEST_F(VelbriccTest, PrintsTheTables) {
             "# variables: name position type dim\n");
 }
 
+// Comment lines count in the line table with their lengths in UTF-16 units (a four-byte
+// character takes two), whatever their line ends, and a comment is the text of an unfinished
+// empty string's error when no token stands between them.
+TEST_F(VelbriccTest, CommentLinesKeepTheirPlaceInTheTablesAndMessages) {
+  const std::string src = Write("c.bas", "' caf\xC3\xA9 \xF0\x9F\x98\x80\r\nEND\n\t' " + std::string(300, 'x') +
+                                             "\r\r\n  ' last");
+  Outcome r = Velbricc({"--tables", src});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "# lines: LineObjPos LineStartPos LineLength\n16 1 9\n16 12 3\n19 17 303\n19 322 0\n19 324 8\n"
+            "# variables: name position type dim\n");
+  r = Velbricc({Write("s.bas", "' a comment\r\n\r\n  \"\r\n")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "3 Line\r\nError 5 : [' a comment] No end of strings.\n");
+}
+
+// An error names the file's line however many comment and empty lines stand around it: the
+// scanner's, a statement's, an undefined label's referring line, the open FOR's and IF's.
+TEST_F(VelbriccTest, ErrorsNameTheirLinesAmongCommentAndEmptyLines) {
+  const struct {
+    const char* text;
+    const char* error;  // the start of the error output
+  } cases[] = {
+      {"' a\r\n\r\n' b\r\n#\r\n", "4 Line\r\nError 1 : [#]"},
+      {"' a\r\nGOTO L\r\n' b\r\n\r\n", "2 Line\r\nError 25 : [GOTO]"},
+      {"DIM A AS BYTE\r\n' x\r\nFOR A = 1 TO 2\r\n' y\r\n", "3 Line\r\nError 29 : [FOR]"},
+      {"DIM A AS BYTE\r\nIF A = 1 THEN\r\n\r\nIF A = 2 THEN\r\n' z\r\nENDIF\r\n' end", "2 Line\r\nError 33 : [IF]"},
+      {"' a\n\nB = 1\n' c", "3 Line\r\nError 17 : [Assign(=)]"},
+  };
+  for (const auto& c : cases) {
+    for (const bool tables : {false, true}) {
+      std::vector<std::string> args = {Write("e.bas", c.text)};
+      if (tables) args.insert(args.begin(), "--tables");
+      const Outcome r = Velbricc(args);
+      EXPECT_EQ(r.exitCode, 1) << c.text;
+      EXPECT_EQ(r.err.substr(0, std::string(c.error).size()), c.error) << c.text;
+    }
+  }
+}
+
 TEST_F(VelbriccTest, UnreadableFileAndWrongArgumentsExit2) {
   Outcome r = Velbricc({Path("missing.bas")});
   EXPECT_EQ(r.exitCode, 2);

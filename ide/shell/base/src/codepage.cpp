@@ -1,6 +1,7 @@
 #include "velbric/codepage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -159,10 +160,18 @@ std::optional<std::u16string> Cp949ToUtf16(std::string_view bytes) {
 }
 
 std::u16string Utf8ToUtf16(std::string_view s) {
-  // Written into a buffer of the largest size it can need (one unit per byte), then cut: no
+  std::u16string out;
+  AppendUtf8AsUtf16(s, out);
+  return out;
+}
+
+void AppendUtf8AsUtf16(std::string_view s, std::u16string& out) {
+  // Written into room of the largest size it can need (one unit per byte), then cut: no
   // growth checks per character, and runs of ASCII are copied in one loop.
-  std::u16string out(s.size(), u'\0');
-  char16_t* o = out.data();
+  const std::size_t before = out.size();
+  out.resize(before + s.size());
+  char16_t* const start = out.data() + before;
+  char16_t* o = start;
   std::size_t i = 0;
   while (i < s.size()) {
     const std::size_t ascii = AsciiRun(s, i);
@@ -195,8 +204,30 @@ std::u16string Utf8ToUtf16(std::string_view s) {
     }
     i += n;
   }
-  out.resize(static_cast<std::size_t>(o - out.data()));
-  return out;
+  out.resize(before + static_cast<std::size_t>(o - start));
+}
+
+std::size_t Utf16LengthOfUtf8(std::string_view s) {
+  // One unit for every byte that starts a character, a second for a four-byte character;
+  // eight bytes at a time: a continuation byte is 10xxxxxx, a four-byte lead 11110xxx.
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t n = 0, i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    if ((w & kHigh) == 0) {
+      n += 8;
+      continue;
+    }
+    const std::uint64_t continuation = w & ~(w << 1) & kHigh;
+    const std::uint64_t fourByteLead = w & (w << 1) & (w << 2) & (w << 3) & ~(w << 4) & kHigh;
+    n += 8 - static_cast<std::size_t>(std::popcount(continuation)) + static_cast<std::size_t>(std::popcount(fourByteLead));
+  }
+  for (; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    n += ((c & 0xC0) != 0x80 ? 1 : 0) + (c >= 0xF0 ? 1 : 0);
+  }
+  return n;
 }
 
 std::string Utf16ToUtf8(std::u16string_view t) {

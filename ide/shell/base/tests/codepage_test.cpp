@@ -43,6 +43,11 @@ TEST(Codepage, OtherLettersAmongAsciiRunsAtEveryOffset) {
     const std::string good = a + "\xEA\xB0\x80" + b + "\xF0\x9F\x98\x80" + a;  // 가, U+1F600
     EXPECT_TRUE(IsValidUtf8(good)) << k;
     EXPECT_EQ(Utf8ToUtf16(good), ua + u"\uAC00" + ub + u"\U0001F600" + ua) << k;
+    EXPECT_EQ(Utf16LengthOfUtf8(good), 2 * k + k % 9 + 3) << k;
+    EXPECT_EQ(Utf16LengthOfUtf8(a + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" + b), k + 5 + k % 9) << k;  // é
+    std::u16string appended = u"x";
+    AppendUtf8AsUtf16(good, appended);
+    EXPECT_EQ(appended, u"x" + ua + u"\uAC00" + ub + u"\U0001F600" + ua) << k;
     EXPECT_EQ(Utf8ToCp949(a + "\xEA\xB0\x80" + b), a + "\xB0\xA1" + b) << k;
     const std::string bad = a + "\xEA\xB0" + b;  // a sequence cut short
     EXPECT_FALSE(IsValidUtf8(bad)) << k;

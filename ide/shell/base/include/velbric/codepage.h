@@ -15,6 +15,10 @@ std::string Utf8ToCp949(std::string_view utf8, bool* lossy = nullptr);
 std::string Utf16ToCp949(std::u16string_view text, bool* lossy = nullptr);
 std::optional<std::u16string> Cp949ToUtf16(std::string_view bytes);
 std::u16string Utf8ToUtf16(std::string_view utf8);
+// Utf8ToUtf16 onto the end of `out`.
+void AppendUtf8AsUtf16(std::string_view utf8, std::u16string& out);
+// The number of UTF-16 units of valid UTF-8, without converting it.
+std::size_t Utf16LengthOfUtf8(std::string_view validUtf8);
 std::string Utf16ToUtf8(std::u16string_view text);
 // Program text as read from disk: UTF-8 when valid, else CP949 (invalid bytes become U+FFFD
 // and set *lossy). A leading UTF-8 byte-order mark is dropped and reported in *hadBom.
