@@ -15,6 +15,8 @@ namespace {
 
 constexpr char kKeeperName[] = "velbricPlaceKeeper";
 
+std::optional<QPoint> ShownFramelessPos(const QWidget* w);  // at the end, beside the X headers
+
 // One axis: the start moved so that [start, start + length) lies in [low, low + room) where
 // it fits, else starts at `low`.
 int PlaceOnAxis(int start, int length, int low, int room) {
@@ -175,7 +177,7 @@ WindowPlace RememberedPlace(const QWidget* window) {
   if (!window) return {};
   const bool normal = !(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
   const QRect n = window->normalGeometry();
-  if (normal || !n.isValid()) return {window->pos(), window->size()};
+  if (normal || !n.isValid()) return {ShownFramelessPos(window).value_or(window->pos()), window->size()};
   // The normal window's frame stands off its client area as the present frame does.
   return {n.topLeft() - (window->geometry().topLeft() - window->pos()), n.size()};
 }
@@ -196,4 +198,36 @@ void KeepWindowOnScreen(QWidget* window) {
   Keep(window, std::nullopt);
 }
 
+}  // namespace velbric
+
+// The X headers last: their macros would clash with the toolkit's names above.
+#ifdef VELBRIC_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
+namespace velbric {
+namespace {
+
+// Where a shown frameless window stands, asked of the X server. A window manager that takes
+// such a window into a frame of its own may tell the toolkit the window's place inside that
+// frame, the corner, after the window was placed: the server knows where it stands. Nullopt
+// where there is no X server or the window has a frame, whose place the toolkit keeps right.
+std::optional<QPoint> ShownFramelessPos(const QWidget* w) {
+#ifdef VELBRIC_HAVE_X11
+  if (!w->isVisible() || !w->isWindow() || !w->windowFlags().testFlag(Qt::FramelessWindowHint)) return std::nullopt;
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  Display* display = x11 ? x11->display() : nullptr;
+  if (!display || !w->windowHandle() || !w->windowHandle()->handle()) return std::nullopt;
+  int x = 0, y = 0;
+  ::Window child = 0;
+  const auto id = ::Window(w->winId());
+  if (!XTranslateCoordinates(display, id, DefaultRootWindow(display), 0, 0, &x, &y, &child)) return std::nullopt;
+  return QPoint(x, y);
+#else
+  static_cast<void>(w);
+  return std::nullopt;
+#endif
+}
+
+}  // namespace
 }  // namespace velbric
