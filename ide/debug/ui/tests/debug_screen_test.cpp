@@ -218,7 +218,9 @@ TEST_F(DebugScreen, SingleRunThroughLoopsAndConditionsAlwaysMovesOn) {
         if (w.CurrentRow() == c.body) ++passes;
       }
       EXPECT_EQ(passes, c.passes);
-      if (!c.steps) EXPECT_EQ(w.CurrentRow(), c.end);
+      if (!c.steps) {
+        EXPECT_EQ(w.CurrentRow(), c.end);
+      }
     });
     EXPECT_EQ(variables(), before);
   }
