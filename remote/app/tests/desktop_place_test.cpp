@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QTest>
 
 #include "vcontroller.h"
 #include "velbric/test_desktop.h"
 #include "velbric/test_home.h"
+#include "velbric/test_process.h"
 
 namespace {
 
@@ -28,13 +27,8 @@ TEST(PultaneDesktop, WithoutSettingsTheStoredPlaceIsWhereTheWindowStood) {
     env.insert("VELBRIC_HOME", home);
     env.insert("VELBRIC_SERIAL_DEVICE", sim.DevicePath());
     env.insert("QT_QPA_PLATFORM", "xcb");
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PULTANE_PATH), {});
-    ASSERT_TRUE(p.waitForStarted(10000));
-    QTest::qWait(1500);  // shown, framed and settled
-    p.terminate();
-    ASSERT_TRUE(p.waitForFinished(20000));
+    const auto run = velbric::test::RunUntilTerminated(QStringLiteral(PULTANE_PATH), env, 20000, 1500);
+    ASSERT_TRUE(run.finished);
     QFile ini(home + "/plt.ini");
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray text = ini.readAll();

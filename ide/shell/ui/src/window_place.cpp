@@ -73,6 +73,7 @@ struct Target {
   QPoint framePos;
   QSize asked;
   QSize fitted;
+  QPoint fittedPos;  // the frame's place the first fit gave
 };
 
 // Fits the window whose frame should stand at the target's place (at its own place when no
@@ -103,6 +104,12 @@ class PlaceKeeper : public QObject {
     window->installEventFilter(this);
   }
   void SetTarget(std::optional<Target> target) { target_ = target; }
+  // The normal place of a window that has not stood at it yet (shown maximised or minimised
+  // from the start): the place it was given, fitted, since the window system knows no other.
+  std::optional<WindowPlace> UnshownNormalPlace() const {
+    if (!target_ || stoodNormal_) return std::nullopt;
+    return WindowPlace{target_->fittedPos, target_->fitted};
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -133,6 +140,7 @@ class PlaceKeeper : public QObject {
     // A maximised, minimised or full-screen window is the window system's to place; its
     // normal place is fitted when it comes back.
     if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    stoodNormal_ = true;
     const bool framed = Framed(window_);
     if (framed && !window_->windowFlags().testFlag(Qt::FramelessWindowHint))
       KnownFrame() = window_->windowHandle()->frameMargins();
@@ -152,6 +160,7 @@ class PlaceKeeper : public QObject {
   int framedFits_ = 0;
   bool queued_ = false;
   bool done_ = false;
+  bool stoodNormal_ = false;
 };
 
 void Keep(QWidget* window, std::optional<Target> target) {
@@ -177,7 +186,10 @@ WindowPlace RememberedPlace(const QWidget* window) {
   if (!window) return {};
   const bool normal = !(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
   const QRect n = window->normalGeometry();
-  if (normal || !n.isValid()) return {ShownFramelessPos(window).value_or(window->pos()), window->size()};
+  if (normal) return {ShownFramelessPos(window).value_or(window->pos()), window->size()};
+  if (const auto* keeper = window->findChild<PlaceKeeper*>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly))
+    if (const auto place = keeper->UnshownNormalPlace()) return *place;
+  if (!n.isValid()) return {window->pos(), window->size()};
   // The normal window's frame stands off its client area as the present frame does.
   return {n.topLeft() - (window->geometry().topLeft() - window->pos()), n.size()};
 }
@@ -186,9 +198,10 @@ void PlaceWindow(QWidget* window, const QPoint& framePos, const QSize& clientSiz
   if (!window) return;
   if (clientSize.isValid()) window->resize(clientSize);
   window->move(framePos);
-  Target target{framePos, window->size(), window->size()};
+  Target target{framePos, window->size(), window->size(), framePos};
   Fit(window, target);
   target.fitted = window->size();
+  target.fittedPos = window->pos();
   Keep(window, target);
 }
 
