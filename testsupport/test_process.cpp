@@ -15,7 +15,7 @@ bool CatchesSignal(qint64 pid, int signal) {
   return false;
 }
 
-TerminatedRun RunUntilTerminated(const QString& program, const QProcessEnvironment& env, int timeoutMs) {
+TerminatedRun RunUntilTerminated(const QString& program, const QProcessEnvironment& env, int timeoutMs, int settleMs) {
   TerminatedRun run;
   QProcess p;
   p.setProcessEnvironment(env);
@@ -27,6 +27,7 @@ TerminatedRun RunUntilTerminated(const QString& program, const QProcessEnvironme
   while (p.state() == QProcess::Running && !CatchesSignal(p.processId(), SIGTERM) && !deadline.hasExpired())
     QTest::qWait(10);
   run.ready = p.state() == QProcess::Running && CatchesSignal(p.processId(), SIGTERM);
+  if (run.ready && settleMs > 0) QTest::qWait(settleMs);
   if (p.state() == QProcess::Running) ::kill(pid_t(p.processId()), SIGTERM);
   run.finished = p.waitForFinished(timeoutMs);
   if (!run.finished) {

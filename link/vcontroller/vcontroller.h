@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -284,6 +285,9 @@ class VirtualController {
   bool stepScripted_ = false;
   size_t stepIndex_ = 0;
   std::vector<int64_t> calls_;  // return addresses of the calls the steps made
+  // The passes of the counted loops the steps are in, by the address of the loop's test: the
+  // steps count them here, the loop variables in RAM are left as they are.
+  std::map<int64_t, int64_t> loopCounts_;
   int armOutputs_[256] = {};
   // Posture windows.
   std::vector<int> captured_ = std::vector<int>(32, -1);

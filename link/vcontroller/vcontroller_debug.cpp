@@ -12,6 +12,34 @@ namespace velbric::vc {
 namespace {
 // The code follows the program header.
 constexpr int kCodeStart = int(std::tuple_size_v<link::ProgramHeaderBytes>);
+
+// Counts the passes of a counted loop for the step at `pc`; leaves the loop, setting `next`,
+// when its test finds the count past the end.
+void CountLoop(std::map<int64_t, int64_t>& counts, const debug::StatementFlow& flow, int64_t pc, int64_t& next) {
+  using Loop = debug::StatementFlow::Loop;
+  switch (flow.loop) {
+    case Loop::None: break;
+    case Loop::Start:  // the test follows at once
+      if (flow.value)
+        counts[flow.next] = *flow.value;
+      else
+        counts.erase(flow.next);  // a start the steps cannot know
+      break;
+    case Loop::Test: {
+      // Left once the count has passed a known end; with an unknown start or end the loop
+      // goes on, as a condition that is not evaluated does.
+      const auto count = counts.find(pc);
+      if (count != counts.end() && flow.value && count->second > *flow.value) {
+        counts.erase(count);
+        next = flow.target;
+      }
+      break;
+    }
+    case Loop::Next:
+      if (const auto count = counts.find(flow.target); count != counts.end()) ++count->second;
+      break;
+  }
+}
 }  // namespace
 
 void VirtualController::SetStepScript(std::vector<StepEffect> steps) {
@@ -26,6 +54,7 @@ void VirtualController::restartProgram() {
   ram(m.pcLow) = uint8_t(kCodeStart);
   ram(m.pcHigh) = 0;
   calls_.clear();
+  loopCounts_.clear();
 }
 
 void VirtualController::stepProgram() {
@@ -53,6 +82,7 @@ void VirtualController::stepProgram() {
       break;
     case debug::StatementFlow::Kind::Next: break;
   }
+  CountLoop(loopCounts_, *flow, pc, next);
   ram(m.pcLow) = uint8_t(next & 0xFF);
   ram(m.pcHigh) = uint8_t((next >> 8) & 0xFF);
 }

@@ -18,6 +18,7 @@
 
 #include "velbric/link/qxio.h"
 #include "velbric/messages.h"
+#include "velbric/profiles.h"
 #include "velbric/savefile.h"
 #include "velbric/tool_main.h"
 #include "velbric/text.h"
@@ -103,6 +104,8 @@ int Main(int argc, char** argv) {
     };
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
+      std::fputs("controller models (--con-type N):\n", stdout);
+      std::fputs(velbric::build::ControllerModelList("  ").c_str(), stdout);
       return 0;
     } else if (a == "--device") {
       auto v = value();

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
+#include <string>
+#include <vector>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -178,5 +181,30 @@ TEST(KvxlinkTest, HelpPrintsTheUsageAndExitsZero) {
     const std::string out = p.readAllStandardOutput().toStdString();
     for (const char* w : c.words) EXPECT_NE(out.find(w), std::string::npos) << w << " in " << out;
     EXPECT_EQ(p.readAllStandardError().toStdString(), "");
+  }
+}
+
+// Each tool's help lists every controller model with the number --con-type takes, one a line.
+TEST(KvxlinkTest, HelpListsEveryControllerModel) {
+  const std::vector<std::string> models = {"0  QX-A1 Parallel", "1  QX-A1 Serial", "2  QX-M1 Serial", "3  QX-B1 Serial",
+                                           "4  QX-B2 Serial",   "5  QX-M2 Serial", "6  QX-A2 Serial", "7  QX-B1F Serial",
+                                           "8  QX-B2F Serial",  "9  Pimu Serial"};
+  std::vector<const char*> tools = {KVXLINK_PATH, VCONTROLLER_PATH};
+#ifdef VELBRICC_PATH
+  tools.push_back(VELBRICC_PATH);
+#endif
+  for (const char* tool : tools) {
+    SCOPED_TRACE(tool);
+    QProcess p;
+    p.setProcessEnvironment(Env());
+    p.start(tool, {"--help"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    std::vector<std::string> listed;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+      const std::string l = line.trimmed().toStdString();
+      if (std::find(models.begin(), models.end(), l) != models.end()) listed.push_back(l);
+    }
+    EXPECT_EQ(listed, models);
   }
 }

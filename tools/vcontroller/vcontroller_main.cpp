@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "vcontroller.h"
+#include "velbric/profiles.h"
 
 using velbric::vc::ControllerOptions;
 using velbric::vc::Fault;
@@ -51,9 +52,10 @@ bool ParseInt(const QString& text, int lo, int hi, int& out) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCommandLineParser parser;
-  parser.setApplicationDescription(QString::fromLatin1(kDescription));
+  parser.setApplicationDescription(QString::fromLatin1(kDescription) + QStringLiteral("\n\nController models (--con-type):\n") +
+                                   QString::fromStdString(velbric::build::ControllerModelList("  ")).chopped(1));
   parser.addHelpOption();
-  parser.addOption({"con-type", "Controller type 0..9 (default 3, QX-B1): decides the family's addresses and "
+  parser.addOption({"con-type", "Controller model 0..9, listed above (default 3): decides the family's addresses and "
                                 "the download the controller takes.", "N", "3"});
   parser.addOption({"info", "Information record: id,major,minor,memoryK,variables,stacks (default 2,3,0,64,200,16). "
                             "An id of 0 answers as a controller without valid information.", "LIST"});

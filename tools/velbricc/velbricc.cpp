@@ -51,9 +51,11 @@ const char kUsage[] =
     "                [--date \"YYYY-MM-DD HH:MM:SS\"] [--image OUT] [--tables] FILE\n"
     "       velbricc --help\n";
 
-const char kHelp[] =
+const char kHelpHead[] =
     "Compiles a program file (UTF-8 or CP949) into an object image.\n"
-    "  --con-type N   controller model 0..9 (default 0, QX-A1 Parallel)\n"
+    "  --con-type N   controller model (default 0):\n";
+
+const char kHelp[] =
     "  --con-id N     controller family 1..3 (default: the model's family)\n"
     "  --lang en|ko   language of the error messages (default en)\n"
     "  --filename NAME  name in the image header (default FILE)\n"
@@ -419,6 +421,8 @@ int Main(int argc, char** argv) {
       break;
     case Parsed::Help:
       std::fputs(kUsage, stdout);
+      std::fputs(kHelpHead, stdout);
+      std::fputs(velbric::build::ControllerModelList("                   ").c_str(), stdout);
       std::fputs(kHelp, stdout);
       return 0;
     case Parsed::Wrong:

@@ -19,8 +19,9 @@ struct TerminatedRun {
   int exitCode = -1;
 };
 // The program installs its SIGTERM handler once its main window is shown; the wait for that
-// and for the end each give up after `timeoutMs`.
+// and for the end each give up after `timeoutMs`. With `settleMs` the window is left that long
+// before the request (for the window system to finish placing it).
 TerminatedRun RunUntilTerminated(const QString& program, const QProcessEnvironment& env,
-                                 int timeoutMs = 20000);
+                                 int timeoutMs = 20000, int settleMs = 0);
 
 }  // namespace velbric::test

@@ -10,16 +10,16 @@ namespace velbric::build {
 
 const std::array<ProfileRow, 10>& ControllerProfileTable() {
   static const std::array<ProfileRow, 10> rows{{
-      {0, "mnuQXA1P", 1046, 1, 0, false, true, false, 0, 0, 0, false, "qxa1"},
-      {1, "mnuQXA1S", 1078, 1, 1, true, true, false, 0, 0, 0, false, "qxa1"},
-      {2, "mnuQXM1", 1079, 1, 1, false, false, false, 0, 0, 0, false, "qxm1"},
-      {3, "mnuQXB1S", 1047, 2, 1, true, true, false, 0, 0, 0, true, "qxb1"},
-      {4, "mnuQXB2", 1077, 2, 1, true, true, true, 1083, 7000, 60, true, "qxb1"},
-      {5, "mnuQXM2", 1081, 2, 1, false, false, false, 0, 0, 0, false, "qxm2"},
-      {6, "mnuQXA2", 1082, 3, 1, false, true, false, 0, 0, 0, false, "qxb1"},
-      {7, "mnuQXB1F", 1086, 2, 1, true, true, false, 0, 0, 0, true, "qxb1"},
-      {8, "mnuQXB2F", 1087, 2, 1, true, true, true, 1083, 7000, 60, true, "qxb1"},
-      {9, "mnuQXPimu", 1088, 2, 1, true, true, true, 1097, 7025, 61, true, "qxb1"},
+      {0, "QX-A1 Parallel", "mnuQXA1P", 1046, 1, 0, false, true, false, 0, 0, 0, false, "qxa1"},
+      {1, "QX-A1 Serial", "mnuQXA1S", 1078, 1, 1, true, true, false, 0, 0, 0, false, "qxa1"},
+      {2, "QX-M1 Serial", "mnuQXM1", 1079, 1, 1, false, false, false, 0, 0, 0, false, "qxm1"},
+      {3, "QX-B1 Serial", "mnuQXB1S", 1047, 2, 1, true, true, false, 0, 0, 0, true, "qxb1"},
+      {4, "QX-B2 Serial", "mnuQXB2", 1077, 2, 1, true, true, true, 1083, 7000, 60, true, "qxb1"},
+      {5, "QX-M2 Serial", "mnuQXM2", 1081, 2, 1, false, false, false, 0, 0, 0, false, "qxm2"},
+      {6, "QX-A2 Serial", "mnuQXA2", 1082, 3, 1, false, true, false, 0, 0, 0, false, "qxb1"},
+      {7, "QX-B1F Serial", "mnuQXB1F", 1086, 2, 1, true, true, false, 0, 0, 0, true, "qxb1"},
+      {8, "QX-B2F Serial", "mnuQXB2F", 1087, 2, 1, true, true, true, 1083, 7000, 60, true, "qxb1"},
+      {9, "Pimu Serial", "mnuQXPimu", 1088, 2, 1, true, true, true, 1097, 7025, 61, true, "qxb1"},
   }};
   return rows;
 }
@@ -31,6 +31,13 @@ const ProfileRow& ProfileRowFor(long conType) {
 }
 
 ControllerProfile ProfileOf(const ProfileRow& row) { return {row.conType, row.conId, row.interface}; }
+
+std::string ControllerModelList(std::string_view indent) {
+  std::string list;
+  for (const ProfileRow& row : ControllerProfileTable())
+    list.append(indent).append(std::to_string(row.conType)).append("  ").append(row.name).append("\n");
+  return list;
+}
 
 std::string CommandSetFileName(const ProfileRow& row, bool koreanUi) {
   return std::string(row.commandSet) + (koreanUi ? ".cmd" : "e.cmd");

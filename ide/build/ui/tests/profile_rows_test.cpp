@@ -7,6 +7,7 @@
 
 #include "build_fixture.h"
 #include "velbric/paths.h"
+#include "velbric/profiles.h"
 
 namespace velbric::build::test {
 namespace {
@@ -57,6 +58,7 @@ class ProfileRows : public BuildFixture {
     }
     EXPECT_EQ(main->menuItem("mnuQXB1update")->isVisible(), r.firmware);
     EXPECT_EQ(status(3), r.caption);
+    EXPECT_STREQ(ProfileRowFor(r.conType).name, r.caption);  // the name the command-line tools list
     EXPECT_EQ(main->link().Profile.ConType, r.conType);
     EXPECT_EQ(main->link().Profile.ConID, r.conId);
     EXPECT_EQ(main->link().Profile.Interface, r.interface);

@@ -53,6 +53,23 @@ bool Operand(Cursor& c) {
   }
 }
 
+// One operand, and its value when it is a number (0x10, 0x11, 0x12 v, 0x13 lo hi).
+bool Operand(Cursor& c, std::optional<int64_t>& number) {
+  const auto form = c.peek();
+  if (!form) return false;
+  Cursor value = c;
+  value.skip(1);
+  if (!Operand(c)) return false;
+  switch (*form) {
+    case 0x10: number = 0; break;
+    case 0x11: number = 1; break;
+    case 0x12: number = value.take(); break;
+    case 0x13: number = value.address(); break;
+    default: number.reset(); break;
+  }
+  return true;
+}
+
 bool Operands(Cursor& c, int n) {
   for (int i = 0; i < n; ++i)
     if (!Operand(c)) return false;
@@ -129,12 +146,25 @@ std::optional<StatementFlow> StatementAt(const ObjectImage& image, int64_t at, i
   switch (*op) {
     // Control flow.
     case 0xC0: ok = c.skip(2) && TermsToEnd(c); break;  // IF: false address, condition
-    case 0xC1: ok = Operands(c, 2); break;                 // FOR: variable, start
-    case 0xC3: ok = Operands(c, 2) && c.skip(2); break;    // FOR's test: variable, end, exit
+    case 0xC1:  // FOR: variable, start
+      flow.loop = StatementFlow::Loop::Start;
+      ok = Operand(c) && Operand(c, flow.value);
+      break;
+    case 0xC3: {  // FOR's test: variable, end, exit
+      flow.loop = StatementFlow::Loop::Test;
+      ok = Operand(c) && Operand(c, flow.value);
+      const auto exit = ok ? c.address() : std::nullopt;
+      ok = exit.has_value();
+      flow.target = exit.value_or(0);
+      break;
+    }
     case 0xC2:                                              // NEXT: variable, the test's address
     case 0xC4:                                              // GOTO, ELSE, END
     case 0xC5: {                                            // GOSUB
-      if (*op == 0xC2) ok = Operand(c);
+      if (*op == 0xC2) {
+        flow.loop = StatementFlow::Loop::Next;
+        ok = Operand(c);
+      }
       const auto target = ok ? c.address() : std::nullopt;
       ok = target.has_value();
       flow.kind = *op == 0xC5 ? StatementFlow::Kind::Call : StatementFlow::Kind::Jump;

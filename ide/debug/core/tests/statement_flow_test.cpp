@@ -135,6 +135,17 @@ TEST(StatementFlow, JumpsCallsAndReturns) {
   EXPECT_GT(next.target, p.startOf("FOR A = 1 TO 10"));
   EXPECT_LT(next.target, p.startOf("NEXT"));
   EXPECT_EQ(p.image.at(next.target), uint8_t(0xC3));
+  // The loop's parts: FOR starts the count at 1, its test leaves after 10 for the line after
+  // NEXT, and NEXT counts.
+  const StatementFlow start = at(p.startOf("FOR A = 1 TO 10"));
+  EXPECT_EQ(start.loop, StatementFlow::Loop::Start);
+  EXPECT_EQ(start.value, 1);
+  EXPECT_EQ(start.next, next.target);
+  const StatementFlow test = at(next.target);
+  EXPECT_EQ(test.loop, StatementFlow::Loop::Test);
+  EXPECT_EQ(test.value, 10);
+  EXPECT_EQ(test.target, p.startOf("L1:"));
+  EXPECT_EQ(next.loop, StatementFlow::Loop::Next);
   // The one-line IF: the condition goes on to the GOTO, which jumps to L1.
   const StatementFlow cond = at(p.startOf("IF A = 1 THEN GOTO L1"));
   EXPECT_EQ(cond.kind, Kind::Next);

@@ -168,6 +168,64 @@ TEST_F(DebugScreen, SingleRunStepsTheDownloadedProgramOnTheSimulatedController) 
   }
 }
 
+// Stepping through loops and conditions on the stand-in controller: every Single Run moves
+// the program counter; a loop with numbers for bounds runs its body that many times and is
+// left, loops nest, and a condition the stand-in cannot evaluate (a loop's variable bound, an
+// IF) goes on to the next statement. The loop variable in RAM is left alone.
+TEST_F(DebugScreen, SingleRunThroughLoopsAndConditionsAlwaysMovesOn) {
+  struct Case {
+    const char* what;
+    const char* program;  // ends at END, whose line `end` is the last
+    int end;
+    int body;    // the line counted
+    int passes;  // its passes until END is reached, or within `steps` when END is not reached
+    int steps;   // 0: until END
+  };
+  const Case cases[] = {
+      {"counted loop", "DIM A AS BYTE\r\nDIM B AS BYTE\r\nFOR B = 1 TO 3\r\nA = A + 1\r\nNEXT\r\nEND", 6, 4, 3, 0},
+      {"nested loops",
+       "DIM A AS BYTE\r\nDIM B AS BYTE\r\nDIM C AS INTEGER\r\nFOR B = 0 TO 1\r\nFOR C = 299 TO 301\r\n"
+       "A = A + 1\r\nNEXT C\r\nNEXT B\r\nEND",
+       9, 6, 6, 0},
+      {"loop to a variable", "DIM A AS BYTE\r\nDIM B AS BYTE\r\nFOR B = 1 TO A\r\nA = A + 1\r\nNEXT\r\nEND", 6, 4, 4,
+       12},
+      {"condition", "DIM A AS BYTE\r\nIF A = 1 THEN\r\nA = 2\r\nELSE\r\nA = 3\r\nENDIF\r\nEND", 7, 3, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartModel(4);
+    Program(c.program, 0);
+    build->showDownloadWindow = [this](const linkui::DownloadRequest& request) {
+      linkui::frmRun window(main->link(), request, main.get());
+      return request.Download(window);
+    };
+    main->menuItem("mnuAllRun")->trigger();
+    ASSERT_TRUE(build->ProgramDownloaded) << messages.messageTexts().join(" | ").toStdString();
+    const auto variables = [this] {  // A, B and C
+      std::vector<uint8_t> v;
+      for (uint16_t a = 320; a < 324; ++a) v.push_back(sim->Ram(a));
+      return v;
+    };
+    const std::vector<uint8_t> before = variables();
+    Open([&](frmDebugScreen& w) {
+      int passes = 0, steps = 0;
+      const int limit = c.steps ? c.steps : 200;
+      while (steps < limit && w.CurrentRow() != c.end) {
+        const QString pc = w.lbl_PC_DEC()->text();
+        Click(w, 2);
+        ++steps;
+        ASSERT_NE(w.lbl_PC_DEC()->text(), pc) << "step " << steps << " at line " << w.CurrentRow();
+        if (w.CurrentRow() == c.body) ++passes;
+      }
+      EXPECT_EQ(passes, c.passes);
+      if (!c.steps) {
+        EXPECT_EQ(w.CurrentRow(), c.end);
+      }
+    });
+    EXPECT_EQ(variables(), before);
+  }
+}
+
 TEST_F(DebugScreen, WithoutVariablesOnlyTheCounterIsReadAndTheWindowKeepsTheMainSize) {
   StartModel(3);
   Program("SERVO 1, 100\r\nEND", 0);

@@ -53,6 +53,7 @@ Documents::Documents(FrmMain& main) : main_(main) {
     if (nav_) {
       nav_->applyLayout(main_.navPaneLayout);
       nav_->setDirPath(QDir::currentPath());
+      main_.fitAssistPane();  // its files shown whole
     }
   });
 }

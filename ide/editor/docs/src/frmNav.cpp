@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QLocale>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStorageInfo>
 #include <QTabBar>
@@ -112,6 +113,15 @@ FrmNav::FrmNav(Documents& docs, QWidget* parent) : QWidget(parent), docs_(docs) 
   connect(Dir1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { onDirActivated(item); });
   connect(File1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) { openFileItem(item); });
   connect(Label1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) { gotoLabelItem(item); });
+}
+
+QSize FrmNav::sizeHint() const {
+  QSize hint = QWidget::sizeHint();
+  const QMargins m = QWidget::layout()->contentsMargins();
+  const int files = File1->header()->length() + 2 * File1->frameWidth() +
+                    File1->verticalScrollBar()->sizeHint().width() + m.left() + m.right();
+  hint.setWidth(std::max(hint.width(), files));
+  return hint;
 }
 
 // ---------------------------------------------------------------- folders

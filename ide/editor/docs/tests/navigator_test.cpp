@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QStyle>
 #include <QTreeWidget>
@@ -148,3 +150,28 @@ TEST_F(NavigatorTest, LayoutRoundTrip) {
 }
 
 }  // namespace
+
+// Started at the default size in a folder of programs, the Files pane shows its list whole:
+// no column, the date on the right least of all, runs past the pane's edge.
+TEST_F(NavigatorTest, TheFilesPaneShowsItsColumnsWholeAtTheDefaultSize) {
+  WriteAll(path("walk.bas"), "END");
+  const QString ini = qEnvironmentVariable("VELBRIC_HOME") + "/kvx2.ini";
+  WriteAll(ini, "[Path]\r\nJobDIR=" + dir.toUtf8() + "\r\n");
+  const QString cwd = QDir::currentPath();
+  docs.reset();
+  main = std::make_unique<FrmMain>();
+  docs = std::make_unique<Documents>(*main);
+  main->setDocumentHost(docs.get());
+  main->start();
+  main->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+  QApplication::processEvents();
+  QTreeWidget* list = docs->navigator()->File1;
+  ASSERT_TRUE(list->isVisible());
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  const QHeaderView* header = list->header();
+  EXPECT_LE(header->sectionPosition(2) + header->sectionSize(2), list->viewport()->width());
+  EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+  QFile::remove(ini);
+  QDir::setCurrent(cwd);
+}

@@ -520,7 +520,7 @@ void FrmMain::buildLayout() {
   addDockWidget(Qt::LeftDockWidgetArea, fDock_);
   connect(fDock_, &QDockWidget::topLevelChanged, this, [this](bool floating) {
     navDocked = !floating;
-    if (!floating) resizeDocks({fDock_}, {navPaneLayout.Width / kTwips}, Qt::Horizontal);
+    if (!floating) fitAssistPane();
     if (docs_) docs_->navigatorDockChanged(!floating);
   });
   connect(fDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
@@ -579,6 +579,11 @@ QLabel* FrmMain::statusPanel(int n) const { return statusPanels_->panel(n); }
 int FrmMain::cmdLang() const { return basic_->cmdLang; }
 
 void FrmMain::setAssistWidget(QWidget* navigator) { fDock_->setWidget(navigator); }
+
+void FrmMain::fitAssistPane() {
+  const int content = std::min(fDock_->sizeHint().width(), width() / 2);
+  resizeDocks({fDock_}, {std::max(navPaneLayout.Width / kTwips, content)}, Qt::Horizontal);
+}
 
 // ---------------------------------------------------------------- hosts
 
@@ -689,7 +694,7 @@ void FrmMain::initMainWindow() {
   // 3.
   loadAppSettings();
   // 4-7. The assist pane with the stored width, shown or hidden.
-  resizeDocks({fDock_}, {navPaneLayout.Width / kTwips}, Qt::Horizontal);
+  fitAssistPane();
   menuItem(QStringLiteral("quicknav"))->setChecked(navPaneLayout.View);
   fDock_->setVisible(navPaneLayout.View);
   // 8. The tab strip starts empty.

@@ -15,6 +15,8 @@ namespace {
 
 constexpr char kKeeperName[] = "velbricPlaceKeeper";
 
+std::optional<QPoint> ShownFramelessPos(const QWidget* w);  // at the end, beside the X headers
+
 // One axis: the start moved so that [start, start + length) lies in [low, low + room) where
 // it fits, else starts at `low`.
 int PlaceOnAxis(int start, int length, int low, int room) {
@@ -71,6 +73,7 @@ struct Target {
   QPoint framePos;
   QSize asked;
   QSize fitted;
+  QPoint fittedPos;  // the frame's place the first fit gave
 };
 
 // Fits the window whose frame should stand at the target's place (at its own place when no
@@ -101,6 +104,12 @@ class PlaceKeeper : public QObject {
     window->installEventFilter(this);
   }
   void SetTarget(std::optional<Target> target) { target_ = target; }
+  // The normal place of a window that has not stood at it yet (shown maximised or minimised
+  // from the start): the place it was given, fitted, since the window system knows no other.
+  std::optional<WindowPlace> UnshownNormalPlace() const {
+    if (!target_ || stoodNormal_) return std::nullopt;
+    return WindowPlace{target_->fittedPos, target_->fitted};
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -131,6 +140,7 @@ class PlaceKeeper : public QObject {
     // A maximised, minimised or full-screen window is the window system's to place; its
     // normal place is fitted when it comes back.
     if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    stoodNormal_ = true;
     const bool framed = Framed(window_);
     if (framed && !window_->windowFlags().testFlag(Qt::FramelessWindowHint))
       KnownFrame() = window_->windowHandle()->frameMargins();
@@ -150,6 +160,7 @@ class PlaceKeeper : public QObject {
   int framedFits_ = 0;
   bool queued_ = false;
   bool done_ = false;
+  bool stoodNormal_ = false;
 };
 
 void Keep(QWidget* window, std::optional<Target> target) {
@@ -175,7 +186,10 @@ WindowPlace RememberedPlace(const QWidget* window) {
   if (!window) return {};
   const bool normal = !(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
   const QRect n = window->normalGeometry();
-  if (normal || !n.isValid()) return {window->pos(), window->size()};
+  if (normal) return {ShownFramelessPos(window).value_or(window->pos()), window->size()};
+  if (const auto* keeper = window->findChild<PlaceKeeper*>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly))
+    if (const auto place = keeper->UnshownNormalPlace()) return *place;
+  if (!n.isValid()) return {window->pos(), window->size()};
   // The normal window's frame stands off its client area as the present frame does.
   return {n.topLeft() - (window->geometry().topLeft() - window->pos()), n.size()};
 }
@@ -184,9 +198,10 @@ void PlaceWindow(QWidget* window, const QPoint& framePos, const QSize& clientSiz
   if (!window) return;
   if (clientSize.isValid()) window->resize(clientSize);
   window->move(framePos);
-  Target target{framePos, window->size(), window->size()};
+  Target target{framePos, window->size(), window->size(), framePos};
   Fit(window, target);
   target.fitted = window->size();
+  target.fittedPos = window->pos();
   Keep(window, target);
 }
 
@@ -196,4 +211,36 @@ void KeepWindowOnScreen(QWidget* window) {
   Keep(window, std::nullopt);
 }
 
+}  // namespace velbric
+
+// The X headers last: their macros would clash with the toolkit's names above.
+#ifdef VELBRIC_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
+namespace velbric {
+namespace {
+
+// Where a shown frameless window stands, asked of the X server. A window manager that takes
+// such a window into a frame of its own may tell the toolkit the window's place inside that
+// frame, the corner, after the window was placed: the server knows where it stands. Nullopt
+// where there is no X server or the window has a frame, whose place the toolkit keeps right.
+std::optional<QPoint> ShownFramelessPos(const QWidget* w) {
+#ifdef VELBRIC_HAVE_X11
+  if (!w->isVisible() || !w->isWindow() || !w->windowFlags().testFlag(Qt::FramelessWindowHint)) return std::nullopt;
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  Display* display = x11 ? x11->display() : nullptr;
+  if (!display || !w->windowHandle() || !w->windowHandle()->handle()) return std::nullopt;
+  int x = 0, y = 0;
+  ::Window child = 0;
+  const auto id = ::Window(w->winId());
+  if (!XTranslateCoordinates(display, id, DefaultRootWindow(display), 0, 0, &x, &y, &child)) return std::nullopt;
+  return QPoint(x, y);
+#else
+  static_cast<void>(w);
+  return std::nullopt;
+#endif
+}
+
+}  // namespace
 }  // namespace velbric

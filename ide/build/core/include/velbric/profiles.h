@@ -16,6 +16,7 @@ struct ControllerProfile {
 
 struct ProfileRow {
   int conType;
+  const char* name;           // the model as people name it: the English text of `captionId`
   const char* menuItem;       // name of the model's menu item
   int captionId;              // string id of the model's caption
   int conId;
@@ -34,6 +35,8 @@ const std::array<ProfileRow, 10>& ControllerProfileTable();
 // The row of a stored model number; anything outside 0..9 selects QX-B1 Serial (row 3).
 const ProfileRow& ProfileRowFor(long conType);
 ControllerProfile ProfileOf(const ProfileRow& row);
+// Every model of the table, one a line: `indent`, its number, two blanks, its name.
+std::string ControllerModelList(std::string_view indent);
 // "qxb1.cmd" under the Korean table, else "qxb1e.cmd".
 std::string CommandSetFileName(const ProfileRow& row, bool koreanUi);
 

@@ -24,7 +24,8 @@ namespace velbric {
 QRect FitFrameInArea(const QRect& frame, const QRect& area, const QSize& minimum = QSize(0, 0));
 
 // The place to remember: the frame's top-left corner and the client area's size, of the
-// normal window when it is maximised or minimised.
+// normal window when it is maximised or minimised (the place it was given, while it has not
+// stood there yet). A frameless window's corner is asked of the X server where there is one.
 struct WindowPlace {
   QPoint pos;
   QSize size;

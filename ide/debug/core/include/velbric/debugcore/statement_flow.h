@@ -24,9 +24,16 @@ struct StatementFlow {
     Call,    // GOSUB, ACTION's call: on at `target`, back to `next` on the RETURN
     Return,  // RETURN: back after the last call
   };
+  // The parts of a counted loop, which a stepper may count itself: FOR's first half sets the
+  // count (to `value` when the start is a number), the loop's test (just after it, a Next that
+  // may leave the loop for `target`) compares the count with `value` when the end is a number,
+  // and NEXT (a Jump back to the test at `target`) counts one more.
+  enum class Loop { None, Start, Test, Next };
   Kind kind = Kind::Next;
   int64_t next = 0;    // the address right after the statement
-  int64_t target = 0;  // Jump and Call
+  int64_t target = 0;  // Jump and Call; a loop's test: the address after its NEXT
+  Loop loop = Loop::None;
+  std::optional<int64_t> value;  // a loop's start or end when it is a number
 };
 
 // The statement whose code begins at image address `at`, for model `conType` of family

@@ -29,6 +29,8 @@ class FrmNav : public QWidget {
   Q_OBJECT
  public:
   explicit FrmNav(Documents& docs, QWidget* parent = nullptr);
+  // Wide enough for the file list's columns, whole, beside a vertical scroll bar.
+  QSize sizeHint() const override;
 
   QTabBar* Tbs = nullptr;        // tab 0 key "file", tab 1 key "label"
   QWidget* Picture4 = nullptr;   // the file page

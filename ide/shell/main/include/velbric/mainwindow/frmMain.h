@@ -80,6 +80,9 @@ class FrmMain : public QMainWindow {
   QWidget* bottomStrip() const { return picBottom_; }
   QDockWidget* assistPane() const { return fDock_; }
   void setAssistWidget(QWidget* navigator);  // the navigator frmNav
+  // The docked assist pane at its stored width, or wider where its content needs more to show
+  // whole (the navigator's file columns), but at most half the window.
+  void fitAssistPane();
   QLabel* statusPanel(int n) const;           // 1..6
   // The INS panel: lit while the active editor inserts, greyed while it overwrites.
   void setInsertMode(bool inserting);
