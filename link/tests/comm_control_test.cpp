@@ -4,6 +4,11 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include "fake_port.h"
 #include "link_fixture.h"
 
@@ -48,6 +53,43 @@ TEST(CommControlTest, LineSettings) {
   EXPECT_FALSE(comm.SetSettings("fast"));
   EXPECT_FALSE(comm.SetSettings("9600,x,8,1"));
   EXPECT_EQ(comm.Settings(), "115200,n,8,1");
+}
+
+// A write larger than the device takes at once goes out whole and in order: the rest follows
+// as the other end reads.
+TEST(CommControlTest, AWriteTheDeviceTakesInPartsGoesOutWholeAndInOrder) {
+  int master = -1, slave = -1;
+  char name[256] = {};
+  termios raw{};
+  cfmakeraw(&raw);
+  ASSERT_EQ(openpty(&master, &slave, name, &raw, nullptr), 0);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  qputenv("VELBRIC_SERIAL_DEVICE", name);
+  QByteArray sent(256 * 1024, '\0');
+  for (qsizetype i = 0; i < sent.size(); ++i) sent[i] = static_cast<char>(i * 7 + i / 251);
+  QByteArray got;
+  {
+    CommControl comm;
+    ASSERT_TRUE(comm.SetPortOpen(true));
+    ASSERT_TRUE(comm.Output(sent.first(3)));
+    ASSERT_TRUE(comm.Output(sent.sliced(3)));
+    QElapsedTimer clock;
+    clock.start();
+    while (got.size() < sent.size() && clock.elapsed() < 10000) {
+      char buf[4096];
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0)
+        got.append(buf, n);
+      else
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    comm.SetPortOpen(false);
+  }
+  close(master);
+  close(slave);
+  qunsetenv("VELBRIC_SERIAL_DEVICE");
+  EXPECT_EQ(got.size(), sent.size());
+  EXPECT_TRUE(got == sent);
 }
 
 TEST(CommControlTest, NestedDelayDoesNotEndTheOuterDelay) {

@@ -127,7 +127,7 @@ void AskForShortSlices() {
 }  // namespace
 
 void VirtualController::run() {
-  AskForShortSlices();
+  if (opt_.ShortTimeSlices) AskForShortSlices();
   while (!stop_) {
     try {
       try {

@@ -66,6 +66,12 @@ struct ControllerOptions {
   // Direct PC control: answer each servo packet with a 7-byte packet whose sixth byte is
   // the servo number.
   bool DirectPacketReplies = false;
+  // The controller's thread asks the scheduler for short time slices, so that on a busy
+  // machine it answers without waiting long for a processor (the knob-to-wire benchmark). Off,
+  // it is scheduled as any thread; on an idle machine the short slices make the link's echoed
+  // byte about a third slower while a plain termios echo loop's stays as it is, so the echo
+  // benchmark compares the two without them.
+  bool ShortTimeSlices = true;
 };
 
 // A direct servo packet as the controller took it (19200 baud lines only).
