@@ -125,7 +125,9 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
     MarkLine(-1);
     emit TextChanged();
   });
+  caretPeriod_ = static_cast<int>(SendScintilla(SCI_GETCARETPERIOD));
   connect(this, &QsciScintilla::cursorPositionChanged, this, [this] {
+    followLongLine();
     checkTip();
     emit SelectionChanged();
   });
@@ -136,6 +138,7 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
             // An edit within a line (a text loaded whole is coloured as it is shown).
             if ((type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) && linesAdded == 0 && length <= kColourAtOnce)
               colourEditedLine(position);
+            if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) followLongLine();
           });
 }
 
@@ -264,8 +267,15 @@ int EditorControl::positionOf(int line, int column) const {
   if (line < 0) line = 0;
   if (line >= lines()) line = lines() - 1;
   const int start = static_cast<int>(SendScintilla(SCI_POSITIONFROMLINE, line));
-  const QString t = LineText(line);
   if (column <= 0) return start;
+  // A column of UTF-16 units lies within three bytes a unit of the line's start: only that
+  // much of the line is decoded, whatever its length.
+  const long end = SendScintilla(SCI_GETLINEENDPOSITION, line);
+  const long upTo = std::min<long>(end, start + 3L * column);
+  QByteArray bytes(upTo - start + 1, '\0');
+  SendScintilla(SCI_GETTEXTRANGE, start, upTo, bytes.data());
+  bytes.resize(upTo - start);
+  const QString t = QString::fromUtf8(bytes);
   if (column > t.size()) column = static_cast<int>(t.size());
   return start + static_cast<int>(t.left(column).toUtf8().size());
 }
@@ -703,6 +713,16 @@ void EditorControl::setRawBytes(const QByteArray& bytes) {
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   setReadOnly(readOnly);
   updateNumbering();
+  followLongLine();
+}
+
+void EditorControl::followLongLine() {
+  // Every blink of the caret repaints its line, and the editor walks the whole of a line to
+  // paint any part of it: on a line of megabytes each blink would cost a good part of a second,
+  // for ever. On such a line the caret stays lit instead.
+  const long length = SendScintilla(SCI_LINELENGTH, caretLine());
+  const int period = length > kLongLine ? 0 : caretPeriod_;
+  if (SendScintilla(SCI_GETCARETPERIOD) != period) SendScintilla(SCI_SETCARETPERIOD, period);
 }
 
 bool EditorControl::LoadFile(const QString& path, QString* error) {

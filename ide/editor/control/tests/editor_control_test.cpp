@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "velbric/basic_lexer.h"
 #include "velbric/editor_control.h"
 #include "velbric/editor_globals.h"
 #include "velbric/messages.h"
@@ -305,4 +306,113 @@ TEST(EditorControl, LibraryCountsComeThroughTheLineIndex) {
   QTest::keyClick(&ed, 'A');
   EXPECT_EQ(ed.Text(), QStringLiteral("MOVE 1\r\nAMOVE 2\r\n"));
   EXPECT_GT(EditorControl::CountsFromLineIndex(), before);
+}
+
+namespace {
+// One line of `n` letters, in a word with no blank.
+std::string Letters(std::size_t n) {
+  std::string s;
+  s.reserve(n);
+  while (s.size() < n) s += "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  s.resize(n);
+  return s;
+}
+}  // namespace
+
+TEST(EditorControl, TheCaretStaysLitOnALongLine) {
+  // Each blink repaints the caret's line whole: on a line of megabytes that never ends.
+  EditorControl ed;
+  ed.resize(400, 200);
+  ed.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+  const long period = ed.SendScintilla(QsciScintilla::SCI_GETCARETPERIOD);
+  ASSERT_GT(period, 0);
+  const std::string longLine = Letters(EditorControl::kLongLine + 1);
+  ed.setRawBytes(QByteArray::fromStdString("SHORT\r\n" + longLine + "\r\nEND"));
+  struct Case {
+    int line, column;
+    long period;
+  } cases[] = {{0, 0, period}, {1, 0, 0}, {1, 5000, 0}, {2, 1, period}};
+  for (const Case& c : cases) {
+    ed.PlaceCaret(c.line, c.column);
+    QTest::qWait(20);  // the caret's move is told as the editor updates its view
+    EXPECT_EQ(ed.SendScintilla(QsciScintilla::SCI_GETCARETPERIOD), c.period) << c.line;
+  }
+  // A line that grows long under the caret, and one opened long with the caret on it.
+  ed.setRawBytes("A");
+  ed.PlaceCaret(0, 1);
+  ed.insert(QString::fromStdString(longLine));
+  EXPECT_EQ(ed.SendScintilla(QsciScintilla::SCI_GETCARETPERIOD), 0);
+  ed.setRawBytes(QByteArray::fromStdString(longLine));
+  EXPECT_EQ(ed.SendScintilla(QsciScintilla::SCI_GETCARETPERIOD), 0);
+  ed.setRawBytes("A");
+  EXPECT_EQ(ed.SendScintilla(QsciScintilla::SCI_GETCARETPERIOD), period);
+}
+
+TEST(EditorControl, ALongLineIsColouredToItsEnd) {
+  RegisterTestLanguage();
+  EditorControl ed;
+  ed.resize(400, 200);
+  ed.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+  ed.setLanguageName(kBasicLanguageName);
+  // A keyword at the start, a word of letters, a keyword and a comment at the very end.
+  const std::string word = Letters(300000);
+  const std::string text = "MOVE " + word + " GOTO 'x";
+  ed.setRawBytes(QByteArray::fromStdString(text));
+  ed.PlaceCaret(0, 0);
+  QTest::qWait(50);
+  // Coloured as it is shown, and to its end once the end is shown.
+  ed.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+  QTest::qWait(50);
+  ed.SendScintilla(QsciScintilla::SCI_COLOURISE, 0UL, -1L);
+  const auto styleAt = [&](std::size_t pos) {
+    return int(ed.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+  };
+  struct Case {
+    std::size_t pos;
+    int style;
+  } cases[] = {{0, BasicLexer::Keyword},          {3, BasicLexer::Keyword},
+               {5, BasicLexer::Default},          {5 + word.size() - 1, BasicLexer::Default},
+               {text.size() - 7, BasicLexer::Keyword}, {text.size() - 2, BasicLexer::Comment},
+               {text.size() - 1, BasicLexer::Comment}};
+  for (const Case& c : cases) EXPECT_EQ(styleAt(c.pos), c.style) << c.pos;
+  // Columns and positions on the long line are exact also far along it.
+  ed.PlaceCaret(0, 250000);
+  EXPECT_EQ(ed.GetSelectionRange().EndColNo, 250000);
+  EXPECT_EQ(ed.positionOf(0, int(text.size()) + 10), int(text.size()));
+}
+
+TEST(EditorControl, LongLinesAreSavedByteForByte) {
+  std::string dir = test::MakeTempDir();
+  const std::string p = dir + "/long.bas";
+  const std::string word = Letters(200000);
+  struct Case {
+    const char* what;
+    std::string bytes;   // the file as read
+    std::string edited;  // after typing "X" at the start of the file
+  } cases[] = {
+      {"one word, no line end", word, "X" + word},
+      {"CR LF after it", word + "\r\n", "X" + word + "\r\n"},
+      {"LF ends and a second line", word + "\nEND\n", "X" + word + "\nEND\n"},
+      {"byte-order mark and Hangul", "\xEF\xBB\xBF" + word + "\xED\x95\x9C", "\xEF\xBB\xBFX" + word + "\xED\x95\x9C"},
+      {"CP949", word + "\xC7\xD1\r\n", "X" + word + "\xC7\xD1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFileAtomic(p, c.bytes));
+    EditorControl ed;
+    ASSERT_TRUE(ed.LoadFile(QString::fromStdString(p)));
+    ScriptedMessages box;
+    ed.PlaceCaret(0, 0);
+    QTest::keyClick(&ed, 'X');
+    ASSERT_TRUE(ed.StoreFile(QString::fromStdString(p)));
+    EXPECT_EQ(Slurp(p), c.edited);
+    // Typed away again: the text is changed, written out afresh, and is the file as read.
+    QTest::keyClick(&ed, Qt::Key_Backspace);
+    ASSERT_TRUE(ed.TextModified());
+    ASSERT_TRUE(ed.StoreFile(QString::fromStdString(p)));
+    EXPECT_EQ(Slurp(p), c.bytes);
+    EXPECT_TRUE(box.shown.empty());
+  }
 }

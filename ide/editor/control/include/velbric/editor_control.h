@@ -56,6 +56,8 @@ class EditorControl : public QsciScintilla {
   Q_OBJECT
  public:
   static constexpr int kColourCount = 31;
+  // A line longer than this many bytes is a long line: the caret does not blink on it.
+  static constexpr long kLongLine = 1L << 16;
   // How many of QScintilla's character counts from the document's start were answered from the
   // line index (see editor_control.cpp); the tests check that the library's own calls come here.
   static unsigned long CountsFromLineIndex();
@@ -201,6 +203,9 @@ class EditorControl : public QsciScintilla {
   // Colours the line of `position` when an edit of at most kColourAtOnce bytes changed it.
   static constexpr int kColourAtOnce = 4096;
   void colourEditedLine(int position);
+  // The caret blinks (caretPeriod_) except on a long line.
+  void followLongLine();
+  int caretPeriod_ = 500;
 
   std::unique_ptr<BasicLexer> lexer_;
   QString languageName_;
