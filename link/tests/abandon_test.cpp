@@ -62,14 +62,7 @@ TEST(CommControlAbandonTest, EndsNestedWaitsAndClosesWithoutWaitingForTheOutput)
   qunsetenv("VELBRIC_SERIAL_DEVICE");
 }
 
-DownloadImage Image(int length) {
-  DownloadImage image;
-  for (int i = 0; i < length; ++i) image.ObjCode.append(static_cast<char>(0x20 + i % 64));
-  image.TotalBytes = length;
-  image.TotalVars = 10;
-  image.Filename = QStringLiteral("abandon.bas");
-  return image;
-}
+DownloadImage Image(int length) { return FillerImage(length, QStringLiteral("abandon.bas")); }
 
 class AbandonTest : public LinkFixture {
  protected:

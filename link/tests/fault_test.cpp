@@ -10,14 +10,7 @@ using namespace velbric::link::test;
 
 namespace {
 
-DownloadImage Image(int length) {
-  DownloadImage image;
-  for (int i = 0; i < length; ++i) image.ObjCode.append(static_cast<char>(0x20 + i % 64));
-  image.TotalBytes = length;
-  image.TotalVars = 10;
-  image.Filename = QStringLiteral("fault.bas");
-  return image;
-}
+DownloadImage Image(int length) { return FillerImage(length, QStringLiteral("fault.bas")); }
 
 struct FaultRow {
   const char* what;

@@ -111,4 +111,14 @@ inline QString Join(const QStringList& parts) {
   return nonEmpty.join(QLatin1Char(' '));
 }
 
+// An image of `length` bytes of printable filler, ten variables, for the download paths.
+inline DownloadImage FillerImage(int length, const QString& filename) {
+  DownloadImage image;
+  for (int i = 0; i < length; ++i) image.ObjCode.append(static_cast<char>(0x20 + i % 64));
+  image.TotalBytes = length;
+  image.TotalVars = 10;
+  image.Filename = filename;
+  return image;
+}
+
 }  // namespace velbric::link::test

@@ -40,6 +40,11 @@ class DocsFixture : public ::testing::Test {
     SetUiLanguageOverride(UiLanguage::English);
     dir = QString::fromStdString(MakeTempDir("docs"));
     messages = std::make_unique<ScriptedMessages>();
+    StartMain();
+  }
+  // (Re)starts the main window with its documents, as the program's start-up does.
+  void StartMain() {
+    docs.reset();
     main = std::make_unique<FrmMain>();
     docs = std::make_unique<Documents>(*main);
     main->setDocumentHost(docs.get());

@@ -158,13 +158,8 @@ TEST_F(NavigatorTest, TheFilesPaneShowsItsColumnsWholeAtTheDefaultSize) {
   const QString ini = qEnvironmentVariable("VELBRIC_HOME") + "/kvx2.ini";
   WriteAll(ini, "[Path]\r\nJobDIR=" + dir.toUtf8() + "\r\n");
   const QString cwd = QDir::currentPath();
-  docs.reset();
-  main = std::make_unique<FrmMain>();
-  docs = std::make_unique<Documents>(*main);
-  main->setDocumentHost(docs.get());
-  main->start();
-  main->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+  StartMain();
+  if (HasFatalFailure()) return;
   QApplication::processEvents();
   QTreeWidget* list = docs->navigator()->File1;
   ASSERT_TRUE(list->isVisible());
