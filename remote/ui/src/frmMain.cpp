@@ -319,7 +319,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
   }
   // A key command or a download the close came over is given up: its port is closed and its
   // settings put back before they are stored, and nothing of it waits any longer.
-  if (linkBusy()) link_.Abandon();
+  link_.AbandonRunning();
   if (frmSetBtn* w = SetBtnWindow()) w->close();
   if (!unloaded_) {
     unloaded_ = true;

@@ -323,7 +323,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
   runner_->StopScript();
   // A download or a live run's exchange the close came over is given up: its port is closed
   // and its settings put back before they are stored, and nothing of it waits any longer.
-  if (io_.Busy() || io_.InsideWait()) io_.Abandon();
+  io_.AbandonRunning();
   closing_ = true;
   saveSettings();
   io_.CloseComm();

@@ -842,7 +842,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
   // The user has decided: a link operation the close came over (a download, a command
   // waiting for the controller) is given up, its port closed and its settings put back
   // before they are stored, and nothing of it waits any longer.
-  if (link_io_->Busy() || link_io_->InsideWait()) link_io_->Abandon();
+  link_io_->AbandonRunning();
   unload();
   event->accept();
 }

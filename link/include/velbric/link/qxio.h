@@ -155,6 +155,11 @@ class QxIO : public QObject {
 
   // The program is ending: gives up the running operation and every later one (see above).
   void Abandon();
+  // Abandon, when an operation runs or a wait is in progress; nothing otherwise, so that the
+  // closing steps that follow (a window's reset byte) still reach the controller.
+  void AbandonRunning() {
+    if (Busy() || InsideWait()) Abandon();
+  }
   bool Abandoned() const { return comm_.Abandoned(); }
 
   // --- Port owner -----------------------------------------------------------------------
