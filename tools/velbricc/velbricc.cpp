@@ -7,8 +7,9 @@
 // Compiles FILE (UTF-8 or CP949, any line ends) with the compiler control. On success writes
 // the object image (ObjCode bytes 1..TotalBytes) to OUT and exits 0; on a compile error prints
 // the error line directly followed by the message to stderr and exits 1; a file that cannot be
-// read, or a wrong command line, exits 2; running out of memory exits 3. FILE must be a regular
-// file; a leading UTF-8 byte-order mark is skipped. OUT may be a device (/dev/stdout).
+// read, an OUT that cannot be written (one this user may not open for writing, for one), or a
+// wrong command line, exits 2 with the reason; running out of memory exits 3. FILE must be a
+// regular file; a leading UTF-8 byte-order mark is skipped. OUT may be a device (/dev/stdout).
 #include <malloc.h>
 
 #include <algorithm>
@@ -56,8 +57,8 @@ const char kHelp[] =
     "  --image OUT    write the image to OUT (a file, or a device such as /dev/stdout)\n"
     "  --tables       print the line and variable tables\n"
     "  --help         print this help\n"
-    "Exit codes: 0 compiled, 1 compile error (line and message on stderr), 2 unreadable file\n"
-    "or wrong command line, 3 out of memory.\n";
+    "Exit codes: 0 compiled, 1 compile error (line and message on stderr), 2 unreadable file,\n"
+    "unwritable image or wrong command line, 3 out of memory.\n";
 
 struct Options {
   std::optional<int16_t> conType;

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -34,8 +37,9 @@ class VelbriccTest : public ::testing::Test {
     return q + "'";
   }
 
-  Outcome Velbricc(const std::vector<std::string>& args) {
-    std::string command = Quote(VELBRICC_PATH);
+  // `as` goes before the command (setpriv, to run it as another user).
+  Outcome Velbricc(const std::vector<std::string>& args, const std::string& as = "") {
+    std::string command = as + Quote(VELBRICC_PATH);
     for (const auto& a : args) command += " " + Quote(a);
     command += " >" + Quote(Path("out.txt")) + " 2>" + Quote(Path("err.txt"));
     Outcome r;
@@ -189,6 +193,52 @@ TEST_F(VelbriccTest, ReadsOnlyRegularFilesAndWritesDevicesInPlace) {
   struct stat st {};
   ASSERT_EQ(::lstat(Path("null.obj").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// An image is written only where the system lets velbricc open the file for writing: as an
+// ordinary user, onto the user's own read-only file in the user's own folder, velbricc fails
+// with the reason and the file stays as it was; root may write it.
+TEST_F(VelbriccTest, AnImageOntoAReadOnlyFileFailsWithTheReason) {
+  const bool root = geteuid() == 0;
+  const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  const std::string image("p       \x08\x03\x05\x0E\x07\x09\x16\x00\xC4\x10\x00\xC4\x13\x00", 22);
+  struct Case {
+    const char* name;
+    bool asRoot;
+    int exitCode;
+    bool written;
+  } cases[] = {{"an ordinary user", false, 2, false}, {"root", true, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.asRoot && !root) {
+      std::cout << "  case \"" << c.name << "\" skipped: needs this test to run as root\n";
+      continue;
+    }
+    // An ordinary user's run, from a root test, is nobody's under setpriv, in nobody's folder.
+    const bool drop = root && !c.asRoot;
+    if (drop && std::system((asNobody + "true >/dev/null 2>&1").c_str()) != 0) {
+      std::cout << "  case \"" << c.name << "\" skipped: setpriv cannot run a command as nobody (65534)\n";
+      continue;
+    }
+    const std::string folder = Path(c.asRoot ? "root" : "user");
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string src = folder + "/prog.bas", out = folder + "/prog.obj";
+    ASSERT_TRUE(velbric::WriteFileAtomic(src, "END\r\n"));
+    ASSERT_TRUE(velbric::WriteFileAtomic(out, "old image"));
+    ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+    if (drop) {
+      for (const std::string& p : {folder, src, out}) ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0) << p;
+    }
+    const Outcome r = Velbricc({"--filename", "p", "--date", "2008-03-05 14:07:09", "--image", out, src},
+                               drop ? asNobody : "");
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(r.err, c.written ? "" : "velbricc: cannot write " + out + ": " + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(ReadBytes(out), c.written ? image : "old image");
+    struct stat st {};
+    ASSERT_EQ(::stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+  }
 }
 
 #if defined(__SANITIZE_ADDRESS__)

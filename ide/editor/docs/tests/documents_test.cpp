@@ -5,7 +5,9 @@
 #include <QRegion>
 #include <QStatusBar>
 #include <algorithm>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -277,6 +279,44 @@ TEST_F(DocumentsTest, AFileThatCannotBeReadIsReportedAndNotOpened) {
   EXPECT_EQ(docs->openSlots().size(), 1);
   ASSERT_EQ(messages->shown.size(), 1u);
   EXPECT_TRUE(messages->shown[0].text.startsWith(QStringLiteral("Error : 75\n")));
+}
+
+// The user's own read-only file in the user's own folder is not saved: Ctrl+S shows the
+// system's reason in the box of a failed write, the document stays changed and the file as it
+// was. Root may write any file, so a root test saves as the ordinary user nobody: the file and
+// its folder are nobody's, and the save runs with nobody's file-system rights.
+TEST_F(DocumentsTest, AReadOnlyFileIsNotSavedAndTheBoxSaysWhy) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = geteuid() == 0;
+  const QString folder = path("own"), p = folder + "/walk.bas";
+  ASSERT_TRUE(QDir().mkdir(folder));
+  WriteAll(p, "END\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0444), 0);
+  if (root) {
+    ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0755), 0);
+    for (const QString& f : {folder, p}) ASSERT_EQ(::chown(QFile::encodeName(f).constData(), kNobody, kNobody), 0);
+  }
+  docs->openDocument(p);
+  FrmDoc* d = active();
+  ASSERT_EQ(d->fileName, p);
+  type("X");
+  messages->shown.clear();
+  if (root) {
+    ::setfsuid(kNobody);
+    ASSERT_EQ(::setfsuid(static_cast<uid_t>(-1)), static_cast<int>(kNobody)) << "cannot take nobody's file rights";
+  }
+  QTest::keyClick(d->rt, Qt::Key_S, Qt::ControlModifier);
+  if (root) ::setfsuid(0);
+  ASSERT_EQ(messages->shown.size(), 1u);
+  EXPECT_EQ(messages->shown[0].text, QStringLiteral("Error : 75\n") + p + QStringLiteral(": Permission denied"));
+  EXPECT_EQ(messages->shown[0].title, QStringLiteral("Error : 75"));
+  EXPECT_EQ(messages->shown[0].icon, MessageService::Icon::Critical);
+  EXPECT_TRUE(d->Changed);
+  EXPECT_EQ(d->rt->Text(), QStringLiteral("XEND\r\n"));
+  EXPECT_EQ(ReadAll(p), "END\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(p).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 TEST_F(DocumentsTest, AFifoOrADeviceIsReportedAndNeverRead) {

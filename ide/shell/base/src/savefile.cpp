@@ -1,5 +1,6 @@
 #include "velbric/savefile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -128,6 +129,62 @@ bool WriteInPlace(const std::string& path, const struct stat& st, std::string_vi
   return ok;
 }
 
+// Makes room in a regular file for `length` bytes without changing any of its first `oldSize`:
+// the blocks are reserved, or where the file system cannot reserve them, the file grows by
+// zeros written past its old end. Gives 0, or the error (the file keeps its old size then).
+int TakeRoom(int fd, off_t oldSize, off_t length) {
+  if (length == 0) return 0;
+  int r = ::fallocate(fd, 0, 0, length);
+  while (r != 0 && errno == EINTR) r = ::fallocate(fd, 0, 0, length);
+  if (r == 0) return 0;
+  int why = errno;
+  if (why == EOPNOTSUPP || why == ENOSYS) {
+    static const char zeros[65536] = {};
+    why = 0;
+    for (off_t at = oldSize; at < length && why == 0;) {
+      const ssize_t n = ::pwrite(fd, zeros, static_cast<std::size_t>(std::min<off_t>(length - at, sizeof zeros)), at);
+      if (n > 0) {
+        at += n;
+      } else if (n == 0) {
+        why = ENOSPC;  // nothing more goes in
+      } else if (errno != EINTR) {
+        why = errno;
+      }
+    }
+    if (why == 0) return 0;
+  }
+  struct stat now {};
+  if (fstat(fd, &now) == 0 && now.st_size > oldSize) (void)::ftruncate(fd, oldSize);
+  return why;
+}
+
+// Writes a regular file in place through `fd` (open for writing; closed here). Room for the
+// whole new content is taken first, so that a full disk fails before any old byte is
+// overwritten or cut; then the bytes are written and the file cut to their length.
+bool WriteRegularInPlace(int fd, const struct stat& st, std::string_view bytes, bool durable, std::string* error) {
+  const off_t length = static_cast<off_t>(bytes.size());
+  const int why = TakeRoom(fd, st.st_size, length);
+  if (why != 0) {
+    ::close(fd);
+    SetError(error, why);
+    return false;
+  }
+  if (!WriteAll(fd, bytes, error)) {
+    ::close(fd);
+    return false;
+  }
+  if (::ftruncate(fd, length) != 0 || (durable && ::fsync(fd) != 0 && errno != EINVAL)) {
+    SetError(error, errno);
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    SetError(error, errno);
+    return false;
+  }
+  return true;
+}
+
 // A path that names a descriptor. This process's own is written through the descriptor
 // itself, so the bytes land where the descriptor stands: after what a shell has written to
 // the same file, at the end of a file opened for appending (>>), into a pipe. Another
@@ -162,16 +219,54 @@ bool WriteFileAtomic(const std::string& givenPath, std::string_view bytes, std::
   const bool exists = stat(path.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(path, st, bytes, error);
 
+  // An existing file is written only when the system lets this process open it for writing
+  // (a read-only file is refused, also when its folder would take a new file). The open
+  // neither cuts anything nor waits for a FIFO put in the file's place meanwhile; O_NONBLOCK
+  // changes nothing for a regular file.
+  int old = -1;
+  if (exists) {
+    old = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (old < 0 && errno != ENOENT) {  // ENOENT: gone since, so made anew
+      SetError(error, errno);
+      return false;
+    }
+    if (old >= 0 && fstat(old, &st) != 0) {
+      SetError(error, errno);
+      ::close(old);
+      return false;
+    }
+    if (old >= 0 && !S_ISREG(st.st_mode)) {
+      ::close(old);
+      return WriteInPlace(path, st, bytes, error);
+    }
+    // A copy beside it would split the file's hard links.
+    if (old >= 0 && st.st_nlink > 1) return WriteRegularInPlace(old, st, bytes, durable, error);
+  }
+
   std::string tmpl = path + ".XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = mkstemp(name.data());
   if (fd < 0) {
-    SetError(error, errno);
+    const int why = errno;
+    // A folder this process may not write: the file itself may still be written.
+    if (old >= 0 && (why == EACCES || why == EPERM)) return WriteRegularInPlace(old, st, bytes, durable, error);
+    if (old >= 0) ::close(old);
+    SetError(error, why);
     return false;
   }
-  // Keep the old file's permissions, else the usual ones for a new file.
-  if (exists) {
+  // Keep the old file's owner, group and permissions, else the usual ones for a new file.
+  // Where the copy cannot be given the old owner or group back, the old file is written in
+  // place instead.
+  if (old >= 0) {
+    struct stat made {};
+    if (fstat(fd, &made) != 0 || ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) &&
+                                  fchown(fd, st.st_uid, st.st_gid) != 0)) {
+      ::close(fd);
+      ::unlink(name.data());
+      return WriteRegularInPlace(old, st, bytes, durable, error);
+    }
+    ::close(old);
     fchmod(fd, st.st_mode & 07777);
   } else {
     mode_t mask = umask(0);

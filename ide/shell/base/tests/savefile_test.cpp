@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -18,7 +27,269 @@ std::string Slurp(const std::string& p) {
   EXPECT_TRUE(ReadFileBytes(p, b));
   return b;
 }
+
+// ---- Writes by root and by an ordinary user
+
+constexpr uid_t kNobody = 65534;  // an ordinary user, and its group, on any Linux system
+
+enum class Writer { Root, Ordinary };
+
+bool IsRoot() { return geteuid() == 0; }
+
+// The user and group a writer writes as: root, or an ordinary user (nobody under setpriv when
+// this process is root, else this process's own).
+uid_t UidOf(Writer w) { return w == Writer::Root ? 0 : IsRoot() ? kNobody : geteuid(); }
+gid_t GidOf(Writer w) { return w == Writer::Root ? 0 : IsRoot() ? kNobody : getegid(); }
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+const char kAsNobody[] = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+
+// Empty when `w` can write here; else why not.
+std::string CannotWriteAs(Writer w) {
+  if (w == Writer::Root) return IsRoot() ? "" : "root's writes need this test to run as root";
+  if (!IsRoot()) return "";
+  static const bool setpriv = std::system((kAsNobody + std::string("true >/dev/null 2>&1")).c_str()) == 0;
+  return setpriv ? "" : "setpriv cannot run a command as the ordinary user nobody (65534)";
+}
+
+struct Written {
+  bool ok = false;
+  std::string error;
+};
+
+// Writes as `w`: in this process, or through the writer tool under setpriv where an ordinary
+// user's write is asked of a root process.
+Written WriteAs(Writer w, const std::string& path, const std::string& bytes) {
+  Written r;
+  if (w == Writer::Root || !IsRoot()) {
+    r.ok = WriteFileAtomic(path, bytes, &r.error);
+    return r;
+  }
+  static const std::string scratch = test::MakeTempDir("writer");
+  EXPECT_TRUE(WriteFileAtomic(scratch + "/in", bytes));
+  const std::string command = kAsNobody + Quote(WRITE_FILE_PATH) + " " + Quote(path) + " <" +
+                              Quote(scratch + "/in") + " 2>" + Quote(scratch + "/err");
+  const int status = std::system(command.c_str());
+  r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  EXPECT_TRUE(r.ok || (WIFEXITED(status) && WEXITSTATUS(status) == 1)) << command;
+  ReadFileBytes(scratch + "/err", r.error);
+  if (!r.error.empty() && r.error.back() == '\n') r.error.pop_back();
+  return r;
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The names in a folder holding prog.bas, and link.bas when it has two links.
+std::vector<std::string> NamesWith(nlink_t links) {
+  return links == 2 ? std::vector<std::string>{"link.bas", "prog.bas"} : std::vector<std::string>{"prog.bas"};
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// Where a write lands: in a new file renamed over the old one, in the old file itself, or
+// nowhere (refused, the file left as it was).
+enum class Lands { Beside, InPlace, Refused };
+// Whose a file or folder is: the writer's, or another user's (root for an ordinary writer,
+// nobody for root).
+enum class Whose { Writers, Others };
+
+struct OwnerCase {
+  const char* name;
+  Writer writer;
+  bool folderWritable;  // by the writer
+  mode_t mode;
+  Whose owner, group;
+  nlink_t links;
+  Lands lands;
+};
+
+// Each case saves a longer text, then a shorter one, over an existing file, and checks the
+// file's bytes, owner, group, mode and links after each.
+void RunOwnerCases(Writer writer, const std::vector<OwnerCase>& cases) {
+  const std::string oldText = "10 PRINT \"OLD\"\r\nEND\r\n";
+  const std::vector<std::string> texts = {"10 PRINT \"NEW, AND LONGER\"\r\n20 GOTO 10\r\nEND\r\n", "END\r\n"};
+  const Writer other = writer == Writer::Root ? Writer::Ordinary : Writer::Root;
+  for (const OwnerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if ((c.owner == Whose::Others || c.group == Whose::Others) && !IsRoot()) {
+      std::cout << "  case \"" << c.name << "\" skipped: another user's file needs this test to run as root\n";
+      continue;
+    }
+    const std::string base = test::MakeTempDir();
+    ASSERT_EQ(::chmod(base.c_str(), 0755), 0);  // the writer must reach its folder
+    const std::string folder = base + "/folder", file = folder + "/prog.bas", link = folder + "/link.bas";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFileAtomic(file, oldText));
+    if (c.links == 2) {
+      ASSERT_EQ(::link(file.c_str(), link.c_str()), 0);
+    }
+    const uid_t uid = UidOf(c.owner == Whose::Writers ? writer : other);
+    const gid_t gid = GidOf(c.group == Whose::Writers ? writer : other);
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    if (IsRoot()) {
+      ASSERT_EQ(::chown(file.c_str(), uid, gid), 0);
+      // A folder the writer may not write is root's (mode 755); its own folder is its own.
+      if (c.folderWritable) {
+        ASSERT_EQ(::chown(folder.c_str(), UidOf(writer), GidOf(writer)), 0);
+      }
+    } else if (!c.folderWritable) {
+      ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    }
+    std::string want = oldText;
+    for (const std::string& text : texts) {
+      const ino_t before = StatOf(file).st_ino;
+      const Written r = WriteAs(writer, file, text);
+      EXPECT_EQ(r.ok, c.lands != Lands::Refused) << r.error;
+      if (c.lands == Lands::Refused) {
+        EXPECT_EQ(r.error, std::strerror(EACCES));
+      } else {
+        want = text;
+      }
+      EXPECT_EQ(Slurp(file), want);
+      const struct stat st = StatOf(file);
+      EXPECT_EQ(st.st_mode & 07777, c.mode);
+      EXPECT_EQ(st.st_uid, uid);
+      EXPECT_EQ(st.st_gid, gid);
+      EXPECT_EQ(st.st_nlink, c.links);
+      EXPECT_EQ(st.st_ino != before, c.lands == Lands::Beside);
+      if (c.links == 2) {
+        EXPECT_EQ(Slurp(link), want);
+        EXPECT_EQ(StatOf(link).st_ino, st.st_ino);
+      }
+      // Nothing is left beside the file.
+      EXPECT_EQ(Names(folder), NamesWith(c.links));
+    }
+    ::chmod(folder.c_str(), 0755);
+  }
+}
 }  // namespace
+
+// An ordinary user writes a file only where the system lets it open the file for writing, and
+// the file keeps its owner, group, mode and links: where a new file beside it could not keep
+// them, or could not be made at all, the file is written in place.
+TEST(WriteFileAtomic, AnOrdinaryUserKeepsTheFileWhatItWas) {
+  if (const std::string why = CannotWriteAs(Writer::Ordinary); !why.empty()) GTEST_SKIP() << why;
+  using enum Lands;
+  using enum Whose;
+  RunOwnerCases(Writer::Ordinary, {
+      {"its own file in its own folder", Writer::Ordinary, true, 0644, Writers, Writers, 1, Beside},
+      {"its own read-only file", Writer::Ordinary, true, 0444, Writers, Writers, 1, Refused},
+      {"a file it may write in a folder it may not", Writer::Ordinary, false, 0666, Writers, Writers, 1, InPlace},
+      {"root's file it may write", Writer::Ordinary, true, 0666, Others, Others, 1, InPlace},
+      {"its own file of root's group", Writer::Ordinary, true, 0664, Writers, Others, 1, InPlace},
+      {"a file with two links", Writer::Ordinary, true, 0644, Writers, Writers, 2, InPlace},
+  });
+}
+
+// Root may write any file; another user's file stays that user's, and links stay links.
+TEST(WriteFileAtomic, RootKeepsTheFileWhatItWas) {
+  if (const std::string why = CannotWriteAs(Writer::Root); !why.empty()) GTEST_SKIP() << why;
+  using enum Lands;
+  using enum Whose;
+  RunOwnerCases(Writer::Root, {
+      {"its own file", Writer::Root, true, 0644, Writers, Writers, 1, Beside},
+      {"a read-only file", Writer::Root, true, 0444, Writers, Writers, 1, Beside},
+      {"another user's file", Writer::Root, true, 0640, Others, Others, 1, Beside},
+      {"a file with two links", Writer::Root, true, 0644, Writers, Writers, 2, InPlace},
+  });
+}
+
+// A file written in place gets the room for its whole new content before any old byte is
+// overwritten: on a full disk the write fails and the old content stays whole; with room it
+// grows and shrinks in place. ramfs cannot reserve room: the file grows past its old end.
+TEST(WriteFileAtomic, AFullDiskFailsAnInPlaceWriteBeforeAnOldByteChanges) {
+  if (!IsRoot()) GTEST_SKIP() << "mounting a small file system needs root";
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    GTEST_SKIP() << "no mount namespace of its own: " << std::strerror(errno);
+  struct Case {
+    const char* name;
+    const char* type;
+    const char* options;
+    bool full;
+    Writer writer;
+    nlink_t links;
+  } cases[] = {
+      {"an ordinary user's file in root's folder", "tmpfs", "size=256k,mode=755", true, Writer::Ordinary, 1},
+      {"root's file with two links", "tmpfs", "size=256k,mode=755", true, Writer::Root, 2},
+      {"an ordinary user's file in root's folder, on ramfs", "ramfs", "mode=755", false, Writer::Ordinary, 1},
+  };
+  std::string oldText, newText;
+  const std::string shortText = "END\r\n";
+  for (int i = 0; oldText.size() < 8 * 1024; ++i) oldText += "10 PRINT " + std::to_string(i) + "\r\n";
+  for (int i = 0; newText.size() < 64 * 1024; ++i) newText += "20 GOTO " + std::to_string(i) + "\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (const std::string why = CannotWriteAs(c.writer); !why.empty()) {
+      std::cout << "  case \"" << c.name << "\" skipped: " << why << "\n";
+      continue;
+    }
+    const std::string folder = test::MakeTempDir("mount");
+    ASSERT_EQ(::mount("none", folder.c_str(), c.type, 0, c.options), 0) << c.type << ": " << std::strerror(errno);
+    const std::string file = folder + "/prog.bas", link = folder + "/link.bas", filler = folder + "/filler";
+    ASSERT_TRUE(WriteFileAtomic(file, oldText));
+    if (c.links == 2) {
+      ASSERT_EQ(::link(file.c_str(), link.c_str()), 0);
+    }
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chown(file.c_str(), UidOf(c.writer), GidOf(c.writer)), 0);
+    const ino_t inode = StatOf(file).st_ino;
+    // Named, so that a failure does not print kilobytes.
+    const auto nameOf = [&](const std::string& bytes) -> std::string {
+      if (bytes == oldText) return "the old text";
+      if (bytes == newText) return "the new text";
+      if (bytes == shortText) return "the short text";
+      return std::to_string(bytes.size()) + " other bytes";
+    };
+    const auto expectHolds = [&](const std::string& text) {
+      EXPECT_EQ(nameOf(Slurp(file)), nameOf(text));
+      if (c.links == 2) {
+        EXPECT_EQ(nameOf(Slurp(link)), nameOf(text));
+      }
+      EXPECT_EQ(StatOf(file).st_ino, inode);
+      EXPECT_EQ(StatOf(file).st_nlink, c.links);
+    };
+    if (c.full) {
+      const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      ASSERT_GE(fd, 0);
+      const std::string block(4096, 'f');
+      while (::write(fd, block.data(), block.size()) > 0) {
+      }
+      EXPECT_EQ(errno, ENOSPC);
+      ::close(fd);
+      const Written r = WriteAs(c.writer, file, newText);
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.error, std::strerror(ENOSPC));
+      expectHolds(oldText);
+      EXPECT_EQ(StatOf(file).st_size, static_cast<off_t>(oldText.size()));
+      ASSERT_EQ(::unlink(filler.c_str()), 0);
+    }
+    for (const std::string& text : {newText, shortText}) {
+      const Written r = WriteAs(c.writer, file, text);
+      EXPECT_TRUE(r.ok) << r.error;
+      expectHolds(text);
+    }
+    EXPECT_EQ(Names(folder), NamesWith(c.links));
+    EXPECT_EQ(::umount2(folder.c_str(), MNT_DETACH), 0);
+  }
+}
 
 TEST(ReadFileBytes, KeepsEveryByteAndRefusesWhatIsNoRegularFile) {
   const std::string dir = test::MakeTempDir();

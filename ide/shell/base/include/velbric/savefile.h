@@ -1,6 +1,16 @@
 #pragma once
-// Whole-file writes: the bytes go to a temporary file beside the target, which is renamed
-// over the old one only when everything was written. A failed write leaves the old file.
+// Whole-file writes. An existing file is written only when the system lets this process open
+// it for writing: a read-only file is refused with the system's reason ("Permission denied"),
+// also where its folder would take a new file; root may write any.
+//
+// As a rule the bytes go to a temporary file beside the target, given the old file's owner,
+// group and mode, and renamed over it only when everything was written: a failed write leaves
+// the old file. Where such a copy could not keep what the file is (its folder takes no new
+// file, the copy cannot be given the file's owner or group, or the file has more than one hard
+// link), the file is written in place: room for the whole new content is taken first, so that
+// a full disk fails before any old byte changes and leaves the old content whole; then the
+// bytes are written and the file is cut to their length. Only a fault of the disk while those
+// bytes are written can leave such a file part-written.
 //
 // A symbolic link is followed to the file it names, so the link stays a link. A target that
 // exists but is no regular file (a device such as /dev/null, a FIFO) is never replaced: it is
@@ -20,8 +30,9 @@ namespace velbric {
 
 inline constexpr std::size_t kNoReadLimit = std::numeric_limits<std::size_t>::max();
 
-// `durable`: the bytes reach the disk (fsync) before the rename. Outputs that can simply be
-// made again (a compiler's image) may skip that wait; the write stays atomic either way.
+// `durable`: the bytes reach the disk (fsync) before the rename, or before an in-place write
+// returns. Outputs that can simply be made again (a compiler's image) may skip that wait; a
+// write beside the file stays atomic either way.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                      bool durable = true);
 // Reads a whole regular file; false when it cannot be opened or read, is no regular file, or
