@@ -372,9 +372,10 @@ void EditorControl::applyColours() {
   setMarkerBackgroundColor(c(kHighlight, QColor(255, 255, 0)), markedMarker_);
 }
 
-QFont EditorControl::Font() const { return font(); }
+QFont EditorControl::Font() const { return font_; }
 
 void EditorControl::setEditorFont(const QFont& f) {
+  font_ = f;
   setFont(f);
   setMarginsFont(f);
   if (lexer_) {

@@ -33,6 +33,7 @@ class EditorProperties::Form {
   QSpinBox* first;
   QListWidget* colours;
   std::array<long, EditorControl::kColourCount> values{};
+  bool fontChosen = false;  // the user picked a font in the list
 };
 
 EditorProperties::EditorProperties(EditorControl* editor) : QDialog(editor), editor_(editor), form_(new Form) {
@@ -42,6 +43,7 @@ EditorProperties::EditorProperties(EditorControl* editor) : QDialog(editor), edi
   auto* form = new QFormLayout;
   f->font = new QFontComboBox(this);
   f->font->setCurrentFont(editor->Font());
+  connect(f->font, &QFontComboBox::currentFontChanged, this, [f] { f->fontChosen = true; });
   f->size = new QDoubleSpinBox(this);
   f->size->setRange(4, 72);
   f->size->setDecimals(2);
@@ -99,7 +101,10 @@ EditorProperties::EditorProperties(EditorControl* editor) : QDialog(editor), edi
 EditorProperties::~EditorProperties() { delete form_; }
 
 void EditorProperties::apply() {
-  QFont font = form_->font->currentFont();
+  // The editor's font with what the box shows; its name changes only when the user picked
+  // another font (the list shows the font the system gives for the name, not the name).
+  QFont font = editor_->Font();
+  if (form_->fontChosen) font.setFamily(form_->font->currentFont().family());
   font.setPointSizeF(form_->size->value());
   font.setBold(form_->bold->isChecked());
   font.setItalic(form_->italic->isChecked());

@@ -9,14 +9,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPainter>
 #include <QPrinter>
-#include <QTextDocument>
 
 #include "velbric/docs/editor_setup.h"
 #include "velbric/docs/frmAlignWait.h"
 #include "velbric/docs/frmDoc.h"
 #include "velbric/docs/frmNav.h"
+#include "velbric/docs/plain_print.h"
 #include "velbric/editor_control.h"
 #include "velbric/editor_globals.h"
 #include "velbric/icons.h"
@@ -473,10 +472,12 @@ void Documents::printPlain() {
   FrmDoc* d = activeDoc();
   if (!d) return;
   QPrinter printer;
-  QTextDocument text;
-  text.setDefaultFont(d->font());
-  text.setPlainText(d->rt->Text());
-  text.print(&printer);
+  int failure = 0;
+  if (!DefaultPrinterLookup().select(printer)) failure = kTextNoDefaultPrinter;
+  else if (!PrintPlainText(printer, d->rt->Text(), d->font())) failure = kTextPrintNotStarted;
+  if (failure)
+    Messages().message(&main_, LoadText(failure), MessageService::Buttons::Ok, MessageService::Icon::Warning,
+                       LoadText(4551));
 }
 
 void Documents::runCommand(const QString& key) {

@@ -209,6 +209,9 @@ class EditorControl : public QsciScintilla {
 
   std::unique_ptr<BasicLexer> lexer_;
   QString languageName_;
+  // The font the text is shown in. QsciScintilla keeps its widget font only while no lexer is
+  // set; with the language's lexer the font lives in the lexer's styles, so it is kept here.
+  QFont font_;
   std::array<long, kColourCount> colours_{};
   bool lineTips_ = true, selectionBounds_ = true, numbering_ = true, leftMargin_ = false;
   int numberingFirst_ = 1, numberingStyle_ = 1;
