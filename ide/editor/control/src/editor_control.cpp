@@ -768,8 +768,8 @@ bool EditorControl::StoreFile(const QString& path, QString* error) {
   }
   Encoding encoding = encoding_;
   std::string bytes;
+  bool lossy = false;
   if (encoding == Encoding::Cp949) {
-    bool lossy = false;
     bytes = Utf8ToCp949(utf8, &lossy);
     bool newLetters = lossy && !undecodable_;
     if (lossy && undecodable_) {
@@ -812,10 +812,66 @@ bool EditorControl::StoreFile(const QString& path, QString* error) {
     return false;
   }
   encoding_ = encoding;
-  undecodable_ = false;  // the file now holds what the editor shows
+  // The "?" written for what CP949 cannot hold goes into the editor too: the file now holds
+  // what the editor shows.
+  if (encoding == Encoding::Cp949 && lossy) HoldAsCp949();
+  undecodable_ = false;
   fileBytes_ = std::move(bytes);
   haveFileBytes_ = true;
   return true;
+}
+
+void EditorControl::HoldAsCp949() {
+  const QByteArray raw = rawBytes();
+  const std::string_view text(raw.constData(), static_cast<std::size_t>(raw.size()));
+  bool lossy = false;
+  const std::string cp949 = Utf8ToCp949(text, &lossy);
+  if (!lossy) return;
+  const std::optional<std::string> held = Cp949ToUtf8(cp949);
+  if (!held) return;
+  // The conversion goes character by character: walk both texts side by side and collect,
+  // line by line, the stretch from the first to the last character that differs.
+  struct Stretch {
+    std::size_t from, to;  // in the editor's bytes
+    std::string with;
+  };
+  std::vector<Stretch> stretches;
+  // The length of the character at i, as the conversion takes it.
+  const auto length = [](std::string_view s, std::size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    return std::min(n, s.size() - i);
+  };
+  std::size_t i = 0, j = 0;
+  std::size_t heldFrom = 0;
+  bool open = false;
+  while (i < text.size() && j < held->size()) {
+    const std::size_t n = length(text, i), m = length(*held, j);
+    if (text[i] == '\r' || text[i] == '\n') {
+      open = false;
+    } else if (text.substr(i, n) != std::string_view(*held).substr(j, m)) {
+      if (!open) {
+        stretches.push_back({i, i, {}});
+        heldFrom = j;
+        open = true;
+      }
+      stretches.back().to = i + n;
+      stretches.back().with = held->substr(heldFrom, j + m - heldFrom);
+    }
+    i += n;
+    j += m;
+  }
+  // From the end, so the places still to come keep their positions.
+  const bool readOnly = isReadOnly();
+  setReadOnly(false);
+  beginUndoAction();
+  for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
+    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(it->from));
+    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(it->to));
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(it->with.size()), it->with.data());
+  }
+  endUndoAction();
+  setReadOnly(readOnly);
 }
 
 void EditorControl::PrintOut(int, int flags) {

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrinter>
+#include <sys/stat.h>
 
 #include "velbric/docs/editor_setup.h"
 #include "velbric/docs/frmAlignWait.h"
@@ -31,6 +32,16 @@ namespace {
 constexpr int kFileAccessError = 75;
 
 std::string Std(const QString& s) { return s.toStdString(); }
+
+// Whether two names lead to one file: the same file after following links (its device and
+// inode), so a symbolic link, another hard link or a path through "." and ".." all find it.
+// A name that leads to no file yet is compared as a path, made absolute and clean.
+bool SameFile(const QString& a, const QString& b) {
+  struct stat sa {}, sb {};
+  if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return a == b || QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
 
 }  // namespace
 
@@ -180,6 +191,11 @@ void Documents::documentActivated(FrmDoc* d) {
   if (d && !d->unloaded()) d->Form_Activate();
 }
 
+void Documents::reactivateCurrentDocument() {
+  QMdiSubWindow* s = main_.documentArea()->currentSubWindow();
+  if (FrmDoc* d = s ? qobject_cast<FrmDoc*>(s->widget()) : nullptr; d && !d->unloaded()) d->Form_Activate();
+}
+
 void Documents::documentUnloaded(FrmDoc* d) {
   const int slot = d->slot();
   if (slot >= 1 && slot < int(free_.size())) free_[std::size_t(slot)] = true;
@@ -215,9 +231,10 @@ void Documents::openDocument(const QString& path) {
                            MessageService::Buttons::YesNo, MessageService::Icon::Question, LoadText(4014));
     if (a != MessageService::Answer::Yes) return;
   }
+  // One file, one tab: whatever name it comes by, a file a tab holds brings that tab forward.
   for (int i = 1; i < int(docs_.size()); ++i) {
     FrmDoc* d = doc(i);
-    if (d && d->IsFile && d->fileName == path) {
+    if (d && d->IsFile && SameFile(d->fileName, path)) {
       activateDocument(i);
       return;
     }
@@ -311,6 +328,7 @@ bool Documents::writeDocument(FrmDoc* d, const QString& path) {
     std::string error;
     switch (formats::WriteScriptFile(Std(path), Std(d->rt->Text()), &error)) {
       case formats::ScriptWriteResult::Written:
+        d->rt->HoldAsCp949();  // its text is CP949: the editor shows the "?" written
         return true;
       case formats::ScriptWriteResult::BlankText:
         showFileError(kFileAccessError,

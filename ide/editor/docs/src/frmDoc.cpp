@@ -314,11 +314,13 @@ void FrmDoc::closeEvent(QCloseEvent* event) {
       // window open: the text is never thrown away.
       if (!docs_.SaveDocument()) {
         main.closeCancelled = true;
+        docs_.reactivateCurrentDocument();
         event->ignore();
         return;
       }
     } else if (a != MessageService::Answer::No) {
       main.closeCancelled = true;
+      docs_.reactivateCurrentDocument();
       event->ignore();
       return;
     }
@@ -335,6 +337,9 @@ void FrmDoc::unload() {
   main.removeDocumentTab(slot_);
   docs_.resetNavigator();
   docs_.ActiveDoc = 0;
+  // The document that stays current (when this one was not it) keeps its commands; when this
+  // one was current, the document area activates the next as the window goes.
+  docs_.reactivateCurrentDocument();
 }
 
 }  // namespace velbric

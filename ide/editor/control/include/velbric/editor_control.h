@@ -146,8 +146,14 @@ class EditorControl : public QsciScintilla {
   // neither UTF-8 nor CP949, letters CP949 cannot hold) the user is asked first; a text that
   // CP949 cannot hold is stored as UTF-8 rather than lose letters. A "No" leaves the file
   // alone and storeDeclined() true.
+  // After a save that wrote "?" for characters CP949 cannot hold, the editor holds the text
+  // as saved (HoldAsCp949), so saving it again writes the same bytes and asks nothing new.
   bool LoadFile(const QString& path, QString* error = nullptr);
   bool StoreFile(const QString& path, QString* error = nullptr);
+  // Puts in the editor the text that CP949 bytes of it hold: each character CP949 cannot hold
+  // (a replacement mark of bytes that did not decode, a letter the code page lacks) becomes
+  // the "?" written for it, as one step the user can undo. Lines, caret and bookmarks stay.
+  void HoldAsCp949();
   bool storeDeclined() const { return storeDeclined_; }
   bool fileHasBom() const { return hasBom_; }
   // The editor's text bytes (UTF-8, line ends as held), NULs included.

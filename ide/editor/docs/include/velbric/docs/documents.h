@@ -91,6 +91,9 @@ class Documents : public QObject, public DocumentHost {
   // Called by the document windows.
   void documentActivated(FrmDoc* doc);
   void documentUnloaded(FrmDoc* doc);
+  // The document the document area holds as its current one takes ActiveDoc, its tab and the
+  // document commands again: after another document closed, or a close was cancelled.
+  void reactivateCurrentDocument();
   // The error box of the save commands: "Error : <number>" and the reason.
   void showFileError(int number, const QString& description) const;
 

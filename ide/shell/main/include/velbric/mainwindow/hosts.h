@@ -43,7 +43,8 @@ class DocumentHost {
   virtual void freeEditorHotKeys() {}
 
   virtual void newDocument() = 0;
-  // Opens `path` (focuses it when it is open already).
+  // Opens `path`; a file a document holds already, under whatever name (a link, a path
+  // through "." or ".."), brings that document forward instead.
   virtual void openDocument(const QString& path) = 0;
   virtual void addRecentFile(const QString& path) { (void)path; }
 
