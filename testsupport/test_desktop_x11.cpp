@@ -11,6 +11,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#ifdef VELBRIC_HAVE_XTEST
+#include <X11/extensions/XTest.h>
+#endif
 
 namespace velbric::test {
 namespace {
@@ -41,6 +44,24 @@ std::vector<unsigned long> WindowList(::Window window, const char* name) {
   }
   if (data) XFree(data);
   return ids;
+}
+
+// The 32-bit list property `name` of type `type` of `window`.
+std::vector<unsigned long> LongList(::Window window, const char* name, Atom type) {
+  std::vector<unsigned long> values;
+  if (!X()) return values;
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(X(), window, Intern(name), 0, 4096, False, type, &actual, &format, &count, &after, &data) ==
+          Success &&
+      data && format == 32) {
+    const auto* list = reinterpret_cast<const unsigned long*>(data);
+    values.assign(list, list + count);
+  }
+  if (data) XFree(data);
+  return values;
 }
 
 // A request to the window manager about `window`, sent to the root window as a task bar sends
@@ -96,8 +117,77 @@ bool ActivateThroughWindowManager(QWidget* window) {
   return active;
 }
 
-void CloseThroughWindowManager(QWidget* window) {
-  AskWindowManager(IdOf(window), "_NET_CLOSE_WINDOW", CurrentTime, kFromUser);
+void CloseThroughWindowManager(QWidget* window) { CloseThroughWindowManager(IdOf(window)); }
+
+std::vector<unsigned long> ClientWindowsOf(long long pid) {
+  std::vector<unsigned long> windows;
+  if (!X()) return windows;
+  for (unsigned long w : WindowList(DefaultRootWindow(X()), "_NET_CLIENT_LIST")) {
+    const std::vector<unsigned long> owner = LongList(w, "_NET_WM_PID", XA_CARDINAL);
+    if (!owner.empty() && static_cast<long long>(owner.front()) == pid) windows.push_back(w);
+  }
+  return windows;
+}
+
+std::string WindowTitle(unsigned long window) {
+  std::string title;
+  if (!X()) return title;
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(X(), window, Intern("_NET_WM_NAME"), 0, 1024, False, Intern("UTF8_STRING"), &actual, &format,
+                         &count, &after, &data) == Success &&
+      data && format == 8)
+    title.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return title;
+}
+
+std::vector<std::string> AllowedActions(unsigned long window) {
+  std::vector<std::string> names;
+  for (unsigned long atom : LongList(window, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM)) {
+    char* name = XGetAtomName(X(), atom);
+    if (!name) continue;
+    names.emplace_back(name);
+    XFree(name);
+  }
+  return names;
+}
+
+bool ActivateThroughWindowManager(unsigned long window) {
+  AskWindowManager(window, "_NET_ACTIVE_WINDOW", kFromUser, CurrentTime);
+  return QTest::qWaitFor([&] { return ActiveWindow() == window; }, 5000);
+}
+
+void CloseThroughWindowManager(unsigned long window) {
+  AskWindowManager(window, "_NET_CLOSE_WINDOW", CurrentTime, kFromUser);
+}
+
+bool PressKeys(const std::string& keys) {
+#ifdef VELBRIC_HAVE_XTEST
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!X() || !XTestQueryExtension(X(), &event, &error, &major, &minor)) return false;
+  std::vector<KeyCode> codes;
+  for (size_t start = 0; start <= keys.size();) {
+    size_t end = keys.find('+', start);
+    if (end == std::string::npos || end == keys.size() - 1) end = keys.size();
+    std::string name = keys.substr(start, end - start);
+    if (name == "Alt" || name == "Control" || name == "Shift") name += "_L";
+    const KeySym sym = XStringToKeysym(name.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(X(), sym);
+    if (!code) return false;
+    codes.push_back(code);
+    start = end + 1;
+  }
+  for (KeyCode c : codes) XTestFakeKeyEvent(X(), c, True, CurrentTime);
+  for (auto c = codes.rbegin(); c != codes.rend(); ++c) XTestFakeKeyEvent(X(), *c, False, CurrentTime);
+  XSync(X(), False);
+  return true;
+#else
+  static_cast<void>(keys);
+  return false;
+#endif
 }
 
 }  // namespace velbric::test

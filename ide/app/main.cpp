@@ -31,8 +31,8 @@ namespace {
 // The controller link's windows.
 class LinkWindows : public velbric::LinkHost {
  public:
-  void runFirstRunWizard(QWidget* owner, const QString& settingsPath) override {
-    velbric::linkui::RunFirstRunWizard(owner, settingsPath);
+  bool runFirstRunWizard(QWidget* owner, const QString& settingsPath) override {
+    return velbric::linkui::RunFirstRunWizard(owner, settingsPath);
   }
 };
 
@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
   LinkWindows linkWindows;
   frmMain.setLinkHost(&linkWindows);
   QObject::connect(&frmMain, &velbric::FrmMain::unloaded, &app, &velbric::EndProgram);
-  frmMain.start();
+  // A user who closes the first-run wizard ends the program there.
+  if (!frmMain.start()) return 0;
   frmMain.show();
   velbric::CloseOnTerminate(&frmMain);
   return app.exec();

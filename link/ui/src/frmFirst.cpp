@@ -1,18 +1,17 @@
 // The first-run wizard frmFirst and the default settings file.
 #include "velbric/linkui/frmFirst.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -157,13 +156,16 @@ frmFirst::frmFirst(const QString& iniPath, QWidget* parent) : QDialog(parent), i
   setObjectName(QStringLiteral("frmFirst"));
   SetTag(this, 4550);
   setWindowTitle(QStringLiteral("Welcome to Velbric"));
-  // No title-bar buttons: End is the only way out.
+  // No title-bar buttons. A window manager that offers its close all the same (close box,
+  // Alt+F4), and Escape, close the wizard as a dialog closes: rejected, nothing written.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
 
   auto* picQX = new QLabel(this);
   picQX->setObjectName(QStringLiteral("picQX"));
-  picQX->setFixedSize(150, 290);
+  // The picture fills the left side, however tall the pages are.
+  picQX->setFixedWidth(150);
+  picQX->setMinimumHeight(290);
   picQX->setAlignment(Qt::AlignCenter);
   picQX->setText(QStringLiteral("Velbric"));
   picQX->setStyleSheet(QStringLiteral(
@@ -224,10 +226,9 @@ frmFirst::frmFirst(const QString& iniPath, QWidget* parent) : QDialog(parent), i
     for (int i = 1; i <= 16; ++i) cmbCOMM_->addItem(QString::number(i));
     ch->addWidget(cmbCOMM_);
     // The device the chosen port opens, as Set Port shows it.
-    auto* device = new QLabel(comm);
-    device->setObjectName(QStringLiteral("lblDevice"));
+    QLabel* device = MakeDeviceLabel(comm);
     ch->addWidget(device);
-    const auto showDevice = [this, device] { device->setText(SerialPortDevice(cmbCOMM_->currentIndex() + 1)); };
+    const auto showDevice = [this, device] { ShowDevice(device, SerialPortDevice(cmbCOMM_->currentIndex() + 1)); };
     connect(cmbCOMM_, &QComboBox::currentIndexChanged, device, showDevice);
     showDevice();
     ch->addStretch(1);
@@ -264,18 +265,27 @@ frmFirst::frmFirst(const QString& iniPath, QWidget* parent) : QDialog(parent), i
     v->addLayout(h);
   }
 
-  // The pages lie on top of each other beside the picture.
+  // The pages lie on top of each other beside the picture. A hidden page keeps its room, so
+  // the window has the size of the largest page on every page and its buttons stay in place.
   auto* grid = new QGridLayout(this);
   grid->addWidget(picQX, 0, 0);
-  grid->addWidget(frameStep1_, 0, 1);
-  grid->addWidget(frameStep2_, 0, 1);
-  grid->addWidget(frameStep4_, 0, 1);
+  for (QGroupBox* p : {frameStep1_, frameStep2_, frameStep4_}) {
+    QSizePolicy policy = p->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    p->setSizePolicy(policy);
+    grid->addWidget(p, 0, 1);
+  }
   grid->setColumnMinimumWidth(1, 330);
   grid->setSizeConstraint(QLayout::SetFixedSize);
 
   // Load.
   FlatControls(this);
   LocaliseForm(this);
+  // The buttons of all pages have one width: Next, End and Previous stand at the same places
+  // on every page, in every language.
+  int buttonWidth = 0;
+  for (QPushButton* b : findChildren<QPushButton*>()) buttonWidth = std::max(buttonWidth, b->sizeHint().width());
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setFixedWidth(buttonWidth);
   chosenType_ = 0;
   OptCon(0)->setChecked(true);
   cmbCOMM_->setCurrentIndex(0);
@@ -327,39 +337,15 @@ void frmFirst::cmdNext_Click(int index) {
     case 5:
       result_ = CreateSettingsFile(iniPath_, DefaultSettingsFile(chosenType_, cmbCOMM_->currentIndex() + 1));
       written_ = result_ == SettingsWrite::Written;
-      ended_ = true;
       accept();
       break;
     default: break;
   }
 }
 
-void frmFirst::keyPressEvent(QKeyEvent* e) {
-  // The wizard has no Cancel: Esc does not leave it.
-  if (e->key() == Qt::Key_Escape) {
-    e->ignore();
-    return;
-  }
-  QDialog::keyPressEvent(e);
-}
-
-void frmFirst::closeEvent(QCloseEvent* e) {
-  // The window manager's close request (its close button, Alt+F4) is ignored until End.
-  if (!ended_) {
-    e->ignore();
-    return;
-  }
-  QDialog::closeEvent(e);
-}
-
-void frmFirst::reject() {
-  if (ended_) QDialog::reject();
-}
-
 bool RunFirstRunWizard(QWidget* parent, const QString& iniPath) {
   frmFirst w(iniPath, parent);
-  w.exec();
-  return w.written();
+  return w.exec() == QDialog::Accepted;
 }
 
 }  // namespace velbric::linkui

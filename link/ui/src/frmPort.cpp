@@ -145,8 +145,7 @@ frmPort::frmPort(link::QxIO& io, QWidget* parent) : QDialog(parent), io_(io) {
     cmbComm_->setObjectName(QStringLiteral("cmbComm"));
     for (int i = 1; i <= 16; ++i) cmbComm_->addItem(QStringLiteral("COM%1").arg(i));
     g->addWidget(cmbComm_, 0, 1);
-    lblDevice_ = new QLabel(picComm_);
-    lblDevice_->setObjectName(QStringLiteral("lblDevice"));
+    lblDevice_ = MakeDeviceLabel(picComm_);
     g->addWidget(lblDevice_, 0, 2);
     g->addWidget(Caption(picComm_, 3133, "Communication Over Time :"), 1, 0);
     txtTimeOut_ = new QLineEdit(picComm_);
@@ -249,12 +248,25 @@ void frmPort::textToSlider(QLineEdit* text, QSlider* slider) {
   syncing_ = false;
 }
 
-void frmPort::showDevice() { lblDevice_->setText(SerialPortDevice(cmbComm_->currentIndex() + 1)); }
+void frmPort::showDevice() { ShowDevice(lblDevice_, SerialPortDevice(cmbComm_->currentIndex() + 1)); }
 
 QString SerialPortDevice(int port) {
   QString device = qEnvironmentVariable("VELBRIC_SERIAL_DEVICE");
   if (device.isEmpty()) device = link::CommControl::DeviceForPort(port, link::CommControl::SerialDevices());
   return device.isEmpty() ? QStringLiteral("-") : device;
+}
+
+QLabel* MakeDeviceLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QStringLiteral("lblDevice"));
+  label->setFixedWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("/dev/ttyUSB15")) + 2);
+  return label;
+}
+
+void ShowDevice(QLabel* label, const QString& device) {
+  const QString shown = label->fontMetrics().elidedText(device, Qt::ElideMiddle, label->maximumWidth());
+  label->setText(shown);
+  label->setToolTip(shown == device ? QString() : device);
 }
 
 void frmPort::cmdSWcal_Click() {

@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,8 +118,6 @@ TEST_F(FirstRunTest, PagesFollowTheButtonsAndTheLastChoiceCounts) {
   QTest::mouseClick(w.OptCon(4), Qt::LeftButton, {}, QPoint(5, 5));
   Click(w.cmdNext(0));
   Click(w.cmdNext(1));
-  QTest::keyClick(&w, Qt::Key_Escape);  // the wizard has no Cancel
-  EXPECT_TRUE(w.isVisible());
   Click(w.cmdNext(5));
   EXPECT_EQ(ReadAll(ini), Expected(9, 1));
 }
@@ -177,27 +177,35 @@ TEST_F(FirstRunTest, KoreanTableLocalisesTheWizard) {
 
 }  // namespace
 
-TEST_F(FirstRunTest, TheWindowManagersCloseRequestIsIgnoredUntilEnd) {
-  // The close button or Alt+F4 would otherwise end the wizard with nothing chosen.
-  QTimer::singleShot(0, [this] {
-    auto* w = qobject_cast<frmFirst*>(QApplication::activeModalWidget());
-    ASSERT_NE(w, nullptr);
-    EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(w->close());
-    QCloseEvent close;
-    QApplication::sendEvent(w, &close);
-    EXPECT_FALSE(close.isAccepted());
-    w->reject();
-    QTest::keyClick(w, Qt::Key_F4, Qt::AltModifier);
-    QTest::keyClick(w, Qt::Key_Escape);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(ReadAll(ini), "<missing>");
-    Click(w->cmdNext(0));
-    Click(w->cmdNext(1));
-    Click(w->cmdNext(5));
-  });
-  EXPECT_TRUE(RunFirstRunWizard(nullptr, ini));
-  EXPECT_EQ(ReadAll(ini), Expected(3, 1));
+// Every way of closing the wizard but End, on every page: the wizard ends rejected and writes
+// nothing (the IDE then ends, and the wizard comes again at the next start).
+TEST_F(FirstRunTest, ClosingTheWizardWritesNothing) {
+  const std::function<void(frmFirst*)> closes[] = {
+      [](frmFirst* w) { QTest::keyClick(w, Qt::Key_Escape); },
+      [](frmFirst* w) {
+        // As the window system delivers the window manager's close request.
+        QCloseEvent close;
+        QApplication::sendEvent(w->windowHandle(), &close);
+      },
+      [](frmFirst* w) { w->close(); },
+  };
+  for (size_t how = 0; how < std::size(closes); ++how) {
+    for (int page : {1, 2, 4}) {
+      SCOPED_TRACE(testing::Message() << "close " << how << " on page " << page);
+      QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<frmFirst*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        if (page >= 2) Click(w->cmdNext(0));
+        if (page >= 4) Click(w->cmdNext(1));
+        ASSERT_TRUE(w->page(page)->isVisible());
+        closes[how](w);
+      });
+      EXPECT_FALSE(RunFirstRunWizard(nullptr, ini));
+      EXPECT_EQ(ReadAll(ini), "<missing>");
+      EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                QStringList());
+    }
+  }
 }
 
 // The port step shows, beside the port number, the device that port opens, as Set Port

@@ -36,6 +36,24 @@ bool ActivateThroughWindowManager(QWidget* window);
 // manager then sends the window its close request (when it lets it close at all).
 void CloseThroughWindowManager(QWidget* window);
 
+// The same for the windows of another program (a program of the build run as a child process).
+//
+// The windows the window manager manages for process `pid` (_NET_WM_PID), the oldest first.
+std::vector<unsigned long> ClientWindowsOf(long long pid);
+// The window's title (_NET_WM_NAME, UTF-8).
+std::string WindowTitle(unsigned long window);
+// The names of the actions the window manager offers for the window (_NET_WM_ALLOWED_ACTIONS,
+// e.g. "_NET_WM_ACTION_CLOSE").
+std::vector<std::string> AllowedActions(unsigned long window);
+bool ActivateThroughWindowManager(unsigned long window);
+void CloseThroughWindowManager(unsigned long window);
+
+// Presses keys on the desktop's keyboard (the XTEST extension), as the user does: a key the
+// window manager binds (Alt+F4) goes to it, any other to the active window. `keys` is one key
+// by its X name with modifiers before it, e.g. "Escape", "Return", "Alt+F4". False when the
+// desktop has no XTEST or does not know a key.
+bool PressKeys(const std::string& keys);
+
 }  // namespace velbric::test
 
 #define VELBRIC_REQUIRE_DESKTOP()                                                          \

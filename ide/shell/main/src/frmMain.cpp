@@ -630,8 +630,8 @@ void FrmMain::setUndoRedoEnabled(bool canUndo, bool canRedo) {
 
 // ---------------------------------------------------------------- start-up
 
-void FrmMain::start() {
-  if (started_) return;
+bool FrmMain::start() {
+  if (started_) return true;
   started_ = true;
 
   // 1. The settings path.
@@ -647,8 +647,10 @@ void FrmMain::start() {
   }
 
   // 3. First start: the wizard writes a complete settings file. Only a file that is truly
-  // absent counts; when the test itself fails, the user's settings are left alone.
-  if (SettingsFileAbsent(settingsPath_) && linkHost_) linkHost_->runFirstRunWizard(this, settingsPath_);
+  // absent counts; when the test itself fails, the user's settings are left alone. A user who
+  // closes the wizard ends the program: it comes again at the next start.
+  if (SettingsFileAbsent(settingsPath_) && linkHost_ && !linkHost_->runFirstRunWizard(this, settingsPath_))
+    return false;
 
   // 4. Help commands only when the help file of the UI language exists.
   const QString helpFile = QDir(programFolder_).filePath(LoadText(2));
@@ -686,6 +688,7 @@ void FrmMain::start() {
   // 14, 15.
   showUpdateNoticeIfNew();
   emit started();
+  return true;
 }
 
 void FrmMain::initMainWindow() {

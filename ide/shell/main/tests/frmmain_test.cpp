@@ -79,12 +79,15 @@ class FakeDocs : public DocumentHost {
 class FakeLink : public LinkHost {
  public:
   QByteArray wizardWrites = "[Controller]\r\nConType = 4\r\nConID = 2\r\nInterface = 1\r\n";
-  void runFirstRunWizard(QWidget* owner, const QString& path) override {
+  bool closesWizard = false;  // the user closes the wizard instead of ending it
+  bool runFirstRunWizard(QWidget* owner, const QString& path) override {
     g_events << "wizard";
     EXPECT_NE(owner, nullptr);
+    if (closesWizard) return false;
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(wizardWrites);
+    return true;
   }
 };
 
@@ -165,6 +168,22 @@ TEST_F(FrmMainTest, StartUpWithMissingSettingsRunsWizardFirst) {
   EXPECT_EQ(w.arrangeMode, 2);
   EXPECT_EQ(w.openFilter, LoadText(3018));
   EXPECT_EQ(w.documentTabs()->count(), 0);
+}
+
+// The user closes the wizard: the start-up stops there; nothing is read, nothing is written,
+// and the window is not to be shown.
+TEST_F(FrmMainTest, ClosingTheWizardStopsTheStartUp) {
+  link.closesWizard = true;
+  {
+    FrmMain w;
+    w.setDocumentHost(&docs);
+    w.setLinkHost(&link);
+    w.setBuildHost(&build);
+    EXPECT_FALSE(w.start());
+    EXPECT_FALSE(w.isVisible());
+  }
+  EXPECT_EQ(g_events, QStringList({"wizard"}));
+  EXPECT_FALSE(QFile::exists(ini));
 }
 
 TEST_F(FrmMainTest, StartUpWithEmptySettingsTakesDefaults) {

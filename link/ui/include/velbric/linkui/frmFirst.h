@@ -1,6 +1,7 @@
 #pragma once
 // The first-run wizard: three pages (controller type, serial port, last step) and the
-// default settings file it writes.
+// default settings file it writes. End accepts the wizard; any other close (the window
+// manager's close request, Escape) rejects it and writes nothing.
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
@@ -41,14 +42,8 @@ class frmFirst : public QDialog {
   // The outcome of End (Failed until End was pressed).
   SettingsWrite result() const { return result_; }
   bool written() const { return written_; }
-  // Ignored until End: the wizard has no other way out.
-  void reject() override;
 
   void cmdNext_Click(int index);
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
 
  private:
   void showPage(int n);
@@ -60,7 +55,6 @@ class frmFirst : public QDialog {
   QComboBox* cmbCOMM_;
   int chosenType_ = 0;
   bool written_ = false;
-  bool ended_ = false;  // End was pressed
   SettingsWrite result_ = SettingsWrite::Failed;
 };
 

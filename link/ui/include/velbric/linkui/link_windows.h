@@ -2,7 +2,8 @@
 // The controller link's windows and their entry points for the program's main window.
 //
 //   frmFirst  first-run wizard: asks for the controller type and serial port, writes the
-//             complete default kvx2.ini (never over an existing file).
+//             complete default kvx2.ini (never over an existing file); closed, it writes
+//             nothing.
 //   frmInfo   controller information: reads the controller once when shown (modal).
 //   frmRun    download window: the program's name and size, OK downloads with the two
 //             progress bars; for the firmware-capable controllers it first identifies the
@@ -44,7 +45,9 @@ namespace velbric::linkui {
 class frmRun;
 
 // --- First-run wizard ------------------------------------------------------------------
-// Shows frmFirst; returns true when it wrote the settings file at `iniPath`.
+// Shows frmFirst. True when the user went through to End, which writes the settings file at
+// `iniPath` (unless something stands there already, or it cannot be written); false when the
+// user closed the wizard instead (the window manager's close, Escape): nothing is written.
 bool RunFirstRunWizard(QWidget* parent, const QString& iniPath);
 
 // --- Controller information ------------------------------------------------------------

@@ -67,8 +67,10 @@ class FrmMain : public QMainWindow {
   void setBuildHost(BuildHost* host);
   DocumentHost* documentHost() const { return docs_; }
 
-  // The start-up (the window's Load). Call once, before show().
-  void start();
+  // The start-up (the window's Load). Call once, before show(). False when the user closed the
+  // first-run wizard: the start-up stopped there, nothing was read or written, and the program
+  // ends without showing the window.
+  bool start();
 
   // ---- window parts ----
   QAction* menuItem(const QString& name) const;

@@ -86,8 +86,9 @@ class LinkHost {
  public:
   virtual ~LinkHost() = default;
   // First start: the first-run wizard frmFirst, modal over `owner`; it writes the complete
-  // default settings file at `settingsPath`.
-  virtual void runFirstRunWizard(QWidget* owner, const QString& settingsPath) = 0;
+  // default settings file at `settingsPath`. False when the user closed the wizard instead:
+  // nothing was written, and the program ends without starting.
+  virtual bool runFirstRunWizard(QWidget* owner, const QString& settingsPath) = 0;
 };
 
 // Controller models and the Compile/Controller commands.

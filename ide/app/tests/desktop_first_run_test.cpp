@@ -1,0 +1,110 @@
+// kvx2 from the build at its first start (no kvx2.ini in its folder), on a desktop of its own
+// (openbox on a private X server): the first-run wizard, closed the ways a user closes a window.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <algorithm>
+#include <csignal>
+
+#include "velbric/test_desktop.h"
+#include "velbric/test_home.h"
+#include "velbric/test_process.h"
+
+namespace {
+
+namespace desktop = velbric::test;
+
+// kvx2 started with `home` as its program folder; killed if it is still running at the end.
+class Kvx2 {
+ public:
+  explicit Kvx2(const QString& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELBRIC_HOME", home);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("LC_ALL", "en_US.UTF-8");
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QStringLiteral(KVX2_PATH), {});
+    process_.waitForStarted();
+  }
+  ~Kvx2() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished();
+  }
+  // Its first window once the window manager manages it (0 when none comes).
+  unsigned long FirstWindow() {
+    std::vector<unsigned long> windows;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+          windows = desktop::ClientWindowsOf(process_.processId());
+          return !windows.empty() || process_.state() == QProcess::NotRunning;
+        },
+        20000));
+    return windows.empty() ? 0 : windows.front();
+  }
+  // True when it has ended, by itself, within a few seconds.
+  bool Ends() { return process_.state() == QProcess::NotRunning || process_.waitForFinished(10000); }
+  // True once its main window is up (it then takes SIGTERM for a close).
+  bool MainWindowUp() {
+    return QTest::qWaitFor([&] { return desktop::CatchesSignal(process_.processId(), SIGTERM); }, 20000);
+  }
+  void Terminate() { ::kill(pid_t(process_.processId()), SIGTERM); }
+  QProcess& process() { return process_; }
+
+ private:
+  QProcess process_;
+};
+
+QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Closing the wizard (its close box, Alt+F4, Escape) ends kvx2 at once, writes no kvx2.ini,
+// and the next start shows the wizard again; its End then writes the settings as always.
+TEST(Kvx2FirstStart, ClosingTheWizardEndsTheProgramWithoutSettings) {
+  VELBRIC_REQUIRE_DESKTOP();
+  struct Way {
+    const char* name;
+    const char* keys;  // pressed on the keyboard; none: the window manager's close request
+  } ways[] = {{"close box", nullptr}, {"Alt+F4", "Alt+F4"}, {"Escape", "Escape"}};
+  const QString home = QString::fromStdString(velbric::test::MakeTempDir("kvx2first"));
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Kvx2 kvx2(home);
+    const unsigned long wizard = kvx2.FirstWindow();
+    ASSERT_NE(wizard, 0u) << "the wizard did not come";
+    EXPECT_EQ(desktop::WindowTitle(wizard), "Welcome to Velbric");
+    // The window manager offers to close it.
+    const std::vector<std::string> actions = desktop::AllowedActions(wizard);
+    EXPECT_NE(std::find(actions.begin(), actions.end(), "_NET_WM_ACTION_CLOSE"), actions.end());
+    ASSERT_TRUE(desktop::ActivateThroughWindowManager(wizard));
+    if (way.keys)
+      ASSERT_TRUE(desktop::PressKeys(way.keys)) << "the desktop cannot press keys (XTEST)";
+    else
+      desktop::CloseThroughWindowManager(wizard);
+    ASSERT_TRUE(kvx2.Ends()) << "kvx2 is still running";
+    EXPECT_EQ(kvx2.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(kvx2.process().exitCode(), 0);
+    EXPECT_EQ(Entries(home), QStringList());
+  }
+  // The wizard comes again; Next, Next and End by Enter write the settings and start the IDE.
+  Kvx2 kvx2(home);
+  const unsigned long wizard = kvx2.FirstWindow();
+  ASSERT_NE(wizard, 0u) << "the wizard did not come again";
+  ASSERT_TRUE(desktop::ActivateThroughWindowManager(wizard));
+  for (int press = 0; press < 3; ++press) ASSERT_TRUE(desktop::PressKeys("Return"));
+  ASSERT_TRUE(kvx2.MainWindowUp());
+  {
+    QFile ini(home + "/kvx2.ini");
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().startsWith("[Port]\r\nCommPort = 1\r\nCOMMtimeout = 3000\r\n"));
+  }
+  kvx2.Terminate();
+  EXPECT_TRUE(kvx2.Ends());
+}
+
+}  // namespace
