@@ -28,24 +28,6 @@ Atom Intern(const char* name) { return XInternAtom(X(), name, False); }
 
 ::Window IdOf(const QWidget* widget) { return widget ? static_cast<::Window>(widget->window()->winId()) : 0; }
 
-// The window list property `name` of `window`.
-std::vector<unsigned long> WindowList(::Window window, const char* name) {
-  std::vector<unsigned long> ids;
-  if (!X()) return ids;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(X(), window, Intern(name), 0, 4096, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-          Success &&
-      data && format == 32) {
-    const auto* list = reinterpret_cast<const unsigned long*>(data);
-    ids.assign(list, list + count);
-  }
-  if (data) XFree(data);
-  return ids;
-}
-
 // The 32-bit list property `name` of type `type` of `window`.
 std::vector<unsigned long> LongList(::Window window, const char* name, Atom type) {
   std::vector<unsigned long> values;
@@ -62,6 +44,11 @@ std::vector<unsigned long> LongList(::Window window, const char* name, Atom type
   }
   if (data) XFree(data);
   return values;
+}
+
+// The window list property `name` of `window`.
+std::vector<unsigned long> WindowList(::Window window, const char* name) {
+  return LongList(window, name, XA_WINDOW);
 }
 
 // A request to the window manager about `window`, sent to the root window as a task bar sends

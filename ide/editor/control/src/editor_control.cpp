@@ -836,17 +836,11 @@ void EditorControl::HoldAsCp949() {
     std::string with;
   };
   std::vector<Stretch> stretches;
-  // The length of the character at i, as the conversion takes it.
-  const auto length = [](std::string_view s, std::size_t i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-    return std::min(n, s.size() - i);
-  };
   std::size_t i = 0, j = 0;
   std::size_t heldFrom = 0;
   bool open = false;
   while (i < text.size() && j < held->size()) {
-    const std::size_t n = length(text, i), m = length(*held, j);
+    const std::size_t n = Utf8CharLengthAt(text, i), m = Utf8CharLengthAt(*held, j);
     if (text[i] == '\r' || text[i] == '\n') {
       open = false;
     } else if (text.substr(i, n) != std::string_view(*held).substr(j, m)) {

@@ -126,6 +126,10 @@ std::optional<std::string> Cp949ToUtf8(std::string_view bytes) {
   return Convert("UTF-8", "CP949", bytes, 1, nullptr, nullptr);
 }
 
+std::size_t Utf8CharLengthAt(std::string_view s, std::size_t i) {
+  return std::min(Utf8SeqLen(static_cast<unsigned char>(s[i])), s.size() - i);
+}
+
 std::string Utf8ToCp949(std::string_view utf8, bool* lossy) {
   // ASCII is the same in both: no converter needs setting up for it.
   if (IsAscii(utf8)) return std::string(utf8);
@@ -140,8 +144,7 @@ std::string Utf8ToCp949(std::string_view utf8, bool* lossy) {
       out += *whole;
       break;
     }
-    std::size_t n = Utf8SeqLen(static_cast<unsigned char>(utf8[i]));
-    if (i + n > utf8.size()) n = utf8.size() - i;
+    const std::size_t n = Utf8CharLengthAt(utf8, i);
     auto one = Convert("CP949", "UTF-8", utf8.substr(i, n), n, &q, lossy);
     out += one ? *one : q;
     i += n;

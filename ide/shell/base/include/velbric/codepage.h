@@ -11,6 +11,9 @@ bool IsValidUtf8(std::string_view bytes);
 std::optional<std::string> Cp949ToUtf8(std::string_view bytes);
 // UTF-8 to CP949; characters CP949 lacks become '?' and set *lossy.
 std::string Utf8ToCp949(std::string_view utf8, bool* lossy = nullptr);
+// The bytes of the character at `i` of `utf8` as Utf8ToCp949 steps over it: the length its
+// lead byte gives, at most to the end; 1 for a byte that leads no character.
+std::size_t Utf8CharLengthAt(std::string_view utf8, std::size_t i);
 // UTF-16 to CP949 and back, with the same rules.
 std::string Utf16ToCp949(std::u16string_view text, bool* lossy = nullptr);
 std::optional<std::u16string> Cp949ToUtf16(std::string_view bytes);

@@ -27,7 +27,8 @@ void SetDefaultPrinterLookup(const DefaultPrinter* lookup);
 inline constexpr int kTextNoDefaultPrinter = 3020;
 inline constexpr int kTextPrintNotStarted = 3021;
 
-// Prints `text` on `printer` in `font`, page after page, plain: no header, no numbers.
+// Prints `text` on `printer` in `font`, page after page, with 2 cm margins and the page
+// number at each page's foot.
 // False when the printer could not start (or finish) the job.
 bool PrintPlainText(QPrinter& printer, const QString& text, const QFont& font);
 
