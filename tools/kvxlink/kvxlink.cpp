@@ -5,9 +5,10 @@
 //   clear                                 Clear Memory (compiles and downloads the endless loop)
 //   peek ADDR | poke ADDR VALUE           controller RAM
 // Exits 0 on success; otherwise prints the link error as the error box shows it and exits 1;
-// a wrong command line or an unreadable image exits 2, running out of memory exits 3.
+// a wrong command line (told on stderr, naming what is wrong) or an unreadable image exits 2,
+// running out of memory exits 3. File names are used as the bytes given; the image's name as
+// the program's name on the wire is read as UTF-8, else as CP949.
 #include <QCoreApplication>
-#include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,8 @@ using namespace velbric::link;
 
 namespace {
 
+using velbric::kExitUsage;
+
 constexpr int kExitNoMemory = 3;
 constexpr std::size_t kImageMaxBytes = 65535;
 
@@ -42,13 +45,13 @@ const char kUsage[] =
     "  peek ADDR                             print controller RAM byte ADDR\n"
     "  poke ADDR VALUE                       write controller RAM byte ADDR\n";
 
-int Usage(const char* why) {
-  if (why) std::fprintf(stderr, "kvxlink: %s\n", why);
-  std::fputs(kUsage, stderr);
-  return 2;
-}
+const char kExitCodes[] =
+    "Exit codes: 0 done, 1 link error (the error box's text on stderr), 2 unreadable image or\n"
+    "wrong command line (what is wrong on stderr), 3 out of memory.\n";
 
-std::optional<long> Number(const QString& text, long lo, long hi) {
+int Usage(const QByteArray& why) { return velbric::UsageError("kvxlink", why.toStdString(), kUsage); }
+
+std::optional<long> Number(const QByteArray& text, long lo, long hi) {
   bool ok = false;
   const long v = text.toLong(&ok, 0);
   if (!ok || v < lo || v > hi) return std::nullopt;
@@ -90,15 +93,16 @@ class Compiler : public SharedCompiler {
 
 int Main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QStringList args = app.arguments();
-  args.removeFirst();
-  QString device;
-  std::optional<long> conType, timeout = 3000, vars = 0;
-  QString name;
-  QStringList rest;
+  // The arguments as the bytes given: a file name need not be text in the locale's encoding.
+  QByteArrayList args;
+  for (int i = 1; i < argc; ++i) args << QByteArray(argv[i]);
+  QByteArray device;
+  std::optional<QByteArray> name;
+  std::optional<long> conType, timeout = 3000, vars;
+  QByteArrayList rest;
   for (int i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    auto value = [&]() -> std::optional<QString> {
+    const QByteArray& a = args[i];
+    auto value = [&]() -> std::optional<QByteArray> {
       if (i + 1 >= args.size()) return std::nullopt;
       return args[++i];
     };
@@ -106,6 +110,7 @@ int Main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       std::fputs("controller models (--con-type N):\n", stdout);
       std::fputs(velbric::build::ControllerModelList("  ").c_str(), stdout);
+      std::fputs(kExitCodes, stdout);
       return 0;
     } else if (a == "--device") {
       auto v = value();
@@ -113,19 +118,19 @@ int Main(int argc, char** argv) {
       device = *v;
     } else if (a == "--con-type") {
       auto v = value();
-      if (!v || !(conType = Number(*v, 0, 9))) return Usage("--con-type needs 0..9");
+      if (!v || !(conType = Number(*v, 0, 9))) return Usage("--con-type needs a model number 0..9");
     } else if (a == "--timeout") {
       auto v = value();
-      if (!v || !(timeout = Number(*v, 1, 600000))) return Usage("--timeout needs milliseconds");
+      if (!v || !(timeout = Number(*v, 1, 600000))) return Usage("--timeout needs milliseconds 1..600000");
     } else if (a == "--vars") {
       auto v = value();
-      if (!v || !(vars = Number(*v, 0, 32767))) return Usage("--vars needs a count");
+      if (!v || !(vars = Number(*v, 0, 32767))) return Usage("--vars needs a count 0..32767");
     } else if (a == "--name") {
       auto v = value();
       if (!v) return Usage("--name needs a file name");
       name = *v;
-    } else if (a.startsWith("--")) {
-      return Usage("unknown option");
+    } else if (a.startsWith('-') && a.size() > 1) {
+      return Usage("unknown option " + a);
     } else {
       rest << a;
     }
@@ -133,7 +138,12 @@ int Main(int argc, char** argv) {
   if (device.isEmpty()) return Usage("--device is required");
   if (!conType) return Usage("--con-type is required");
   if (rest.isEmpty()) return Usage("no command");
-  qputenv("VELBRIC_SERIAL_DEVICE", device.toLocal8Bit());
+  const QByteArray command = rest.takeFirst();
+  if (command != "download") {
+    if (vars) return Usage("--vars is for download only");
+    if (name) return Usage("--name is for download only");
+  }
+  qputenv("VELBRIC_SERIAL_DEVICE", device);
 
   CommControl comm;
   comm.SetTimeOutInterval(static_cast<int>(*timeout));
@@ -142,8 +152,11 @@ int Main(int argc, char** argv) {
   io.InitLink();
   io.SetShowErrors(false);
   const bool serial = io.Profile.Interface == 1;
-  const QString command = rest.takeFirst();
-  auto expectArgs = [&](int n) { return rest.size() == n; };
+  // Tells the first argument past the `n` the command takes, if there is one.
+  const auto stray = [&](int n) -> std::optional<int> {
+    if (rest.size() > n) return Usage("unexpected argument " + rest[n]);
+    return std::nullopt;
+  };
 
   // Runs `body` between opening and closing the port, keeping the first error.
   auto withPort = [&](const std::function<void()>& body) {
@@ -156,7 +169,7 @@ int Main(int argc, char** argv) {
   };
 
   if (command == "info") {
-    if (!expectArgs(0)) return Usage("info takes no arguments");
+    if (const auto code = stray(0)) return *code;
     ControllerReport r;
     if (!io.FetchControllerInfo(r)) return Fail(io);
     const auto labels = QxIO::InfoLabelTexts(r, QStringLiteral("Bytes"));
@@ -166,19 +179,21 @@ int Main(int argc, char** argv) {
     return 0;
   }
   if (command == "download") {
-    if (!expectArgs(1)) return Usage("download needs IMAGE");
+    if (rest.isEmpty()) return Usage("download needs IMAGE");
+    if (const auto code = stray(1)) return *code;
     // A regular file of at most 65535 bytes: no image can be longer.
+    const std::string file = rest[0].toStdString();
     std::string bytes, why;
-    if (!velbric::ReadFileBytes(QFile::encodeName(rest[0]).toStdString(), bytes, &why, kImageMaxBytes)) {
-      std::fprintf(stderr, "kvxlink: cannot read %s: %s\n", qPrintable(rest[0]),
+    if (!velbric::ReadFileBytes(file, bytes, &why, kImageMaxBytes)) {
+      std::fprintf(stderr, "kvxlink: cannot read %s: %s\n", file.c_str(),
                    why == std::strerror(EFBIG) ? "an image holds at most 65535 bytes" : why.c_str());
-      return 2;
+      return kExitUsage;
     }
     DownloadImage image;
     image.ObjCode = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     image.TotalBytes = image.ObjCode.size();
-    image.TotalVars = static_cast<int>(*vars);
-    image.Filename = name.isEmpty() ? rest[0] : name;
+    image.TotalVars = static_cast<int>(vars.value_or(0));
+    image.Filename = QString::fromStdString(velbric::FileNameText(name && !name->isEmpty() ? name->toStdString() : file));
     if (image.TotalBytes <= 16) {  // the IDE refuses header-only images before opening the port
       io.LinkErrNo = errCodeSize;
       return Fail(io);
@@ -190,7 +205,7 @@ int Main(int argc, char** argv) {
     return io.LinkErrNo ? Fail(io) : 0;
   }
   if (command == "run" || command == "stop" || command == "reset") {
-    if (!expectArgs(0)) return Usage("the command takes no arguments");
+    if (const auto code = stray(0)) return *code;
     withPort([&] {
       if (command == "run")
         io.RunProgram();
@@ -202,7 +217,8 @@ int Main(int argc, char** argv) {
     return io.LinkErrNo ? Fail(io) : 0;
   }
   if (command == "peek") {
-    if (!expectArgs(1)) return Usage("peek needs ADDR");
+    if (rest.isEmpty()) return Usage("peek needs ADDR");
+    if (const auto code = stray(1)) return *code;
     const auto a = Number(rest[0], 0, 65535);
     if (!a) return Usage("ADDR is 0..65535");
     uint8_t v = 0;
@@ -211,7 +227,8 @@ int Main(int argc, char** argv) {
     return 0;
   }
   if (command == "poke") {
-    if (!expectArgs(2)) return Usage("poke needs ADDR VALUE");
+    if (rest.size() < 2) return Usage("poke needs ADDR VALUE");
+    if (const auto code = stray(2)) return *code;
     const auto a = Number(rest[0], 0, 65535);
     const auto v = Number(rest[1], 0, 255);
     if (!a || !v) return Usage("ADDR is 0..65535 and VALUE 0..255");
@@ -219,7 +236,7 @@ int Main(int argc, char** argv) {
     return 0;
   }
   if (command == "clear") {
-    if (!expectArgs(0)) return Usage("clear takes no arguments");
+    if (const auto code = stray(0)) return *code;
 #ifdef KVXLINK_HAS_COMPILER
     velbric::ScriptedMessages answers;  // confirms the question; the outcome is printed
     Compiler compiler(io.Profile);
@@ -228,10 +245,10 @@ int Main(int argc, char** argv) {
     return 0;
 #else
     std::fprintf(stderr, "kvxlink: built without the compiler control; clear is not available\n");
-    return 2;
+    return kExitUsage;
 #endif
   }
-  return Usage("unknown command");
+  return Usage("unknown command " + command);
 }
 
 int main(int argc, char** argv) { return velbric::RunTool("kvxlink", Main, argc, argv, kExitNoMemory); }

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "velbric/savefile.h"
 #include "velbric/test_home.h"
@@ -159,6 +162,124 @@ TEST(KvxlinkTest, ImagesAreRegularFilesOfAtMost65535Bytes) {
 
 }  // namespace
 
+namespace {
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs `argv` through the shell, its standard input from /dev/null: the arguments reach the
+// program as the bytes given, where QProcess would pass them as text.
+Outcome RunBytes(const std::vector<std::string>& argv) {
+  const std::string dir = velbric::test::MakeTempDir("run");
+  std::string command;
+  for (const std::string& a : argv) command += Quote(a) + " ";
+  command += "</dev/null >" + Quote(dir + "/out") + " 2>" + Quote(dir + "/err");
+  const int status = std::system(command.c_str());
+  Outcome r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.crashed = !WIFEXITED(status);
+  velbric::ReadFileBytes(dir + "/out", r.out);
+  velbric::ReadFileBytes(dir + "/err", r.err);
+  return r;
+}
+
+// File names on the command line are the bytes given: an image under a CP949 name ("한" as
+// C7 D1) downloads as the same image under the UTF-8 name does, with the same program name
+// on the wire (a block download names the program); vcontroller writes its transcript under
+// the name given.
+TEST(KvxlinkTest, FileNamesAreTheBytesGiven) {
+  const std::string dir = velbric::test::MakeTempDir("names");
+  const QString image = WriteImage(300);
+  QFile f(image);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const std::string bytes = f.readAll().toStdString();
+  std::string cp949, utf8;
+  for (int i = 0; i < 7; ++i) cp949 += "\xC7\xD1", utf8 += "\xED\x95\x9C";
+  std::vector<std::string> transcripts;
+  for (const std::string& name : {utf8, cp949}) {
+    const std::string path = dir + "/" + name + ".obj";
+    ASSERT_TRUE(velbric::WriteFileAtomic(path, bytes));
+    Controller c({"--con-type", "8"});
+    ASSERT_FALSE(c.Device().isEmpty());
+    const Outcome r = RunBytes({KVXLINK_PATH, "--device", c.Device().toStdString(), "--con-type", "8", "download", path});
+    EXPECT_EQ(r.code, 0) << r.err;
+    transcripts.push_back(c.Stop());
+  }
+  // The first block starts with the long name's mark and its first seven bytes, in CP949.
+  EXPECT_NE(transcripts[0].find(">FF >C7 >D1 >C7 >D1 >C7 >D1 >C7 >08"), std::string::npos) << transcripts[0];
+  EXPECT_EQ(transcripts[1], transcripts[0]);
+
+  const std::string transcript = dir + "/\xC7\xD1.txt";
+  const Outcome r = RunBytes({VCONTROLLER_PATH, "--stdin-ends", "--transcript", transcript});
+  EXPECT_EQ(r.code, 0) << r.err;
+  struct stat st {};
+  EXPECT_EQ(::stat(transcript.c_str(), &st), 0) << "no transcript under the name given";
+}
+
+// A wrong command line is told on standard error, naming the option or argument at fault,
+// before the usage; standard output stays empty (vcontroller's first line is the device path,
+// and only on a good start), and the exit code is 2 whatever the fault, as velbricc's.
+TEST(KvxlinkTest, WrongCommandLinesSayWhatIsWrongAndExit2) {
+  struct Case {
+    const char* tool;
+    QStringList args;
+    std::string problem;
+  };
+  const QStringList link = {"--device", "/nonexistent/tty", "--con-type", "4"};
+  // --stdin-ends ends a vcontroller that takes its command line after all.
+  const QStringList vc = {"--stdin-ends"};
+  const Case cases[] = {
+      {KVXLINK_PATH, {"--con-type", "4", "info"}, "--device is required"},
+      {KVXLINK_PATH, {"--device", "/nonexistent/tty", "info"}, "--con-type is required"},
+      {KVXLINK_PATH, {"--device", "/nonexistent/tty", "--con-type", "10", "info"}, "--con-type needs a model number 0..9"},
+      {KVXLINK_PATH, link + QStringList{"--timeout", "abc", "info"}, "--timeout needs milliseconds 1..600000"},
+      {KVXLINK_PATH, link + QStringList{"--bogus", "info"}, "unknown option --bogus"},
+      {KVXLINK_PATH, link + QStringList{"-x", "info"}, "unknown option -x"},
+      {KVXLINK_PATH, link + QStringList{"info", "extra"}, "unexpected argument extra"},
+      {KVXLINK_PATH, link + QStringList{"--vars", "5", "info"}, "--vars is for download only"},
+      {KVXLINK_PATH, link + QStringList{"info", "--timeout"}, "--timeout needs milliseconds 1..600000"},
+      {KVXLINK_PATH, link, "no command"},
+      {KVXLINK_PATH, link + QStringList{"frobnicate"}, "unknown command frobnicate"},
+      {KVXLINK_PATH, link + QStringList{"download"}, "download needs IMAGE"},
+      {KVXLINK_PATH, link + QStringList{"peek", "70000"}, "ADDR is 0..65535"},
+      {VCONTROLLER_PATH, vc + QStringList{"--con-type", "12"}, "--con-type needs a model number 0..9"},
+      {VCONTROLLER_PATH, vc + QStringList{"--motion-ms", "abc"}, "--motion-ms needs milliseconds -1..600000"},
+      {VCONTROLLER_PATH, vc + QStringList{"--fault", "nonsense"},
+       "--fault is one of none, silence, wrong-echo, extra-byte, junk, wrong-sum, bad-handshake, end-handshake, "
+       "close, late"},
+      {VCONTROLLER_PATH, vc + QStringList{"--info", "1,2"}, "--info needs id,major,minor,memoryK,variables,stacks (0..255 each)"},
+      {VCONTROLLER_PATH, vc + QStringList{"--checksum", "70000"}, "--checksum needs 0..65535"},
+      {VCONTROLLER_PATH, vc + QStringList{"--bogus"}, "unknown option --bogus"},
+      {VCONTROLLER_PATH, vc + QStringList{"stray"}, "unexpected argument stray"},
+      {VCONTROLLER_PATH, vc + QStringList{"--con-type"}, "Missing value after '--con-type'."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tool) + " " + c.args.join(' ').toStdString());
+    QProcess p;
+    p.setProcessEnvironment(Env());
+    p.start(c.tool, c.args);
+    ASSERT_TRUE(p.waitForStarted(5000));
+    p.closeWriteChannel();
+    if (!p.waitForFinished(10000)) {
+      p.kill();
+      p.waitForFinished(5000);
+      ADD_FAILURE() << "still running";
+      continue;
+    }
+    const std::string name = QFileInfo(c.tool).fileName().toStdString();
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), 2) << err;
+    EXPECT_EQ(p.readAllStandardOutput().toStdString(), "");
+    EXPECT_EQ(err.substr(0, err.find('\n') + 1), name + ": " + c.problem + "\n");
+    EXPECT_EQ(err.find("usage: " + name), err.find('\n') + 1) << err;
+  }
+}
+
+}  // namespace
+
 // Asked for help, each tool prints its usage on standard output and exits 0, as the README
 // says; nothing on standard error.
 TEST(KvxlinkTest, HelpPrintsTheUsageAndExitsZero) {
@@ -167,9 +288,11 @@ TEST(KvxlinkTest, HelpPrintsTheUsageAndExitsZero) {
     const char* option;
     std::vector<const char*> words;
   };
-  for (const Case& c : {Case{KVXLINK_PATH, "--help", {"usage: kvxlink", "--device", "info", "download", "peek", "poke"}},
+  for (const Case& c : {Case{KVXLINK_PATH, "--help", {"usage: kvxlink", "--device", "info", "download", "peek", "poke",
+                                                     "\nExit codes: 0 done, 1 link error"}},
                         Case{KVXLINK_PATH, "-h", {"usage: kvxlink"}},
-                        Case{VCONTROLLER_PATH, "--help", {"Usage:", "--con-type", "--fault", "--direct-line"}},
+                        Case{VCONTROLLER_PATH, "--help", {"Usage:", "--con-type", "--fault", "--direct-line",
+                                                          "\nExit codes: 0 stopped, 1 ", "2 wrong command line"}},
                         Case{VCONTROLLER_PATH, "-h", {"Usage:"}}}) {
     SCOPED_TRACE(std::string(c.tool) + " " + c.option);
     QProcess p;

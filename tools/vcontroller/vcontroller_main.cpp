@@ -1,16 +1,21 @@
 // vcontroller: serves the simulated controller on a new pseudo-terminal until it is told to
-// stop (SIGINT, SIGTERM, SIGHUP, or end of its standard input with --stdin-ends).
+// stop (SIGINT, SIGTERM, SIGHUP, or end of its standard input with --stdin-ends). Its standard
+// output carries one line, the device path, once the pseudo-terminal is there. A wrong command
+// line is told on standard error, naming what is wrong, and exits 2, as the other tools do.
+// File names (--transcript) are used as the bytes given.
 #include <signal.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
 #include "vcontroller.h"
 #include "velbric/profiles.h"
+#include "velbric/savefile.h"
+#include "velbric/tool_main.h"
 
 using velbric::vc::ControllerOptions;
 using velbric::vc::Fault;
@@ -24,6 +29,15 @@ const char kDescription[] =
     "the serial protocol until SIGINT/SIGTERM/SIGHUP: echoes, information record, program\n"
     "header, every download variant (the block variants at 115200 baud), RAM, EEPROM, servo\n"
     "and capture commands, run/stop/reset/step and the firmware bootloader.";
+
+const char kExitCodes[] =
+    "Exit codes: 0 stopped, 1 no pseudo-terminal or the transcript not written,\n"
+    "2 wrong command line (what is wrong on stderr).";
+
+const char kUsage[] = "usage: vcontroller [options]   (vcontroller --help lists them)\n";
+
+// The faults --fault takes besides none.
+const char kFaults[] = "silence, wrong-echo, extra-byte, junk, wrong-sum, bad-handshake, end-handshake, close, late";
 
 bool ParseInfo(const QString& text, velbric::link::ControllerInfo& info) {
   const QStringList parts = text.split(QLatin1Char(','));
@@ -47,21 +61,26 @@ bool ParseInt(const QString& text, int lo, int hi, int& out) {
   return true;
 }
 
+// An argument's bytes (the arguments are taken one character per byte, below).
+std::string Bytes(const QString& argument) { return argument.toLatin1().toStdString(); }
+
+int Wrong(const std::string& problem) { return velbric::UsageError("vcontroller", problem, kUsage); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCommandLineParser parser;
   parser.setApplicationDescription(QString::fromLatin1(kDescription) + QStringLiteral("\n\nController models (--con-type):\n") +
-                                   QString::fromStdString(velbric::build::ControllerModelList("  ")).chopped(1));
+                                   QString::fromStdString(velbric::build::ControllerModelList("  ")) +
+                                   QStringLiteral("\n") + QString::fromLatin1(kExitCodes));
   parser.addHelpOption();
   parser.addOption({"con-type", "Controller model 0..9, listed above (default 3): decides the family's addresses and "
                                 "the download the controller takes.", "N", "3"});
   parser.addOption({"info", "Information record: id,major,minor,memoryK,variables,stacks (default 2,3,0,64,200,16). "
                             "An id of 0 answers as a controller without valid information.", "LIST"});
   parser.addOption({"checksum", "Firmware checksum kept in RAM 1266/1267 (default 4660).", "N", "4660"});
-  parser.addOption({"fault", "Fault to inject: silence, wrong-echo, extra-byte, junk, wrong-sum, bad-handshake, "
-                             "end-handshake, close, late.", "NAME", "none"});
+  parser.addOption({"fault", QStringLiteral("Fault to inject: %1.").arg(QLatin1String(kFaults)), "NAME", "none"});
   parser.addOption({"fault-at", "The received byte (0-based count of the PC's bytes) whose answer is faulty; "
                                 "for the handshake faults the block number (default 0).", "N", "0"});
   parser.addOption({"resync", "Milliseconds after which a stalled command is abandoned (default 1000).", "MS", "1000"});
@@ -76,22 +95,46 @@ int main(int argc, char** argv) {
   parser.addOption({"stdin-ends", "Also stop at the end of the standard input."});
   parser.addOption({"factory-zero", "Start with the zero settings of a new controller in EEPROM (no zero offsets, "
                                     "directions 1, initial positions 100) and take them into RAM at each reset."});
-  parser.process(app);
+  // Each byte of an argument one character: a value gives its bytes back (Bytes), so a file
+  // name need not be text in the locale's encoding.
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLatin1(argv[i]);
+  if (!parser.parse(args)) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty()) return Wrong(Bytes(parser.errorText()));
+    return Wrong("unknown option " + std::string(unknown[0].size() == 1 ? "-" : "--") + Bytes(unknown[0]));
+  }
+  if (parser.isSet("help") || parser.isSet("help-all")) parser.process(args);  // prints the help, exits 0
+  if (!parser.positionalArguments().isEmpty()) return Wrong("unexpected argument " + Bytes(parser.positionalArguments()[0]));
 
   ControllerOptions o;
-  int n = 0;
-  if (!ParseInt(parser.value("con-type"), 0, 9, o.ConType)) parser.showHelp(2);
-  if (parser.isSet("info") && !ParseInfo(parser.value("info"), o.Info)) parser.showHelp(2);
-  if (!ParseInt(parser.value("checksum"), 0, 65535, n)) parser.showHelp(2);
-  o.Checksum = static_cast<uint16_t>(n);
-  if (!velbric::vc::ParseFault(parser.value("fault"), o.FaultKind)) parser.showHelp(2);
-  if (!ParseInt(parser.value("fault-at"), 0, 1 << 30, o.FaultAt)) parser.showHelp(2);
-  if (!ParseInt(parser.value("resync"), 1, 600000, o.ResyncMs)) parser.showHelp(2);
-  if (!ParseInt(parser.value("late"), 0, 600000, o.LateMs)) parser.showHelp(2);
-  if (!ParseInt(parser.value("boot-delay"), 0, 600000, o.BootPromptDelayMs)) parser.showHelp(2);
-  if (!ParseInt(parser.value("motion-ms"), -1, 600000, o.MotionMs)) parser.showHelp(2);
+  int checksum = 0;
+  const struct {
+    const char* name;
+    const char* what;  // what the value is, before its range
+    int lo, hi;
+    int* out;
+  } numbers[] = {
+      {"con-type", "a model number ", 0, 9, &o.ConType},
+      {"checksum", "", 0, 65535, &checksum},
+      {"fault-at", "a count ", 0, 1 << 30, &o.FaultAt},
+      {"resync", "milliseconds ", 1, 600000, &o.ResyncMs},
+      {"late", "milliseconds ", 0, 600000, &o.LateMs},
+      {"boot-delay", "milliseconds ", 0, 600000, &o.BootPromptDelayMs},
+      {"motion-ms", "milliseconds ", -1, 600000, &o.MotionMs},
+  };
+  for (const auto& n : numbers) {
+    if (!ParseInt(parser.value(n.name), n.lo, n.hi, *n.out))
+      return Wrong(std::string("--") + n.name + " needs " + n.what + std::to_string(n.lo) + ".." + std::to_string(n.hi));
+  }
+  o.Checksum = static_cast<uint16_t>(checksum);
+  if (parser.isSet("info") && !ParseInfo(parser.value("info"), o.Info))
+    return Wrong("--info needs id,major,minor,memoryK,variables,stacks (0..255 each)");
+  if (!velbric::vc::ParseFault(parser.value("fault"), o.FaultKind))
+    return Wrong(std::string("--fault is one of none, ") + kFaults);
   o.DirectLine = parser.isSet("direct-line");
   o.DirectPacketReplies = parser.isSet("direct-replies");
+  const std::string transcript = Bytes(parser.value("transcript"));
 
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -125,12 +168,12 @@ int main(int argc, char** argv) {
   controller.WaitIdle(30, 1000);  // take what is still on the line
   controller.Stop();
   if (parser.isSet("transcript")) {
-    QFile f(parser.value("transcript"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      std::fprintf(stderr, "vcontroller: cannot write %s\n", qPrintable(parser.value("transcript")));
+    std::string error;
+    if (!velbric::WriteFileAtomic(transcript, (controller.TranscriptText() + QLatin1Char('\n')).toStdString(), &error,
+                                  /*durable=*/false)) {
+      std::fprintf(stderr, "vcontroller: cannot write %s: %s\n", transcript.c_str(), error.c_str());
       return 1;
     }
-    f.write(controller.TranscriptText().toUtf8() + '\n');
   }
   return 0;
 }

@@ -7,9 +7,12 @@
 // Compiles FILE (UTF-8 or CP949, any line ends) with the compiler control. On success writes
 // the object image (ObjCode bytes 1..TotalBytes) to OUT and exits 0; on a compile error prints
 // the error line directly followed by the message to stderr and exits 1; a file that cannot be
-// read, an OUT that cannot be written (one this user may not open for writing, for one), or a
-// wrong command line, exits 2 with the reason; running out of memory exits 3. FILE must be a
-// regular file; a leading UTF-8 byte-order mark is skipped. OUT may be a device (/dev/stdout).
+// read, an OUT that cannot be written (one this user may not open for writing, for one), an OUT
+// that is FILE itself (by any name: the same device and inode), or a wrong command line, exits
+// 2 with the reason; running out of memory exits 3. FILE must be a regular file; a leading
+// UTF-8 byte-order mark is skipped. OUT may be a device (/dev/stdout). File names are used as
+// the bytes given; as the program's name in the image they are read as UTF-8, else as CP949.
+#include <sys/stat.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -36,8 +39,9 @@ namespace {
 using velbric::compiler::CompileClock;
 using velbric::compiler::VELBRICv2;
 
+using velbric::kExitUsage;
+
 constexpr int kExitCompileError = 1;
-constexpr int kExitUsage = 2;
 constexpr int kExitNoMemory = 3;
 
 const char kUsage[] =
@@ -50,7 +54,8 @@ const char kHelpHead[] =
     "  --con-type N   controller model (default 0):\n";
 
 const char kHelp[] =
-    "  --con-id N     controller family 1..3 (default: the model's family)\n"
+    "  --con-id N     controller family 0..255 (the models' families are 1..3; default: the\n"
+    "                 model's family)\n"
     "  --lang en|ko   language of the error messages (default en)\n"
     "  --filename NAME  name in the image header (default FILE)\n"
     "  --date \"YYYY-MM-DD HH:MM:SS\"  compile time in the image header (default now)\n"
@@ -58,7 +63,8 @@ const char kHelp[] =
     "  --tables       print the line and variable tables\n"
     "  --help         print this help\n"
     "Exit codes: 0 compiled, 1 compile error (line and message on stderr), 2 unreadable file,\n"
-    "unwritable image or wrong command line, 3 out of memory.\n";
+    "unwritable image, an image that is FILE itself, or wrong command line (what is wrong on\n"
+    "stderr), 3 out of memory.\n";
 
 struct Options {
   std::optional<int16_t> conType;
@@ -96,10 +102,10 @@ bool ParseDate(std::string_view text, CompileClock& out) {
 
 enum class Parsed { Compile, Help, Wrong };
 
-// Parses the command line; prints the problem of a wrong one.
+// Parses the command line; tells what is wrong with a wrong one.
 Parsed ParseArgs(int argc, char** argv, Options& o) {
   const auto wrong = [](const std::string& problem) {
-    std::fputs(("velbricc: " + problem + "\n").c_str(), stderr);
+    velbric::UsageError("velbricc", problem, kUsage);
     return Parsed::Wrong;
   };
   for (int i = 1; i < argc; ++i) {
@@ -142,7 +148,7 @@ Parsed ParseArgs(int argc, char** argv, Options& o) {
       if (a == "--") {
         if (++i >= argc) break;
       }
-      if (!o.file.empty()) return wrong("only one FILE");
+      if (!o.file.empty()) return wrong(std::string("unexpected argument ") + argv[i]);
       o.file = argv[i];
     }
   }
@@ -163,6 +169,13 @@ void PrintTables(const VELBRICv2& basic) {
            std::to_string(basic.VarTYPE[i]) + ' ' + std::to_string(basic.VarDIM[i]) + '\n';
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+// Whether both names lead to one existing file (followed through links: its device and inode).
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 // Set when an allocation failed: the compiler reports any failure inside it as its fault
@@ -194,8 +207,12 @@ int Main(int argc, char** argv) {
       std::fputs(kHelp, stdout);
       return 0;
     case Parsed::Wrong:
-      std::fputs(kUsage, stderr);
       return kExitUsage;
+  }
+  if (o.image && SameFile(*o.image, o.file)) {
+    std::fprintf(stderr, "velbricc: the image %s is the program file %s; nothing written\n", o.image->c_str(),
+                 o.file.c_str());
+    return kExitUsage;
   }
   // The process ends right after the compile: the control is left for the system to take
   // back with the process instead of being taken apart table by table (held by a static, so
@@ -210,7 +227,7 @@ int Main(int argc, char** argv) {
     basic.Con_ID = static_cast<uint8_t>(velbric::build::ProfileRowFor(*o.conType).conId);
   }
   if (o.conId) basic.Con_ID = *o.conId;
-  basic.Filename = velbric::Utf8ToUtf16(o.filename ? *o.filename : o.file);
+  basic.Filename = velbric::Utf8ToUtf16(velbric::FileNameText(o.filename ? *o.filename : o.file));
   if (o.date) {
     const CompileClock clock = *o.date;
     basic.SetClock([clock] { return clock; });

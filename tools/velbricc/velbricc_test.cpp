@@ -151,17 +151,89 @@ TEST_F(VelbriccTest, ErrorsNameTheirLinesAmongCommentAndEmptyLines) {
   }
 }
 
-TEST_F(VelbriccTest, UnreadableFileAndWrongArgumentsExit2) {
-  Outcome r = Velbricc({Path("missing.bas")});
+TEST_F(VelbriccTest, UnreadableFileExits2) {
+  const Outcome r = Velbricc({Path("missing.bas")});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {}, {"--lang", "fr", "x.bas"}, {"--con-id", "300", "x.bas"}, {"--date", "2008-3-5", "x.bas"},
-           {"--bogus", "x.bas"}, {"a.bas", "b.bas"}, {"--image"}}) {
-    r = Velbricc(args);
+}
+
+// A wrong command line is told on standard error, naming what is wrong, before the usage;
+// nothing goes to standard output, and the exit code is 2 whatever the fault.
+TEST_F(VelbriccTest, AWrongCommandLineSaysWhatIsWrongAndExits2) {
+  const struct {
+    std::vector<std::string> args;
+    std::string problem;
+  } cases[] = {
+      {{}, "no FILE"},
+      {{"--lang", "fr", "x.bas"}, "--lang is en or ko"},
+      {{"--con-id", "256", "x.bas"}, "--con-id needs a number 0..255"},
+      {{"--con-type", "10", "x.bas"}, "--con-type needs a model number 0..9"},
+      {{"--date", "2008-3-5", "x.bas"}, "--date needs \"YYYY-MM-DD HH:MM:SS\""},
+      {{"--bogus", "x.bas"}, "unknown option --bogus"},
+      {{"a.bas", "b.bas"}, "unexpected argument b.bas"},
+      {{"x.bas", "--image"}, "--image needs a file"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Velbricc(c.args);
+    SCOPED_TRACE(c.problem);
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "velbricc: " + c.problem + "\n");
+    EXPECT_EQ(r.err.find("usage: velbricc"), r.err.find('\n') + 1) << r.err;
   }
+}
+
+// The image is never written over the program it is compiled from, by whatever name it is
+// reached: velbricc refuses before compiling, and the program stays as it was.
+TEST_F(VelbriccTest, RefusesAnImageThatIsTheProgramFile) {
+  const std::string text = "DIM A AS BYTE\r\nA = 1\r\nEND\r\n";
+  ASSERT_EQ(::mkdir(Path("sub").c_str(), 0755), 0);
+  enum class Lead { Name, SymLink, HardLink };
+  const struct {
+    const char* name;
+    std::string image;  // made to lead to the program as `lead` says
+    Lead lead;
+  } cases[] = {
+      {"the same name", Path("prog.bas"), Lead::Name},
+      {"another path", Path("sub/../prog.bas"), Lead::Name},
+      {"a symbolic link", Path("sym.obj"), Lead::SymLink},
+      {"a hard link", Path("hard.obj"), Lead::HardLink},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string src = Write("prog.bas", text);
+    if (c.lead == Lead::SymLink) {
+      ::unlink(c.image.c_str());
+      ASSERT_EQ(::symlink(src.c_str(), c.image.c_str()), 0);
+    } else if (c.lead == Lead::HardLink) {
+      ::unlink(c.image.c_str());
+      ASSERT_EQ(::link(src.c_str(), c.image.c_str()), 0);
+    }
+    const Outcome r = Velbricc({"--con-type", "4", "--image", c.image, src});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "velbricc: the image " + c.image + " is the program file " + src + "; nothing written\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadBytes(src), text);
+  }
+}
+
+// File names are the bytes given: a CP949 name ("한" as C7 D1) is read and written as a UTF-8
+// one is, and names the program in the image header as the same name in UTF-8 does.
+TEST_F(VelbriccTest, FileNamesAreTheBytesGiven) {
+  const std::string date = "2008-03-05 14:07:09";
+  const auto compile = [&](const std::string& program, const std::string& image, std::vector<std::string> more) {
+    Write(program, "END\r\n");
+    more.insert(more.end(), {"--date", date, "--image", Path(image), Path(program)});
+    const Outcome r = Velbricc(more);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string bytes;
+    EXPECT_TRUE(velbric::ReadFileBytes(Path(image), bytes)) << image;
+    return bytes;
+  };
+  const std::string header("\xC7\xD1.bas  \x08\x03\x05\x0E\x07\x09\x16\x00", 16);
+  EXPECT_EQ(compile("\xED\x95\x9C.bas", "utf8.obj", {}).substr(0, 16), header);
+  EXPECT_EQ(compile("\xC7\xD1.bas", "\xC7\xD1.obj", {}).substr(0, 16), header);
+  EXPECT_EQ(compile("p.bas", "p.obj", {"--filename", "\xC7\xD1.bas"}).substr(0, 16), header);
 }
 
 TEST_F(VelbriccTest, AcceptsAUtf8ByteOrderMark) {
@@ -308,6 +380,10 @@ TEST_F(VelbriccTest, HelpPrintsTheUsageAndExits0) {
   EXPECT_EQ(r.out.rfind("usage: velbricc", 0), 0u) << r.out;
   for (const char* option : {"--con-type", "--con-id", "--image", "--tables", "--help"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  // --con-id takes what its help says (and no more: 256 is a wrong command line).
+  EXPECT_NE(r.out.find("--con-id N     controller family 0..255"), std::string::npos) << r.out;
+  EXPECT_EQ(Velbricc({"--con-id", "0", Write("p.bas", "END\r\n")}).exitCode, 0);
+  EXPECT_EQ(Velbricc({"--con-id", "255", Path("p.bas")}).exitCode, 0);
   EXPECT_EQ(r.err, "");
 }
 

@@ -1,11 +1,22 @@
 #pragma once
 // The entry of a command-line tool: runs `body` and turns what escapes it into a clear message
-// on standard error and an exit code, so a tool never ends on an uncaught exception.
+// on standard error and an exit code, so a tool never ends on an uncaught exception. And what
+// the tools share about their command lines: a wrong one is told on standard error, naming
+// what is wrong, followed by the usage, with the one exit code kExitUsage; file names are
+// taken as the bytes given.
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string>
+#include <string_view>
+
+#include "velbric/codepage.h"
 
 namespace velbric {
+
+// The exit code of every wrong command line (and of the other failures the tools count with
+// it: an unreadable input, an unwritable output).
+inline constexpr int kExitUsage = 2;
 
 inline int RunTool(const char* name, int (*body)(int, char**), int argc, char** argv, int failureCode) {
   try {
@@ -16,6 +27,20 @@ inline int RunTool(const char* name, int (*body)(int, char**), int argc, char** 
     std::fprintf(stderr, "%s: %s\n", name, e.what());
   }
   return failureCode;
+}
+
+// Tells a wrong command line: "name: problem", then the usage, on standard error; kExitUsage.
+inline int UsageError(const char* name, std::string_view problem, const char* usage) {
+  std::fprintf(stderr, "%s: %.*s\n", name, static_cast<int>(problem.size()), problem.data());
+  std::fputs(usage, stderr);
+  return kExitUsage;
+}
+
+// A file name given on the command line, as text (a program name in an image, say): its bytes
+// read as UTF-8 when they are UTF-8, else as CP949, as program texts are read. The file itself
+// is always reached by the bytes given.
+inline std::string FileNameText(std::string_view bytes) {
+  return IsValidUtf8(bytes) ? std::string(bytes) : DecodeProgramBytes(bytes);
 }
 
 }  // namespace velbric
