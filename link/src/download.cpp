@@ -346,8 +346,7 @@ bool QxIO::ClearMemory(SharedCompiler& compiler, const DownloadProgress& progres
   if (answer != MessageService::Answer::Ok) return false;
   compiler.SetFilename(LoadText(21));
   compiler.Compile(ClearMemoryProgram());
-  // The compiler now holds the clear program: the user's program must be compiled again
-  // before it can be downloaded.
+  // The controller is about to lose the host's program.
   compiler.ForgetCurrentProgram();
   const DownloadImage image = compiler.Image();
   LinkErrNo = 0;

@@ -9,6 +9,7 @@
 
 #include "velbric/codepage.h"
 #include "velbric/compiler/VELBRICv2.h"
+#include "velbric/compiler/qt_host.h"
 #include "velbric/docs/documents.h"
 #include "velbric/docs/frmDoc.h"
 #include "velbric/editor_control.h"
@@ -41,35 +42,32 @@ void ShowError(FrmMain& main, const QString& text, const QString& title) {
   Messages().message(&main, text, MessageService::Buttons::Ok, MessageService::Icon::Critical, title);
 }
 
-// Clear Memory compiles its own program on the IDE's compiler; afterwards the current
-// program has to be compiled again before it can be downloaded.
-class IdeCompiler : public link::SharedCompiler {
+// The image a compiler holds, as the link downloads it.
+link::DownloadImage ImageOf(const compiler::VELBRICv2& basic) {
+  link::DownloadImage image;
+  const auto n = std::clamp<int64_t>(basic.TotalBytes, 0, int64_t(basic.ObjCode.size()) - 1);
+  if (n > 0) image.ObjCode = QByteArray(reinterpret_cast<const char*>(basic.ObjCode.data() + 1), qsizetype(n));
+  image.TotalBytes = n;
+  image.TotalVars = basic.TotalVars;
+  image.Filename = U16(basic.Filename);
+  return image;
+}
+
+// Clear Memory compiles its program on the direct-control compiler, so the program's image
+// stays; the controller no longer holds the program afterwards, which then counts as not
+// downloaded.
+class ClearMemoryCompiler : public link::SharedCompiler {
  public:
-  IdeCompiler(compiler::VELBRICv2& basic, BuildCommands& build) : basic_(basic), build_(build) {}
+  ClearMemoryCompiler(compiler::VELBRICv2& basic, BuildCommands& build) : basic_(basic), build_(build) {}
   void SetFilename(const QString& filename) override { basic_.Filename = filename.toStdU16String(); }
   void Compile(const QString& text) override { basic_.Compile(text.toStdU16String()); }
-  link::DownloadImage Image() const override {
-    link::DownloadImage image;
-    const auto n = std::clamp<int64_t>(basic_.TotalBytes, 0, int64_t(basic_.ObjCode.size()) - 1);
-    if (n > 0) image.ObjCode = QByteArray(reinterpret_cast<const char*>(basic_.ObjCode.data() + 1), qsizetype(n));
-    image.TotalBytes = n;
-    image.TotalVars = basic_.TotalVars;
-    image.Filename = U16(basic_.Filename);
-    return image;
-  }
-  void ForgetCurrentProgram() override {
-    build_.ProgramCompiled = false;
-    build_.ProgramDownloaded = false;
-  }
+  link::DownloadImage Image() const override { return ImageOf(basic_); }
+  void ForgetCurrentProgram() override { build_.ProgramDownloaded = false; }
 
  private:
   compiler::VELBRICv2& basic_;
   BuildCommands& build_;
 };
-
-link::DownloadImage ImageOf(compiler::VELBRICv2& basic, BuildCommands& build) {
-  return IdeCompiler(basic, build).Image();
-}
 
 // The object file of the last compile, beside the program.
 void WriteObjectFile(compiler::VELBRICv2& basic, bool compiled) {
@@ -100,7 +98,13 @@ ActiveDocumentSource ActiveDocumentOf(Documents& documents) {
 }
 
 BuildCommands::BuildCommands(FrmMain& main, ActiveDocumentSource activeDocument)
-    : QObject(&main), main_(main), activeDocument_(std::move(activeDocument)) {}
+    : QObject(&main),
+      main_(main),
+      activeDocument_(std::move(activeDocument)),
+      direct_(std::make_unique<compiler::VELBRICv2>()) {
+  // It shows the compile progress and waits as the program's compiler does.
+  compiler::AttachQtHost(*direct_);
+}
 
 BuildCommands::~BuildCommands() = default;
 
@@ -127,6 +131,15 @@ void BuildCommands::markLine(EditorControl* editor, int line) {
   editor->setFocus();
   editor->setLineHighlight(line);
   editor->MarkLine(line);
+}
+
+compiler::VELBRICv2& BuildCommands::DirectCompiler() {
+  // Compiles for the model and in the language the program is compiled for.
+  const compiler::VELBRICv2& program = main_.basic();
+  direct_->Con_ID = program.Con_ID;
+  direct_->Con_Type = program.Con_Type;
+  direct_->cmdLang = program.cmdLang;
+  return *direct_;
 }
 
 // ---------------------------------------------------------------- model selection
@@ -322,7 +335,7 @@ bool BuildCommands::DownloadCompiledProgram(linkui::frmRun& window) {
     if (serial) closeKeepingError();
     return false;
   }
-  io.DownloadProgram(ImageOf(basic, *this), window.Bars());
+  io.DownloadProgram(ImageOf(basic), window.Bars());
   if (io.LinkErrNo != 0) {
     if (serial) closeKeepingError();
     return false;
@@ -368,7 +381,7 @@ void BuildCommands::controllerCommand(int which) {
 }
 
 void BuildCommands::clearMemory() {
-  IdeCompiler compiler(main_.basic(), *this);
+  ClearMemoryCompiler compiler(DirectCompiler(), *this);
   main_.link().ClearMemory(
       compiler, {},
       [this] {

@@ -189,24 +189,27 @@ TEST_F(RunAll, IncludeErrorAfterAGoodCompileRefusesTheOldImage) {
                          "Problems in program.\r\nPlease, check your program !", "Problems on downloading."}));
 }
 
-TEST_F(RunAll, ClearMemoryLeavesTheProgramNeitherCompiledNorDownloaded) {
+// Clear Memory puts its own loop into the controller: the compiled program stays compiled,
+// counts as not downloaded, and Download sends it again.
+TEST_F(RunAll, ClearMemoryKeepsTheProgramForTheNextDownload) {
   Open(kMain);
   DownloadWindowDriver driver;
   main->menuItem("mnuAllRun")->trigger();
   ASSERT_TRUE(build->ProgramDownloaded);
+  const QByteArray program(reinterpret_cast<const char*>(basic().ObjCode.data() + 1), basic().TotalBytes);
+  ASSERT_EQ(vc->Program(0, vc->ProgramLength()), program);
   messages.answers = {MessageService::Answer::Ok};
   main->menuItem("mnuMemClear")->trigger();
-  EXPECT_FALSE(build->ProgramCompiled);
-  EXPECT_FALSE(build->ProgramDownloaded);
   EXPECT_TRUE(messages.messageTexts().contains("Clear memory is OK !")) << messages.messageTexts().join("|").toStdString();
-  // The compiler now holds the clearing program; a download refuses to send it as the user's.
-  const QByteArray cleared = vc->Program(0, vc->ProgramLength());
-  ASSERT_EQ(cleared.size(), basic().TotalBytes);
+  EXPECT_EQ(vc->Program(0, 8), "Untitled");
+  EXPECT_TRUE(build->ProgramCompiled);
+  EXPECT_FALSE(build->ProgramDownloaded);
   messages.shown.clear();
   main->menuItem("mnuDown")->trigger();
   EXPECT_EQ(driver.opened, 2);
-  EXPECT_EQ(vc->Program(0, vc->ProgramLength()), cleared);
-  EXPECT_TRUE(messages.messageTexts().contains("Problems in program.\r\nPlease, check your program !"));
+  EXPECT_TRUE(messages.shown.empty()) << messages.messageTexts().join("|").toStdString();
+  EXPECT_TRUE(build->ProgramDownloaded);
+  EXPECT_EQ(vc->Program(0, vc->ProgramLength()), program);
 }
 
 TEST_F(RunAll, DownloadNeedsADocumentAndCode) {

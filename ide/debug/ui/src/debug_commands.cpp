@@ -41,17 +41,14 @@ class EditorDocument : public LineDocument {
 // The single-line compile of the IDE, with the line's code where the compiler left it.
 class IdeLineCompiler : public LineCompiler {
  public:
-  IdeLineCompiler(DebugCommands& commands, build::BuildCommands& build, compiler::VELBRICv2& basic)
-      : commands_(commands), build_(build), basic_(basic) {}
+  IdeLineCompiler(DebugCommands& commands, compiler::VELBRICv2& basic) : commands_(commands), basic_(basic) {}
   std::optional<CompiledLine> CompileLine(const std::string& text) override {
-    commands_.CompileLine(QString::fromStdString(text));
-    if (!build_.ProgramCompiled || basic_.LineObjPos.size() < 2) return std::nullopt;
+    if (!commands_.CompileLine(QString::fromStdString(text)) || basic_.LineObjPos.size() < 2) return std::nullopt;
     return CompiledLine{ObjectImage(basic_.ObjCode, basic_.TotalBytes), basic_.LineObjPos[1]};
   }
 
  private:
   DebugCommands& commands_;
-  build::BuildCommands& build_;
   compiler::VELBRICv2& basic_;
 };
 
@@ -81,7 +78,8 @@ bool DebugCommands::runCommand(const QString& key) {
   } else if (key == QLatin1String("mnuViewLineObj")) {
     ShowLineObjectCode();
   } else if (key == QLatin1String("mnuCurrentLineControl") || key == QLatin1String("linecontrol")) {
-    build_.ProgramCompiled = false;
+    // The arm controllers' forms run the line from the program compiled anew.
+    if (p.ConType == 2 || p.ConType == 5) build_.ProgramCompiled = false;
     if (p.ConType == 2)
       DirectLineControlQXM1();
     else if (p.ConType == 5)
@@ -122,13 +120,13 @@ std::optional<int> DebugCommands::documentLineIndex(int line) const {
   return std::nullopt;
 }
 
-void DebugCommands::CompileLine(const QString& text) {
-  if (text.trimmed().isEmpty()) return;
-  compiler::VELBRICv2& basic = main_.basic();
+bool DebugCommands::CompileLine(const QString& text) {
+  if (text.trimmed().isEmpty()) return false;
+  compiler::VELBRICv2& basic = build_.DirectCompiler();
   basic.Filename = u"LINE_CNT";
   basic.Con_ID = uint8_t(main_.link().Profile.ConID);
   basic.Compile(text.toStdU16String());
-  build_.ProgramCompiled = basic.Bas_Error == 0;
+  return basic.Bas_Error == 0;
 }
 
 void DebugCommands::reportOutcome(int outcome) {
@@ -140,16 +138,18 @@ void DebugCommands::reportOutcome(int outcome) {
 void DebugCommands::DirectLineControl() {
   const auto line = caretLine();
   if (!line) return;
-  CompileLine(line->second);
+  // The line's own one-line program, or else the line in the program compiled as a whole.
+  compiler::VELBRICv2* code = &build_.DirectCompiler();
   int index = 1;
-  if (!build_.ProgramCompiled) {
+  if (!CompileLine(line->second)) {
     build_.CompileDocument();
     if (!build_.ProgramCompiled) return;
     const auto mapped = documentLineIndex(line->first);
     if (!mapped) return;  // not a line of the document itself
     index = *mapped;
+    code = &main_.basic();
   }
-  compiler::VELBRICv2& basic = main_.basic();
+  const compiler::VELBRICv2& basic = *code;
   if (size_t(index) >= basic.LineObjPos.size()) return;
   const link::ControllerProfile p = main_.link().Profile;
   const LineStatement s =
@@ -198,7 +198,7 @@ void DebugCommands::DirectGroupControl() {
   const auto doc = active();
   if (!doc) return;
   EditorDocument document(*doc->editor, doc->fileName);
-  IdeLineCompiler compiler(*this, build_, main_.basic());
+  IdeLineCompiler compiler(*this, build_.DirectCompiler());
   QxioDirectLink link(main_.link(), &main_);
   debug::DirectGroupControl(document, compiler, link);
 }
@@ -207,7 +207,7 @@ void DebugCommands::CaptureLine() {
   const auto doc = active();
   if (!doc) return;
   EditorDocument document(*doc->editor, doc->fileName);
-  IdeLineCompiler compiler(*this, build_, main_.basic());
+  IdeLineCompiler compiler(*this, build_.DirectCompiler());
   QxioDirectLink link(main_.link(), &main_);
   debug::CaptureLine(document, compiler, link, Capture);
 }

@@ -156,6 +156,15 @@ frm_Obj_Line::frm_Obj_Line(ProgramSnapshot snapshot, bool usable, QWidget* owner
   list_->verticalHeader()->setDefaultSectionSize(18);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setFont(CodeFont());
+  // CODE takes the rest of the list's width, whatever the vertical scroll bar leaves, and a
+  // line whose bytes need more room wraps them onto more lines of its row: nothing scrolls
+  // sideways, and the CODE header stays in sight.
+  list_->horizontalHeader()->setStretchLastSection(true);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setWordWrap(true);
+  connect(list_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int) {
+    if (column == 3) fitCodeRows();
+  });
   connect(dec_, &QPushButton::clicked, this, [this] { ShowLineCode(false); });
   connect(hex_, &QPushButton::clicked, this, [this] { ShowLineCode(true); });
   connect(close_, &QPushButton::clicked, this, &QDialog::accept);
@@ -193,11 +202,24 @@ void frm_Obj_Line::ShowLineCode(bool hex) {
   }
   hex_->setEnabled(!hex);
   dec_->setEnabled(hex);
-  resizeEvent(nullptr);  // the code column follows its longest line
+  fitCodeRows();
+}
+
+void frm_Obj_Line::fitCodeRows() {
+  const int width = list_->columnWidth(3);
+  const int one = list_->verticalHeader()->defaultSectionSize();
+  const QFontMetrics fm(list_->font());
+  for (int r = 1; r < list_->rowCount(); ++r) {
+    const QTableWidgetItem* code = list_->item(r, 3);
+    if (code && fm.horizontalAdvance(code->text().trimmed()) + 12 > width)
+      list_->resizeRowToContents(r);
+    else if (list_->rowHeight(r) != one)
+      list_->setRowHeight(r, one);
+  }
 }
 
 void frm_Obj_Line::resizeEvent(QResizeEvent* e) {
-  if (e) QDialog::resizeEvent(e);
+  QDialog::resizeEvent(e);
   if (ui::SnapToOwnerSize(this, owner_)) return;
   const int w = width() * kTwips, h = height() * kTwips;
   list_->setGeometry(Px(60), Px(570), Px(w - 240), Px(h - 1020));
@@ -211,7 +233,6 @@ void frm_Obj_Line::resizeEvent(QResizeEvent* e) {
   list_->setColumnWidth(2, Px(startW));
   const int source = SourceColumnWidth(listW - (numberW + startW - 1400));
   list_->setColumnWidth(1, Px(source));
-  ui::FitColumn(list_, 3, std::max(Px(listW - numberW - startW - source) - 4, 20));
 }
 
 }  // namespace velbric::debug

@@ -39,10 +39,14 @@ class DebugFixture : public build::test::BuildFixture {
     Start("ConType = " + QByteArray::number(conType) + "\r\n", withDocuments);
     main->comm().SetTimeOutInterval(1000);
     main->comm().SetDelayMap([](int ms) { return ms > 0 ? 1 : 0; });
-    debug = new DebugCommands(*main, *build, [this]() -> std::optional<build::ActiveDocument> {
-      if (!hasDocument || !editor) return std::nullopt;
-      return build::ActiveDocument{editor.get(), fileName};
-    });
+    // With the documents, the active document window is the one the commands work on.
+    if (withDocuments)
+      debug = new DebugCommands(*main, *build, build::ActiveDocumentOf(*documents));
+    else
+      debug = new DebugCommands(*main, *build, [this]() -> std::optional<build::ActiveDocument> {
+        if (!hasDocument || !editor) return std::nullopt;
+        return build::ActiveDocument{editor.get(), fileName};
+      });
   }
   void TearDown() override {
     BuildFixture::TearDown();

@@ -78,14 +78,19 @@ INSTANTIATE_TEST_SUITE_P(
         LineRow{"m2_move", 5, "MOVE 10, 20, , 40, 50, 60", 0, {}, E({238, 230, 0, 10, 230, 1, 20, 230, 3, 40})}),
     [](const ::testing::TestParamInfo<LineRow>& i) { return std::string(i.param.what); });
 
-TEST_F(DebugFixture, DirectLineControlLeavesTheOneLineImage) {
+// The line's own one-line program is not the program: with nothing compiled before, nothing
+// counts as compiled afterwards and Download offers nothing.
+TEST_F(DebugFixture, DirectLineControlLeavesNoProgramBehind) {
   StartModel(3);
   Program("SERVO 6, 100", 0);
   main->toolButton("tBar3", "linecontrol")->trigger();
-  EXPECT_TRUE(build->ProgramCompiled);
-  EXPECT_EQ(std::u16string(basic().Filename), u"LINE_CNT");
-  EXPECT_EQ(basic().TotalLines, 1);
   EXPECT_EQ(Taken(), E({250, 230, 6, 100}).toStdString());
+  EXPECT_FALSE(build->ProgramCompiled);
+  EXPECT_EQ(basic().TotalBytes, 0);
+  build::test::DownloadWindowDriver driver;
+  main->menuItem("mnuDown")->trigger();
+  EXPECT_EQ(driver.opened, 0);
+  EXPECT_EQ(Taken(), "");
 }
 
 // The caret line is found in the compiled document through the include map: a line that does

@@ -26,9 +26,9 @@ TEST_F(DebugFixture, GroupControlSendsTheBlockInTextOrder) {
   EXPECT_FALSE(main->link().Busy());
   EXPECT_EQ(Taken(), E({250, 230, 6, 20, 230, 0, 30, 230, 2, 32, 230, 12, 40}).toStdString());
   EXPECT_FALSE(main->comm().PortOpen());
-  // The single-line compiles leave the last block line's image.
-  EXPECT_TRUE(build->ProgramCompiled);
-  EXPECT_EQ(std::u16string(basic().Filename), u"LINE_CNT");
+  // The single-line compiles leave the program as it was: nothing compiled yet.
+  EXPECT_FALSE(build->ProgramCompiled);
+  EXPECT_EQ(basic().TotalBytes, 0);
 }
 
 TEST_F(DebugFixture, GroupAndCaptureDoNothingOutsideFamilyTwo) {
@@ -135,15 +135,12 @@ TEST_F(DebugFixture, F4InTheDocumentArmsTheLine) {
   documents->newDocument();
   FrmDoc* doc = documents->activeDoc();
   ASSERT_TRUE(doc);
-  debug = nullptr;
-  // The documents serve the active document from here on.
-  auto* commands = new DebugCommands(*main, *build, build::ActiveDocumentOf(*documents));
   doc->rt->setText("MOVE G8B, 100, 100");
   doc->rt->PlaceCaret(0, 3);
   main->show();
   doc->rt->setFocus();
   QTest::keyClick(doc->rt, Qt::Key_F4);
-  EXPECT_TRUE(commands->Capture.armed);
+  EXPECT_TRUE(debug->Capture.armed);
   EXPECT_EQ(Taken(), E({250, 232, 8, 232, 9}).toStdString());
 }
 

@@ -1,6 +1,9 @@
 // The object-code views from the Special Function menu: the texts in both number bases.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
+#include <QStyle>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -87,6 +90,45 @@ TEST_F(ObjectViews, LinesWithTheirCode) {
     EXPECT_EQ(list->item(2, 3)->text(), "223  017  018  100  ");
     EXPECT_FALSE(w.cmd_10()->isEnabled());
     EXPECT_TRUE(w.cmd_16()->isEnabled());
+  });
+}
+
+// CODE is the rest of the list's width in both number bases: its header in sight, nothing
+// to scroll sideways, and a line with more bytes than fit shows them all on more lines of
+// its row.
+TEST_F(ObjectViews, LineCodeFitsTheListInBothBases) {
+  QString g24 = "MOVE G24";
+  for (int i = 0; i < 24; ++i) g24 += QString(", %1").arg(100 + i);
+  // Enough lines for the vertical scroll bar, which CODE leaves room for.
+  Program("SERVO 1, 100\r\n" + g24 + "\r\n" + QString("OUT 1, 1\r\n").repeated(30) + "END", 0);
+  build->CompileDocument();
+  ASSERT_TRUE(build->ProgramCompiled);
+  Open<frm_Obj_Line>("mnuViewLineObj", [&](frm_Obj_Line& w) {
+    QTableWidget* list = w.List();
+    for (bool hex : {true, false}) {
+      SCOPED_TRACE(hex ? "HEX" : "DEC");
+      QTest::mouseClick(hex ? w.cmd_16() : w.cmd_10(), Qt::LeftButton);
+      QApplication::processEvents();
+      w.grab().save(QString("/tmp/line_object_code_%1.png").arg(hex ? "hex" : "dec"));
+      const QRect view = list->viewport()->rect();
+      EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+      EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+      EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2) + list->columnWidth(3), view.width());
+      const QRect header = list->visualItemRect(list->item(0, 3));
+      EXPECT_TRUE(view.contains(header)) << header.x() << "+" << header.width() << " in " << view.width();
+      // Every line's bytes in its cell: the wrapped text's height within the row.
+      const QFontMetrics fm(list->font());
+      const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+      for (int r = 1; r < list->rowCount(); ++r) {
+        const QTableWidgetItem* code = list->item(r, 3);
+        if (!code) continue;
+        const int width = list->visualItemRect(code).width() - 2 * margin;
+        const int needed =
+            fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, code->text().trimmed()).height();
+        EXPECT_LE(needed, list->rowHeight(r)) << "row " << r;
+      }
+      EXPECT_GT(list->rowHeight(2), list->rowHeight(1));  // the G24 line wraps, SERVO does not
+    }
   });
 }
 

@@ -157,6 +157,7 @@ bool frmMoveGantrel::Open() {
     FocusActiveEditor(env_);
     return false;
   }
+  shown_ = true;
   show();
   raise();
   activateWindow();
@@ -226,7 +227,8 @@ bool frmMoveGantrel::load() {
 }
 
 void frmMoveGantrel::ClosingSteps() {
-  StoreServoWindowPosition(this, env_);
+  // A window that failed to open never stood at the servo windows' place: it leaves it.
+  if (shown_) StoreServoWindowPosition(this, env_);
   UnloadWindow(claim_, env_);
 }
 

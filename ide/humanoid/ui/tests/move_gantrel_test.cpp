@@ -154,9 +154,12 @@ TEST_F(MoveGantrel, InsertFormsAndCaret) {
   EXPECT_TRUE(editor->text().isEmpty());
 }
 
+// The window closes and reports; it never stood at the servo windows' place and leaves it.
 TEST_F(MoveGantrel, PortFailureClosesAndReports) {
   UserRobot({0});
   Start(4);
+  left = 200 * 15;
+  top = 100 * 15;
   ScriptedMessages messages;
   qputenv("VELBRIC_SERIAL_DEVICE", QByteArray("/nonexistent/tty"));
   auto* w = new frmMoveGantrel(env);
@@ -164,6 +167,8 @@ TEST_F(MoveGantrel, PortFailureClosesAndReports) {
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("-1")));
   EXPECT_EQ(closedCount, 1);
+  EXPECT_EQ(left, 200 * 15);
+  EXPECT_EQ(top, 100 * 15);
 }
 
 TEST_F(MoveGantrel, CapturesAndGroupPower) {

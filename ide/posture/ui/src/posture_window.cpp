@@ -66,6 +66,7 @@ bool PostureWindow::BeginOpening() {
   if (io().Profile.Interface == 1 && !OpenPort()) return false;
   PlaceWindow(this, QPoint(int(main().appSettings.MotorWindowLeft / kTwipsPerPixel),
                            int(main().appSettings.MotorWindowTop / kTwipsPerPixel)));
+  placed_ = true;
   return true;
 }
 
@@ -158,6 +159,7 @@ bool PostureWindow::event(QEvent* e) {
 
 void PostureWindow::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  shown_ = true;
   // A window that failed to open closes as soon as it is there, also when the window
   // system does not activate it.
   if (linkFailed_ && !failureHandled_) QTimer::singleShot(0, this, [this] {
@@ -194,10 +196,13 @@ void PostureWindow::ClosingSteps() {
   }
   claim_.reset();
   KeepValues();
-  // The shared position of the posture windows.
-  const QPoint place = RememberedPlace(this).pos;
-  main().appSettings.MotorWindowLeft = float(place.x() * kTwipsPerPixel);
-  main().appSettings.MotorWindowTop = float(place.y() * kTwipsPerPixel);
+  // The shared position of the posture windows; a window whose opening ended before it was
+  // put there (the port did not open), or that never showed, leaves it as it was.
+  if (placed_ && shown_) {
+    const QPoint place = RememberedPlace(this).pos;
+    main().appSettings.MotorWindowLeft = float(place.x() * kTwipsPerPixel);
+    main().appSettings.MotorWindowTop = float(place.y() * kTwipsPerPixel);
+  }
   if (!switching_ && host_.commands) host_.commands->RestoreMenus();
   AfterClosing();
 }

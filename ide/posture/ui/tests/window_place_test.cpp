@@ -61,5 +61,28 @@ TEST_P(PostureWindowPlaceByModel, APlaceFromALargerScreenIsFittedOntoThisOne) {
 INSTANTIATE_TEST_SUITE_P(Models, PostureWindowPlaceByModel,
                          ::testing::Values(Model{3, 0}, Model{3, 1}, Model{1, 0}, Model{5, 0}));
 
+// A window whose opening fails at the port (no controller on the line) closes with the port's
+// error; it never stood at the shared place and leaves it as it was. By model: 32 servos,
+// the six-knob serial windows, both arms.
+class PostureWindowPortFailure : public PostureWindowPlace, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PostureWindowPortFailure, LeavesTheSharedPlaceAsItWas) {
+  Start(GetParam());
+  qputenv("VELBRIC_SERIAL_DEVICE", QByteArray("/nonexistent/tty"));
+  main->appSettings.MotorWindowLeft = 200 * 15;
+  main->appSettings.MotorWindowTop = 100 * 15;
+  main->menuItem("mnuMotorControl")->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.shown.empty(); }, 3000));
+  QApplication::processEvents();
+  EXPECT_EQ(Window<PostureWindow>(), nullptr);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains("-1")) << messages.shown[0].text.toStdString();
+  EXPECT_EQ(main->appSettings.MotorWindowLeft, 200 * 15);
+  EXPECT_EQ(main->appSettings.MotorWindowTop, 100 * 15);
+  EXPECT_TRUE(MenusOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, PostureWindowPortFailure, ::testing::Values(4, 1, 6, 2, 5));
+
 }  // namespace
 }  // namespace velbric::posture::test

@@ -113,16 +113,16 @@ struct LinkTimings {
   int FlushLimit = 64;            // most reads one FlushInput makes
 };
 
-// The compiler control shared with the host (its `basic` control). Clear Memory compiles
-// its own program on it.
+// The host's compiler control that Clear Memory compiles its own program on.
 class SharedCompiler {
  public:
   virtual ~SharedCompiler() = default;
   virtual void SetFilename(const QString& filename) = 0;
   virtual void Compile(const QString& text) = 0;
   virtual DownloadImage Image() const = 0;  // ObjCode, TotalBytes, TotalVars, Filename
-  // The compiler no longer holds the current program's image: the current program counts
-  // as neither compiled nor downloaded (ProgramCompiled and ProgramDownloaded cleared).
+  // Called once the clearing program is compiled, before it is sent: the controller no
+  // longer holds the host's current program, which no longer counts as downloaded. A host
+  // whose program image lived in this compiler no longer counts it as compiled either.
   virtual void ForgetCurrentProgram() = 0;
 };
 
@@ -240,7 +240,7 @@ class QxIO : public QObject {
   bool DownloadNoVerify(const DownloadImage& image, const DownloadProgress& progress);
   bool DownloadChecksum(const DownloadImage& image, const DownloadProgress& progress);
   // Clear Memory: asks (strings 4001, 4002, title 4003), compiles the endless loop on the
-  // shared compiler, downloads it, reports (string 5002). `restoreFocus` gives the focus
+  // host's compiler, downloads it, reports (string 5002). `restoreFocus` gives the focus
   // back to the active document. False when cancelled or failed.
   bool ClearMemory(SharedCompiler& compiler, const DownloadProgress& progress = {},
                    const std::function<void()>& restoreFocus = {}, QWidget* parent = nullptr);

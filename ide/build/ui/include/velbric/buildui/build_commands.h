@@ -24,15 +24,21 @@
 //   mnuAllRun / runall     both of the above
 //   mnuConInfo / coninfo   the controller information window
 //   mnuConRun / run, mnuConStop / stop, mnuConReset / reset   one controller command
-//   mnuMemClear / memclear Clear Memory (the current program then counts as neither
-//                          compiled nor downloaded)
+//   mnuMemClear / memclear Clear Memory (the current program then counts as no longer
+//                          downloaded; its image stays and can be downloaded again)
 //   mnuPort                the port settings window
 //   mnuQXB1update          the firmware update (family 2 only)
 // Any other key goes to `otherCommand` (servo windows, debug, direct control).
+//
+// The program's image (what Download, Debug and the object-code views use) is held by the
+// main window's compiler `basic` and is written only by a compile of the program
+// (CompileDocument). The single-line compiles of the direct-control commands and the
+// clearing program of Clear Memory go through DirectCompiler(), a compiler of their own.
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +49,9 @@
 #include "velbric/profiles.h"
 
 namespace velbric {
+namespace compiler {
+class VELBRICv2;
+}
 class Documents;
 class EditorControl;
 class FrmMain;
@@ -104,6 +113,10 @@ class BuildCommands : public QObject, public BuildHost {
   // Run by the download window's OK: downloads the compiled program with the window's bars;
   // returns ProgramDownloaded.
   bool DownloadCompiledProgram(linkui::frmRun& window);
+  // The compiler of the single-line compiles (Direct Line Control, Direct Group Control,
+  // Capture Line) and of Clear Memory, set to the program compiler's model and language.
+  // Its compiles leave the program's image, its tables and both flags as they are.
+  compiler::VELBRICv2& DirectCompiler();
 
   // ---- injection points ----
   // Folder relative '$INCLUDE names resolve against; default: the current directory.
@@ -128,6 +141,7 @@ class BuildCommands : public QObject, public BuildHost {
   ActiveDocumentSource activeDocument_;
   QString lastCommandSetPath_;
   QStringList lastCommandSet_;
+  std::unique_ptr<compiler::VELBRICv2> direct_;
   bool compiling_ = false;
 };
 

@@ -12,7 +12,9 @@
 //   mnuCurrentGroupControl           Direct Group Control (family 2)
 //   mnuCurrentCapture                Capture Line (family 2; F4 in a document)
 // While another window owns the controller port, the direct-control commands and the debug
-// screen say so and do nothing.
+// screen say so and do nothing. The debug screen and the object-code views show the program's
+// image (the last compile of the program); the single-line compiles of the direct-control
+// commands leave it as it is.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -42,9 +44,10 @@ class DebugCommands : public QObject {
   // Runs the command of `key`; false when the key is not one of these commands.
   bool runCommand(const QString& key);
 
-  // The single-line compile: nothing for a blank text; else the compiler compiles the text
-  // alone as "LINE_CNT" and ProgramCompiled tells whether it compiled.
-  void CompileLine(const QString& text);
+  // The single-line compile: the text alone as "LINE_CNT" on the build's direct-control
+  // compiler; true when it compiled (false for a blank text, which is not compiled). The
+  // program's image and ProgramCompiled and ProgramDownloaded stay as they are.
+  bool CompileLine(const QString& text);
   void DirectLineControl();
   void DirectLineControlQXM1();
   void DirectLineControlQXM2();

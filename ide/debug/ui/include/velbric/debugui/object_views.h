@@ -66,6 +66,9 @@ class frm_Obj_Line : public QDialog {
  private:
   void setupLineGrid();
   void fillLineSource();
+  // Rows whose bytes do not fit the CODE column grow to show them wrapped; the others keep
+  // one line.
+  void fitCodeRows();
 
   ProgramSnapshot snap_;
   QWidget* owner_;

@@ -94,6 +94,7 @@ class frmMoveGantrel : public ClosingDialog {
   QFrame* imageBorder_ = nullptr;  // the picture's single-line border, around it
   bool linkFailed_ = false;
   int linkFailedCode_ = 0;
+  bool shown_ = false;  // opened and shown: only then its place is the servo windows' place
   bool syncSuspended_ = false;
   bool ctrlInserted_ = false;  // the press inserted: the click that follows inserts nothing
   int busy_ = 0;

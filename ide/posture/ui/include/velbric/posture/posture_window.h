@@ -171,6 +171,10 @@ class PostureWindow : public ClosingWindow<QWidget> {
   bool failureHandled_ = false;
   bool switching_ = false;
   bool opening_ = false;
+  // Put at the shared place by the opening, and shown there: only such a window gives its
+  // place back when it closes.
+  bool placed_ = false;
+  bool shown_ = false;
   int actionDepth_ = 0;
   int pendingFailure_ = 0;
 };
