@@ -434,6 +434,8 @@ int EditorControl::replaceAll() {
   return count;
 }
 
+void EditorControl::takeFindBox() { FindDialog::Follow(this); }
+
 void EditorControl::RunEditorCommand(int command, int argument) {
   switch (command) {
     case EditorCommand::Unindent:
@@ -480,7 +482,7 @@ void EditorControl::RunEditorCommand(int command, int argument) {
       if (findText.isEmpty())
         FindDialog::Show(this, false);
       else
-        findNext(command == EditorCommand::FindNext);
+        FindDialog::Search(this, command == EditorCommand::FindNext);
       break;
     case EditorCommand::Delete:
       SendScintilla(SCI_CLEAR);

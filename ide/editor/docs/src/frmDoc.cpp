@@ -159,6 +159,8 @@ void FrmDoc::Form_Activate() {
   main.setDocumentCommandsEnabled(true);
   UpdateEditButtons();
   main.setInsertMode(!rt->overwriteMode());
+  // The find and replace box works on the document in front.
+  rt->takeFindBox();
   if (main.arrangeMode == 2) {
     if (QMdiSubWindow* s = subWindow(); s && !s->isMaximized()) s->showMaximized();
   }

@@ -164,6 +164,11 @@ class EditorControl : public QsciScintilla {
   // Printing: flags 13 prints (with the print dialog), 12 shows the page set-up.
   void PrintOut(int device, int flags);
 
+  // The find and replace box is one for the editors of a window: it works on the editor whose
+  // find or replace command showed it last, and on this one once this one takes it (as its
+  // document comes in front). A search from the box or from the find-next commands that
+  // finds nothing says so and leaves nothing selected.
+  void takeFindBox();
   // Search state of the find commands (the dialogs fill it; tests may set it).
   QString findText;
   QString replaceText;
