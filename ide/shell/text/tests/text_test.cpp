@@ -89,9 +89,10 @@ TEST(StringTables, EnglishTextsKeepTheirBlanksAndTypos) {
 // added since, Korean without 3213 but with its 15 window markers, Chinese without 3213.
 TEST(StringTables, IdSetsOfTheFourTables) {
   const QSet<int> en = IdsOf(UiLanguage::English);
-  // Added: the link's port-owner message, File > Print's two failures, the servo position
-  // refusal, the layout maker's unsaved-changes question and its save and picture failures.
-  const QSet<int> added = {3019, 3020, 3021, 4553, 8019, 8020, 8021};
+  // Added: the link's port-owner message, File > Print's two failures, Save As onto a file
+  // another tab holds, the servo position refusal, the layout maker's unsaved-changes question
+  // and its save and picture failures.
+  const QSet<int> added = {3019, 3020, 3021, 3022, 4553, 8019, 8020, 8021};
   EXPECT_EQ(en.size(), 370 + added.size());
   EXPECT_TRUE(en.contains(4014));
   for (int id : added) EXPECT_TRUE(en.contains(id)) << id;
