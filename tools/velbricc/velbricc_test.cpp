@@ -1,9 +1,12 @@
 // velbricc as a process: arguments, files, exit codes and output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
@@ -415,4 +418,39 @@ TEST_F(VelbriccTest, TheModelGivesTheFamilyUnlessTheFamilyIsGiven) {
     EXPECT_EQ(r.exitCode, 2) << model;
     EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
   }
+}
+
+// An image named as long as the folder takes a name (255 bytes), or with 83 Korean letters, is
+// written, and written again over itself; nothing else is left beside it.
+TEST_F(VelbriccTest, WritesAnImageOfTheLongestNameTheFolderTakes) {
+  std::string korean;
+  for (int i = 0; i < 83; ++i) korean += "\xED\x95\x9C";  // 83 x U+D55C
+  const std::string src = Write("prog.bas", "END\r\n");
+  const auto compile = [&](const std::string& image) {
+    const Outcome r =
+        Velbricc({"--con-type", "4", "--filename", "p", "--date", "2008-03-05 14:07:09", "--image", image, src});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    return ReadBytes(image);
+  };
+  const std::string want = compile(Path("short.obj"));
+  ASSERT_GT(want.size(), 16u);
+  EXPECT_EQ(std::remove(Path("short.obj").c_str()), 0);
+  for (const std::string& name : {std::string(251, 'a') + ".obj", korean + ".obj"}) {
+    SCOPED_TRACE(name.size());
+    const std::string image = Path(name);
+    EXPECT_EQ(compile(image), want);
+    EXPECT_EQ(compile(image), want);  // over itself
+    EXPECT_EQ(std::remove(image.c_str()), 0);
+  }
+  std::string listed;
+  if (DIR* d = ::opendir(dir_.c_str())) {
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) listed += n + " ";
+  }
+  EXPECT_EQ(listed, "err.txt out.txt prog.bas ");
 }

@@ -35,10 +35,11 @@ bool WriteRobotSetting(const RobotSetting& setting, const std::string& programFo
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return fail(folder + ": " + ec.message());
+  std::string why;
   const std::string definition = DefinitionPath(programFolder);
-  if (!humanoid::SaveRobotDefinitionFile(definition, setting.definition)) return fail(definition);
+  if (!humanoid::SaveRobotDefinitionFile(definition, setting.definition, &why)) return fail(definition + ": " + why);
   const std::string settings = IdeSettingsPath(programFolder);
-  if (!humanoid::SetUserRobotEnabled(settings, setting.use)) return fail(settings);
+  if (!humanoid::SetUserRobotEnabled(settings, setting.use, &why)) return fail(settings + ": " + why);
   return true;
 }
 

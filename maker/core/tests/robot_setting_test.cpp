@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,14 +93,14 @@ TEST_F(RobotSettingFiles, AFailedSaveIsReportedAndLeavesTheOldFiles) {
   fs::create_directories(folder + "/kvx2.ini");
   error.clear();
   EXPECT_FALSE(WriteRobotSetting({humanoid::DefaultRobot(), true}, folder, &error));
-  EXPECT_NE(error.find("kvx2.ini"), std::string::npos);
+  EXPECT_EQ(error, folder + "/kvx2.ini: " + std::strerror(EISDIR));  // the file and the system's reason
 
   // The definition file cannot be replaced: the old one stays.
   fs::remove_all(folder + "/kvx2.ini");
   fs::remove_all(folder + "/user");
   fs::create_directories(folder + "/user/userRobot.dat");
   EXPECT_FALSE(WriteRobotSetting({humanoid::DefaultRobot(), true}, folder, &error));
-  EXPECT_NE(error.find("userRobot.dat"), std::string::npos);
+  EXPECT_EQ(error, folder + "/user/userRobot.dat: " + std::strerror(EISDIR));
   EXPECT_FALSE(fs::exists(folder + "/kvx2.ini"));
 }
 

@@ -176,16 +176,41 @@ TEST_F(MakerFiles, LoadFitsTheWindowToAPictureItBrings) {
   }
 }
 
-TEST_F(MakerFiles, AFailedSaveIsReportedAndKeepsTheChanges) {
-  WriteAll(home + "/user", "a file where the folder belongs");
-  Start();
-  click(main->chkM(7));
-  click(main->cmdSave());
-  ASSERT_EQ(messages->shown.size(), 1u);
-  EXPECT_TRUE(messages->shown[0].text.startsWith("The robot settings could not be saved."));
-  EXPECT_EQ(messages->shown[0].icon, MessageService::Icon::Critical);
-  EXPECT_TRUE(main->changed());
-  EXPECT_FALSE(std::filesystem::exists(settingsPath()));
+// A save that fails says so, with the file that could not be written and the system's reason,
+// and keeps the changes.
+TEST_F(MakerFiles, AFailedSaveIsReportedWithTheReasonAndKeepsTheChanges) {
+  const struct {
+    const char* name;
+    std::string folderInTheWay;  // a folder made where this file belongs
+    std::string fileInTheWay;    // a file made where this folder belongs
+    std::string file;            // the file or folder named
+    std::string reason;          // the system's reason; empty: any (the library words it)
+  } cases[] = {
+      {"no user folder can be made", "", home + "/user", home + "/user", ""},
+      {"the definition cannot be written", definitionPath(), "", definitionPath(), "Is a directory"},
+      {"the IDE's settings cannot be written", settingsPath(), "", settingsPath(), "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(home + "/user");
+    std::filesystem::remove_all(settingsPath());
+    if (!c.fileInTheWay.empty()) WriteAll(c.fileInTheWay, "in the way");
+    if (!c.folderInTheWay.empty()) std::filesystem::create_directories(c.folderInTheWay);
+    messages->shown.clear();
+    Start();
+    click(main->chkM(7));
+    click(main->cmdSave());
+    ASSERT_EQ(messages->shown.size(), 1u);
+    const std::string said = messages->shown[0].text.toStdString();
+    const std::string head = "The robot settings could not be saved.\n" + c.file + ": ";
+    EXPECT_EQ(said.substr(0, head.size()), head) << said;
+    EXPECT_GT(said.size(), head.size()) << said;
+    if (!c.reason.empty()) EXPECT_EQ(said.substr(std::min(head.size(), said.size())), c.reason) << said;
+    EXPECT_EQ(messages->shown[0].icon, MessageService::Icon::Critical);
+    EXPECT_TRUE(main->changed());
+    main->hide();
+    main.reset();
+  }
 }
 
 TEST_F(MakerFiles, ClosingWithChangesAsks) {

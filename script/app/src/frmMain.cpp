@@ -65,6 +65,15 @@ void Critical(QWidget* parent, const QString& text, const QString& title) {
   Messages().message(parent, text, MessageService::Buttons::Ok, MessageService::Icon::Critical, title);
 }
 
+// A file that could not be written: "Error : 75", the path and the system's reason.
+void CannotWrite(QWidget* parent, const QString& path, const std::string& error) {
+  Critical(parent,
+           LoadText(4011) + QString::number(kFileAccessError) + QLatin1Char('\n') +
+               QStringLiteral("%1 cannot be written.").arg(path) +
+               (error.empty() ? QString() : QStringLiteral(" (%1)").arg(Q(error))),
+           LoadText(4011) + QString::number(kFileAccessError));
+}
+
 }  // namespace
 
 // The live run's view of the windows.
@@ -287,11 +296,8 @@ void frmMain::saveSettings() {
   s.CommPort = comm_.CommPort();
   s.CommTimeout = comm_.TimeOutInterval();
   s.AllFileList = menuItem(QStringLiteral("mnuAllFileList"))->isChecked();
-  if (!SaveScriptSettings(s, S(settingsFile_)))
-    Critical(this,
-             LoadText(4011) + QString::number(kFileAccessError) + QLatin1Char('\n') +
-                 QStringLiteral("%1 cannot be written.").arg(settingsFile_),
-             LoadText(4011) + QString::number(kFileAccessError));
+  std::string error;
+  if (!SaveScriptSettings(s, S(settingsFile_), &error)) CannotWrite(this, settingsFile_, error);
 }
 
 void frmMain::Start() {
@@ -500,16 +506,29 @@ void frmMain::adopt(const QString& f) {
 }
 
 bool frmMain::saveTo(const QString& path) {
+  ScriptGrid& grid = script_->grid();
+  // A script file holds CP949 text: a character CP949 cannot hold is written as "?", and only
+  // once the user has agreed to it.
+  std::vector<std::pair<int, std::string>> held;  // row, and its text as the file holds it
+  for (int r = 1; r < grid.Rows(); ++r)
+    if (std::optional<std::string> text = Cp949HeldText(grid.Text(r))) held.emplace_back(r, std::move(*text));
+  if (!held.empty() &&
+      !AskSaveAnyway(this, path, QStringLiteral("it is shown"),
+                     QStringLiteral("A script file holds CP949 text: the characters CP949 cannot hold will be "
+                                    "saved as \"?\".\n")))
+    return false;
   std::string error;
-  if (WriteScriptSteps(S(path), script_->grid().AllRows(), &error)) return true;
-  // The old file is left as it was and the script stays marked changed.
-  Messages().message(this,
-                     LoadText(4011) + QString::number(kFileAccessError) + QLatin1Char('\n') +
-                         QStringLiteral("%1 cannot be written.").arg(path) +
-                         (error.empty() ? QString() : QStringLiteral(" (%1)").arg(Q(error))),
-                     MessageService::Buttons::Ok, MessageService::Icon::Critical,
-                     LoadText(4011) + QString::number(kFileAccessError));
-  return false;
+  if (!WriteScriptSteps(S(path), grid.AllRows(), &error)) {
+    // The old file is left as it was and the script stays marked changed.
+    CannotWrite(this, path, error);
+    return false;
+  }
+  // The step list shows what the file now holds.
+  for (const auto& [r, text] : held) {
+    grid.SetText(r, text);
+    script_->model()->RowChanged(r);
+  }
+  return true;
 }
 
 bool frmMain::askSaveChanges() {

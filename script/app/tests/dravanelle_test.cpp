@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QScrollBar>
@@ -34,6 +35,7 @@
 #include "velbric/savefile.h"
 #include "velbric/script/dravanelle.h"
 #include "velbric/script/script_dialogs.h"
+#include "velbric/test_dialogs.h"
 #include "velbric/test_home.h"
 
 using namespace velbric;
@@ -260,6 +262,105 @@ TEST_F(DravanelleTest, AFailedSaveIsReportedAndKeepsTheChangedMark) {
   EXPECT_TRUE(w->ScriptChanged);
 }
 
+// Save As onto an existing file asks the program's overwrite question only, not the file
+// dialog's own as well: No brings the dialog back, Yes replaces the file.
+TEST_F(DravanelleTest, SaveAsOntoAnExistingFileAsksOnlyItsOwnQuestion) {
+  Launch();
+  SetMessageService(nullptr);  // the real dialogs and boxes, answered by typing and clicks
+  const std::string path = dir + "/walk.dvf";
+  ASSERT_TRUE(WriteFileAtomic(path, kHeader + "GOTO 1\r\r"));
+  w->InsertStep("DELAY 1000");
+  test::DialogAnswerer user;
+  user.names = {QString::fromStdString(path), QString::fromStdString(path)};
+  user.buttons = {QMessageBox::No, QMessageBox::Yes};
+  Item("saveas")->trigger();
+  const QString question = QStringLiteral("[walk.dvf] is exist already. Do you overwrite ?");
+  EXPECT_EQ(user.boxTexts.join(" | ").toStdString(), (question + " | " + question).toStdString());
+  EXPECT_EQ(user.fileDialogTitles, QStringList({QStringLiteral("Save As..."), QStringLiteral("Save As...")}));
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(path, bytes));
+  EXPECT_EQ(bytes, kHeader + "DELAY 1000\r\r");
+  EXPECT_EQ(w->ScriptName, "walk.dvf");
+  EXPECT_FALSE(w->ScriptChanged);
+}
+
+// A script file holds CP949 text. A save whose steps hold characters CP949 cannot hold asks
+// first: No writes nothing and keeps the script changed; Yes writes "?" for them, and the step
+// list then shows the steps as saved, so the next save asks nothing.
+TEST_F(DravanelleTest, ASaveThatCannotKeepEveryCharacterAsksFirst) {
+  const std::string comment = "' caf\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x98\x80 \xC3\xBF";  // ' café ✓ 😀 ÿ
+  const std::string original = kHeader + comment + "\rDELAY 100\r\r";  // UTF-8, as another editor left it
+  const struct {
+    const char* name;
+    const char* command;
+    QMessageBox::StandardButton answer;
+    bool toNewName;
+  } cases[] = {{"Ctrl+S, No", "save", QMessageBox::No, false},
+               {"Ctrl+S, Yes", "save", QMessageBox::Yes, false},
+               {"Save As, No", "saveas", QMessageBox::No, true},
+               {"Save As, Yes", "saveas", QMessageBox::Yes, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch();
+    SetMessageService(nullptr);  // the real dialogs and boxes, answered by typing and clicks
+    const std::string path = dir + "/cafe.dvf", other = dir + "/other.dvf";
+    ASSERT_TRUE(WriteFileAtomic(path, original));
+    {
+      test::DialogAnswerer user;
+      user.names = {QString::fromStdString(path)};
+      Item("open")->trigger();
+    }
+    ASSERT_EQ(Rows(), (std::vector<std::string>{comment, "DELAY 100", ""}));
+    ClickRow(3);
+    Click(w->script()->cmdDelay);
+    const std::string delay = Rows()[2];
+    ASSERT_TRUE(w->ScriptChanged);
+    test::DialogAnswerer user;
+    user.buttons = {c.answer};
+    if (c.toNewName) {
+      user.names = {QString::fromStdString(other)};
+      Item(c.command)->trigger();
+    } else {
+      w->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+      QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    }
+    const std::string savedTo = c.toNewName ? other : path;
+    ASSERT_EQ(user.boxTexts.size(), 1);
+    EXPECT_EQ(user.boxTexts[0].toStdString(),
+              savedTo + " cannot be saved exactly as it is shown.\nA script file holds CP949 text: the characters "
+                        "CP949 cannot hold will be saved as \"?\".\nSave it anyway?");
+    std::string bytes, otherBytes;
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    const bool otherWritten = ReadFileBytes(other, otherBytes);
+    if (c.answer == QMessageBox::No) {
+      EXPECT_EQ(bytes, original);
+      EXPECT_FALSE(otherWritten);
+      EXPECT_TRUE(w->ScriptChanged);
+      EXPECT_EQ(Rows(), (std::vector<std::string>{comment, "DELAY 100", delay, ""}));
+      EXPECT_EQ(w->ScriptName, "cafe.dvf");
+    } else {
+      EXPECT_EQ(c.toNewName ? otherBytes : bytes, kHeader + "' caf? ? ? ?\rDELAY 100\r" + delay + "\r\r");
+      if (c.toNewName) EXPECT_EQ(bytes, original);
+      EXPECT_FALSE(w->ScriptChanged);
+      // The step list shows what was saved, and shows it on the screen.
+      EXPECT_EQ(Rows(), (std::vector<std::string>{"' caf? ? ? ?", "DELAY 100", delay, ""}));
+      const QModelIndex cell = w->script()->model()->index(0, 1);
+      EXPECT_EQ(cell.data().toString(), QStringLiteral("' caf? ? ? ?"));
+      // Saved again after a change: nothing more to ask.
+      Click(w->script()->cmdDelay);
+      test::DialogAnswerer again;
+      Item("save")->trigger();
+      EXPECT_TRUE(again.boxTexts.isEmpty()) << again.boxTexts.join(" | ").toStdString();
+      EXPECT_FALSE(w->ScriptChanged);
+    }
+    w->ScriptChanged = false;
+    w->close();
+    w.reset();
+    sim->Stop();
+  }
+}
+
 TEST_F(DravanelleTest, AnUnreadableFileNeverReplacesTheDocument) {
   Launch();
   w->InsertStep("DELAY 1000");
@@ -353,7 +454,8 @@ TEST_F(DravanelleTest, SettingsThatCannotBeWrittenAtExitAreReported) {
   Item("exit")->trigger();
   EXPECT_FALSE(w->isVisible());
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_TRUE(messages.shown[0].text.contains(QString::fromStdString(iniPath + " cannot be written")))
+  // The file and the system's reason, as a failed script save says them.
+  EXPECT_TRUE(messages.shown[0].text.endsWith(QString::fromStdString(iniPath + " cannot be written. (Is a directory)")))
       << messages.shown[0].text.toStdString();
   w.reset();
 }

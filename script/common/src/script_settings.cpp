@@ -50,7 +50,7 @@ void LoadScriptSettings(ScriptSettings& s, const std::string& f) {
   s.AllFileList = ProfileNumber(ReadIni("View", "AllfileList", "0", f)) != 0;
 }
 
-bool SaveScriptSettings(const ScriptSettings& s, const std::string& f) {
+bool SaveScriptSettings(const ScriptSettings& s, const std::string& f, std::string* error) {
   return WriteIniKeys({{"Window", "windowstate", ProfileNumberText(s.WindowState)},
                        {"Window", "left", ProfileNumberText(s.Left)},
                        {"Window", "top", ProfileNumberText(s.Top)},
@@ -61,7 +61,7 @@ bool SaveScriptSettings(const ScriptSettings& s, const std::string& f) {
                        {"Port", "COMMport", ProfileNumberText(s.CommPort)},
                        {"Port", "COMMtimeout", ProfileNumberText(s.CommTimeout)},
                        {"View", "AllfileList", IniFlagText(s.AllFileList)}},
-                      f);
+                      f, error);
 }
 
 }  // namespace velbric::script

@@ -796,11 +796,7 @@ bool EditorControl::StoreFile(const QString& path, QString* error) {
         why += QStringLiteral("The text holds letters that CP949 cannot hold, so the file will be saved as UTF-8.\n");
       else
         why += QStringLiteral("Those bytes will be saved as \"?\".\n");
-      const auto answer = Messages().message(
-          this, QStringLiteral("%1 cannot be saved exactly as it was read.\n").arg(path) + why +
-                    QStringLiteral("Save it anyway?"),
-          MessageService::Buttons::YesNo, MessageService::Icon::Warning, QStringLiteral("Save"));
-      if (answer != MessageService::Answer::Yes) {
+      if (!AskSaveAnyway(this, path, QStringLiteral("it was read"), why)) {
         storeDeclined_ = true;
         return false;
       }
@@ -826,10 +822,7 @@ bool EditorControl::StoreFile(const QString& path, QString* error) {
 void EditorControl::HoldAsCp949() {
   const QByteArray raw = rawBytes();
   const std::string_view text(raw.constData(), static_cast<std::size_t>(raw.size()));
-  bool lossy = false;
-  const std::string cp949 = Utf8ToCp949(text, &lossy);
-  if (!lossy) return;
-  const std::optional<std::string> held = Cp949ToUtf8(cp949);
+  const std::optional<std::string> held = Cp949HeldText(text);
   if (!held) return;
   // The conversion goes character by character: walk both texts side by side and collect,
   // line by line, the stretch from the first to the last character that differs.

@@ -232,12 +232,9 @@ void Documents::openDocument(const QString& path) {
     if (a != MessageService::Answer::Yes) return;
   }
   // One file, one tab: whatever name it comes by, a file a tab holds brings that tab forward.
-  for (int i = 1; i < int(docs_.size()); ++i) {
-    FrmDoc* d = doc(i);
-    if (d && d->IsFile && SameFile(d->fileName, path)) {
-      activateDocument(i);
-      return;
-    }
+  if (const int holder = slotHolding(path)) {
+    activateDocument(holder);
+    return;
   }
   // Read the file before a window is made: a file that cannot be read is reported and not
   // opened, so an empty window can never be saved over it.
@@ -296,6 +293,14 @@ void Documents::openDocument(const QString& path) {
   showWindow(d);
   d->setChanged(false);
   resetNavigator();
+}
+
+int Documents::slotHolding(const QString& path, const FrmDoc* except) const {
+  for (int i = 1; i < int(docs_.size()); ++i) {
+    FrmDoc* d = doc(i);
+    if (d && d != except && d->IsFile && SameFile(d->fileName, path)) return i;
+  }
+  return 0;
 }
 
 void Documents::activateDocument(int slot) {
@@ -380,6 +385,13 @@ bool Documents::saveAs(int titleId) {
     if (!chosen || chosen->isEmpty()) return false;
     const QString path = *chosen;
     main_.dialogFileName = path;
+    // One file, one tab: a file another tab holds is not written from this one (the two
+    // would then write their own texts over each other). The dialog comes back for another name.
+    if (slotHolding(path, d)) {
+      Messages().message(&main_, path + LoadText(kTextOpenInAnotherTab), MessageService::Buttons::Ok,
+                         MessageService::Icon::Warning, LoadText(titleId));
+      continue;
+    }
     if (QFileInfo(path).isFile()) {
       const MessageService::Answer a =
           Messages().message(&main_, path + LoadText(4008) + QLatin1Char('\n') + LoadText(4009),

@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
@@ -18,8 +17,10 @@
 #include "velbric/codepage.h"
 #include "velbric/editor_control.h"
 #include "velbric/formats.h"
+#include "velbric/test_dialogs.h"
 
 using namespace velbric;
+using velbric::test::DialogAnswerer;
 using velbric::test::ReadAll;
 using velbric::test::WriteAll;
 
@@ -106,28 +107,6 @@ TEST_F(OpenCloseSaveTest, AFileATabHoldsBringsThatTabForwardUnderAnyName) {
   EXPECT_EQ(docs->ActiveDoc, freshSlot);
 }
 
-// Answers every message box that opens while it lives with a click on `button`, and keeps
-// the texts the boxes showed.
-class BoxClicker {
- public:
-  explicit BoxClicker(QMessageBox::StandardButton button) : button_(button) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->button(button_)) {
-          texts << box->text();
-          QTest::mouseClick(box->button(button_), Qt::LeftButton);
-          return;
-        }
-    });
-    timer_.start(5);
-  }
-  QStringList texts;
-
- private:
-  QMessageBox::StandardButton button_;
-  QTimer timer_;
-};
-
 // A close of every document (the main window's close, Window > Close All Window) that the user
 // cancels at a document's save question leaves the documents closed before it closed, and the
 // document left active has its document commands and buttons, which act on it.
@@ -162,12 +141,13 @@ TEST_F(OpenCloseSaveTest, AfterACancelledCloseTheActiveDocumentHasItsCommands) {
     }
     if (c.closedBeforeIsActive) docs->activateDocument(1);
     {
-      BoxClicker cancel(QMessageBox::Cancel);
+      DialogAnswerer cancel;
+      cancel.buttons = {QMessageBox::Cancel};
       if (c.byWindowMenu) main->menuItem("closeall")->trigger();
       else main->close();
       QApplication::processEvents();
-      ASSERT_EQ(cancel.texts.size(), 1);
-      EXPECT_TRUE(cancel.texts[0].contains(QStringLiteral("Do you save this program ?"))) << cancel.texts[0].toStdString();
+      ASSERT_EQ(cancel.boxTexts.size(), 1);
+      EXPECT_TRUE(cancel.boxTexts[0].contains(QStringLiteral("Do you save this program ?"))) << cancel.boxTexts[0].toStdString();
     }
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(docs->doc(1), nullptr);
@@ -236,11 +216,12 @@ TEST_F(OpenCloseSaveTest, AfterASaveTheEditorHoldsTheTextThatWasSaved) {
     main->toolButton("tbar2", "tbmark")->trigger();
     type("X");
     {
-      BoxClicker yes(QMessageBox::Yes);
+      DialogAnswerer yes;
+      yes.buttons = {QMessageBox::Yes};
       QTest::keyClick(rt, Qt::Key_S, Qt::ControlModifier);
-      EXPECT_EQ(yes.texts.size(), c.asks ? 1 : 0);
-      if (c.asks && !yes.texts.isEmpty()) {
-        EXPECT_TRUE(yes.texts[0].contains(QStringLiteral("Those bytes will be saved as \"?\"."))) << yes.texts[0].toStdString();
+      EXPECT_EQ(yes.boxTexts.size(), c.asks ? 1 : 0);
+      if (c.asks && !yes.boxTexts.isEmpty()) {
+        EXPECT_TRUE(yes.boxTexts[0].contains(QStringLiteral("Those bytes will be saved as \"?\"."))) << yes.boxTexts[0].toStdString();
       }
     }
     EXPECT_EQ(ReadAll(p), c.prefix + c.saved);
@@ -252,12 +233,13 @@ TEST_F(OpenCloseSaveTest, AfterASaveTheEditorHoldsTheTextThatWasSaved) {
 
     // The same text again, and a little more: the same bytes, nothing asked.
     {
-      BoxClicker no(QMessageBox::No);
+      DialogAnswerer no;
+      no.buttons = {QMessageBox::No};
       main->menuItem("save")->trigger();
       EXPECT_EQ(ReadAll(p), c.prefix + c.saved);
       type("Y");
       QTest::keyClick(rt, Qt::Key_S, Qt::ControlModifier);
-      EXPECT_TRUE(no.texts.isEmpty()) << no.texts.join('|').toStdString();
+      EXPECT_TRUE(no.boxTexts.isEmpty()) << no.boxTexts.join('|').toStdString();
     }
     EXPECT_EQ(ReadAll(p), c.prefix + "XY" + c.saved.mid(1));
     EXPECT_EQ(rt->Text(), fileText());

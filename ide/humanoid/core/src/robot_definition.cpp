@@ -128,16 +128,16 @@ std::string RobotDefinitionText(const RobotDefinition& def) {
   return text;
 }
 
-bool SaveRobotDefinitionFile(const std::string& path, const RobotDefinition& def) {
-  return WriteIniKeys(RobotDefinitionEntries(def), path);
+bool SaveRobotDefinitionFile(const std::string& path, const RobotDefinition& def, std::string* error) {
+  return WriteIniKeys(RobotDefinitionEntries(def), path, error);
 }
 
 bool UserRobotEnabled(const std::string& settingsFile) {
   return IniFlag(ReadIni(kSettingsSection, "Use", "0", settingsFile)).value_or(false);
 }
 
-bool SetUserRobotEnabled(const std::string& settingsFile, bool on) {
-  return WriteIni(kSettingsSection, "Use", IniFlagText(on), settingsFile);
+bool SetUserRobotEnabled(const std::string& settingsFile, bool on, std::string* error) {
+  return WriteIni(kSettingsSection, "Use", IniFlagText(on), settingsFile, error);
 }
 
 RobotChoice ChooseRobotDefinition(bool userRobotEnabled, int conType) {

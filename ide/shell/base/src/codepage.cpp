@@ -152,6 +152,13 @@ std::string Utf8ToCp949(std::string_view utf8, bool* lossy) {
   return out;
 }
 
+std::optional<std::string> Cp949HeldText(std::string_view utf8) {
+  bool lossy = false;
+  const std::string cp949 = Utf8ToCp949(utf8, &lossy);
+  if (!lossy) return std::nullopt;
+  return Cp949ToUtf8(cp949);
+}
+
 std::string Utf16ToCp949(std::u16string_view text, bool* lossy) {
   return Utf8ToCp949(Utf16ToUtf8(text), lossy);
 }

@@ -227,23 +227,25 @@ std::string ApplyIniKey(const std::string& bytes, bool existed, const std::strin
 
 }  // namespace
 
-bool WriteIniKeys(const std::vector<IniEntry>& entries, const std::string& file) {
+bool WriteIniKeys(const std::vector<IniEntry>& entries, const std::string& file, std::string* error) {
   if (entries.empty()) return true;
-  std::string bytes;
-  bool existed = ReadFileBytes(file, bytes);
+  std::string bytes, readError;
+  bool existed = ReadFileBytes(file, bytes, &readError);
   // A file that is there but cannot be read is never replaced by one holding only new keys.
-  if (!existed && ::access(file.c_str(), F_OK) == 0) return false;
-  if (!existed && errno != ENOENT) return false;
+  if (!existed && (::access(file.c_str(), F_OK) == 0 || errno != ENOENT)) {
+    if (error) *error = readError;
+    return false;
+  }
   for (const auto& e : entries) {
     bytes = ApplyIniKey(bytes, existed, e.section, e.key, e.value);
     existed = true;
   }
-  return WriteFileAtomic(file, bytes);
+  return WriteFileAtomic(file, bytes, error);
 }
 
 bool WriteIni(const std::string& section, const std::string& key, const std::string& value,
-              const std::string& file) {
-  return WriteIniKeys({{section, key, value}}, file);
+              const std::string& file, std::string* error) {
+  return WriteIniKeys({{section, key, value}}, file, error);
 }
 
 std::optional<double> IniLeadingNumber(const std::string& text) {

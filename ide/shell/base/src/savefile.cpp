@@ -104,6 +104,29 @@ bool WriteAll(int fd, std::string_view bytes, std::string* error) {
   return true;
 }
 
+// The template of the temporary file beside `path`: in the same folder, so that the rename
+// stays within one file system, named after the file with ".XXXXXX" after it. Where that name
+// would be longer than the folder takes (a name of 249 bytes or more on most file systems),
+// the file's name is cut to leave room, never inside a UTF-8 character.
+std::vector<char> TemporaryBeside(const std::string& path) {
+  constexpr std::string_view kSuffix = ".XXXXXX";
+  const auto slash = path.find_last_of('/');
+  const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  std::string_view name = std::string_view(path).substr(nameAt);
+  const long limit = ::pathconf(FolderOf(path).c_str(), _PC_NAME_MAX);
+  const std::size_t most = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+  if (name.size() + kSuffix.size() > most) {
+    std::size_t keep = most > kSuffix.size() ? most - kSuffix.size() : 0;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    name = name.substr(0, keep);
+  }
+  std::vector<char> out(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(nameAt));
+  out.insert(out.end(), name.begin(), name.end());
+  out.insert(out.end(), kSuffix.begin(), kSuffix.end());
+  out.push_back('\0');
+  return out;
+}
+
 // A target that is no regular file is written in place: a device takes the bytes, a FIFO
 // with a reader too; a FIFO without one is refused instead of waiting for a reader. `extra`
 // goes into the open flags.
@@ -243,9 +266,7 @@ bool WriteFileAtomic(const std::string& givenPath, std::string_view bytes, std::
     if (old >= 0 && st.st_nlink > 1) return WriteRegularInPlace(old, st, bytes, durable, error);
   }
 
-  std::string tmpl = path + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
+  std::vector<char> name = TemporaryBeside(path);
   int fd = mkstemp(name.data());
   if (fd < 0) {
     const int why = errno;

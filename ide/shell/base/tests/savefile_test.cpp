@@ -415,3 +415,38 @@ TEST(WriteFileAtomic, WritesThroughADescriptorThePathNames) {
     EXPECT_FALSE(error.empty()) << path;
   }
 }
+
+// Every name the file system takes is written, up to its longest (255 bytes): a new file, and
+// the same file written again beside itself (its mode kept, nothing left in the folder). A
+// name of Korean letters keeps whole letters in the temporary file's name.
+TEST(WriteFileAtomic, WritesEveryNameTheFolderTakes) {
+  std::string korean;
+  for (int i = 0; i < 83; ++i) korean += "\xEA\xB0\x80";  // 83 x U+AC00, 249 bytes
+  const struct {
+    const char* name;
+    std::string file;
+  } cases[] = {{"248 bytes", std::string(244, 'a') + ".obj"},
+               {"249 bytes", std::string(245, 'a') + ".obj"},
+               {"255 bytes", std::string(251, 'a') + ".obj"},
+               {"83 Korean letters", korean},
+               {"83 Korean letters and .bas", korean + ".bas"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = test::MakeTempDir();
+    const std::string path = dir + "/" + c.file;
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomic(path, "first", &error)) << error;
+    EXPECT_EQ(Slurp(path), "first");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const ino_t before = StatOf(path).st_ino;
+    ASSERT_TRUE(WriteFileAtomic(path, "second, longer", &error)) << error;
+    EXPECT_EQ(Slurp(path), "second, longer");
+    EXPECT_NE(StatOf(path).st_ino, before);  // written beside it and renamed over it
+    EXPECT_EQ(StatOf(path).st_mode & 07777, 0640u);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{c.file});
+  }
+  // A name longer than the folder takes is the system's to refuse.
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic(test::MakeTempDir() + "/" + std::string(256, 'a'), "x", &error));
+  EXPECT_EQ(error, std::strerror(ENAMETOOLONG));
+}

@@ -164,6 +164,9 @@ class WidgetMessages : public MessageService {
     QFileDialog dialog(parent, title, start, QtFileFilter(filter));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A save's callers ask about an existing file themselves, in the program's own words:
+    // the toolkit's question would come first and ask the same again.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     // The toolkit's own dialog (where the desktop offers none): its detail columns fit the
     // names, sizes, types and dates of each folder it shows.
     auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -229,6 +232,14 @@ QString QtFileFilter(const QString& filter) {
     out << text + gap + QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
   }
   return out.join(QStringLiteral(";;"));
+}
+
+bool AskSaveAnyway(QWidget* parent, const QString& path, const QString& as, const QString& why) {
+  return Messages().message(parent,
+                            QStringLiteral("%1 cannot be saved exactly as %2.\n").arg(path, as) + why +
+                                QStringLiteral("Save it anyway?"),
+                            MessageService::Buttons::YesNo, MessageService::Icon::Warning,
+                            QStringLiteral("Save")) == MessageService::Answer::Yes;
 }
 
 MessageService& Messages() {

@@ -11,6 +11,9 @@ bool IsValidUtf8(std::string_view bytes);
 std::optional<std::string> Cp949ToUtf8(std::string_view bytes);
 // UTF-8 to CP949; characters CP949 lacks become '?' and set *lossy.
 std::string Utf8ToCp949(std::string_view utf8, bool* lossy = nullptr);
+// The text that the CP949 bytes of `utf8` hold: each character CP949 cannot hold becomes the
+// "?" written for it. nullopt when CP949 holds every character (the text is kept as it is).
+std::optional<std::string> Cp949HeldText(std::string_view utf8);
 // The bytes of the character at `i` of `utf8` as Utf8ToCp949 steps over it: the length its
 // lead byte gives, at most to the end; 1 for a byte that leads no character.
 std::size_t Utf8CharLengthAt(std::string_view utf8, std::size_t i);

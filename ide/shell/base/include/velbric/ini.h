@@ -40,16 +40,18 @@ class IniSnapshot {
 
 // How many times an INI file has been read by this process (ReadIni and IniSnapshot).
 std::size_t IniFileReads();
-// Returns false when the file could not be written; callers of the settings ignore it.
+// Returns false when the file could not be written, with the system's reason in `error`
+// (a file that is there but cannot be read is never replaced either); callers of the
+// settings ignore it.
 bool WriteIni(const std::string& section, const std::string& key, const std::string& value,
-              const std::string& file);
+              const std::string& file, std::string* error = nullptr);
 
 // Several keys in one go: the file ends as it would after one WriteIni per entry, in order,
 // but it is read and written once.
 struct IniEntry {
   std::string section, key, value;
 };
-bool WriteIniKeys(const std::vector<IniEntry>& entries, const std::string& file);
+bool WriteIniKeys(const std::vector<IniEntry>& entries, const std::string& file, std::string* error = nullptr);
 
 // The reading rules of the settings: a number is the leading decimal number of the text
 // (sign, digits, one decimal point, exponent), rounded half to even; no number gives nullopt.

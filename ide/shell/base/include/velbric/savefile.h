@@ -5,7 +5,9 @@
 //
 // As a rule the bytes go to a temporary file beside the target, given the old file's owner,
 // group and mode, and renamed over it only when everything was written: a failed write leaves
-// the old file. Where such a copy could not keep what the file is (its folder takes no new
+// the old file. The temporary file is named after the target with a random ending, its name
+// cut where the folder would take no longer one, so every name the file system takes can be
+// written. Where such a copy could not keep what the file is (its folder takes no new
 // file, the copy cannot be given the file's owner or group, or the file has more than one hard
 // link), the file is written in place: room for the whole new content is taken first, so that
 // a full disk fails before any old byte changes and leaves the old content whole; then the

@@ -26,12 +26,18 @@ class MessageService {
   virtual std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title = QString(),
                                           const QString& defaultText = QString()) = 0;
   // File dialogs. `filter` uses the "description|pattern|description|pattern" form
-  // (patterns separated by ';'). nullopt when cancelled.
+  // (patterns separated by ';'). nullopt when cancelled. The save dialog asks nothing about
+  // an existing file: its callers ask their own question.
   virtual std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter,
                                           const QString& folder = QString(), const QString& fileName = QString()) = 0;
   virtual std::optional<QString> saveFile(QWidget* parent, const QString& title, const QString& filter,
                                           const QString& folder = QString(), const QString& fileName = QString()) = 0;
 };
+
+// The question before a save that cannot keep every character: "<path> cannot be saved
+// exactly as <as>.", then `why` (lines ended by LF), then "Save it anyway?"; Yes and No, a
+// warning icon, the title "Save". True when the user answered Yes.
+bool AskSaveAnyway(QWidget* parent, const QString& path, const QString& as, const QString& why);
 
 // The "description|pattern|description|pattern" filter of the string tables as a Qt file
 // dialog filter ("description (patterns);;..."); the pattern "*.*" becomes "*".

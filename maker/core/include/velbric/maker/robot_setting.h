@@ -33,7 +33,8 @@ std::optional<RobotSetting> ReadRobotSetting(const std::string& programFolder);
 
 // Writes every key of the definition (keys replaced where they stand, other content kept),
 // then the switch. A missing `user` folder is created. Each file is written whole or not at
-// all. False with `error` set when a file could not be written.
+// all. False when a file could not be written, with `error` naming it and the system's
+// reason ("<path>: Permission denied").
 bool WriteRobotSetting(const RobotSetting& setting, const std::string& programFolder, std::string* error = nullptr);
 
 }  // namespace velbric::maker

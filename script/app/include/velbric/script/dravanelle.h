@@ -188,7 +188,9 @@ class frmMain : public QMainWindow {
   // --- Commands ------------------------------------------------------------------------
   void runCommand(const QString& key);
   void SelectController(int conType);
-  // File commands: false when the command was ended (cancelled, or a save failed).
+  // File commands: false when the command was ended (cancelled, or a save failed). A save
+  // whose steps hold characters CP949 cannot hold asks first: Yes writes "?" for them and the
+  // step list then shows the steps as saved; No writes nothing.
   bool NewScript();
   bool OpenScript();
   bool SaveScript();

@@ -59,8 +59,8 @@ struct ScriptSettings {
 
 // Reads every key; missing keys (or a missing file) give the defaults above.
 void LoadScriptSettings(ScriptSettings& s, const std::string& file);
-// Writes every key in order, in one whole-file write. False when the file could not be
-// written (the old file is then left as it was).
-bool SaveScriptSettings(const ScriptSettings& s, const std::string& file);
+// Writes every key in order, in one whole-file write. False, with the system's reason in
+// `error`, when the file could not be written (the old file is then left as it was).
+bool SaveScriptSettings(const ScriptSettings& s, const std::string& file, std::string* error = nullptr);
 
 }  // namespace velbric::script

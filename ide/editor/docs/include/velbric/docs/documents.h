@@ -16,6 +16,8 @@
 // Saving never loses text: a save that fails (or a first save whose dialog is cancelled)
 // leaves the document marked changed, says why, and keeps its window open when it was
 // being closed. Every file is written whole to a temporary file and renamed over the old one.
+// One file is held by one tab: opening it again brings that tab forward, and Save As (or a
+// first save) onto it from another tab writes nothing, says so and shows the dialog again.
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -27,6 +29,9 @@
 #include "velbric/mainwindow/hosts.h"
 
 namespace velbric {
+
+// The message after a Save As or first save onto a file another tab holds, after its path.
+inline constexpr int kTextOpenInAnotherTab = 3023;
 
 class EditorControl;
 class FrmDoc;
@@ -102,6 +107,9 @@ class Documents : public QObject, public DocumentHost {
   void captureDisarmed();
 
  private:
+  // The slot of a document bound to the file `path` names (the same file by device and
+  // inode, or the same path where there is no file yet), other than `except`; 0 when none.
+  int slotHolding(const QString& path, const FrmDoc* except = nullptr) const;
   int allocDocSlot();
   int getSlot();
   FrmDoc* createWindow(int slot);

@@ -89,16 +89,18 @@ std::vector<IniEntry> RobotDefinitionEntries(const RobotDefinition& def);
 std::string RobotDefinitionText(const RobotDefinition& def);
 // Writes every key into the file at `path`: keys are replaced where they stand and other
 // content stays; a new file holds exactly RobotDefinitionText. The file is written whole
-// (temporary file and rename) in one go. Creates no folder: false when it cannot be written.
-bool SaveRobotDefinitionFile(const std::string& path, const RobotDefinition& def);
+// (temporary file and rename) in one go. Creates no folder: false when it cannot be written,
+// with the system's reason in `error`.
+bool SaveRobotDefinitionFile(const std::string& path, const RobotDefinition& def, std::string* error = nullptr);
 
 // ---- the IDE's choice of definition --------------------------------------------------
 
 // `Use` of section USER_ROBOT_SET in the IDE's settings file (default "0"): true when the
 // number at its start is not 0. Read anew at every call.
 bool UserRobotEnabled(const std::string& settingsFile);
-// Writes the switch as "1" or "0" (the layout maker's Save).
-bool SetUserRobotEnabled(const std::string& settingsFile, bool on);
+// Writes the switch as "1" or "0" (the layout maker's Save); false, with the system's reason
+// in `error`, when the file cannot be written.
+bool SetUserRobotEnabled(const std::string& settingsFile, bool on, std::string* error = nullptr);
 
 struct RobotChoice {
   std::string fileName;  // "userRobot.dat", "pimu.dat" or "gantrel.dat"
