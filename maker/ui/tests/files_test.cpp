@@ -205,7 +205,9 @@ TEST_F(MakerFiles, AFailedSaveIsReportedWithTheReasonAndKeepsTheChanges) {
     const std::string head = "The robot settings could not be saved.\n" + c.file + ": ";
     EXPECT_EQ(said.substr(0, head.size()), head) << said;
     EXPECT_GT(said.size(), head.size()) << said;
-    if (!c.reason.empty()) EXPECT_EQ(said.substr(std::min(head.size(), said.size())), c.reason) << said;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(said.substr(std::min(head.size(), said.size())), c.reason) << said;
+    }
     EXPECT_EQ(messages->shown[0].icon, MessageService::Icon::Critical);
     EXPECT_TRUE(main->changed());
     main->hide();

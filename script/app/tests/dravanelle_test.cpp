@@ -341,7 +341,9 @@ TEST_F(DravanelleTest, ASaveThatCannotKeepEveryCharacterAsksFirst) {
       EXPECT_EQ(w->ScriptName, "cafe.dvf");
     } else {
       EXPECT_EQ(c.toNewName ? otherBytes : bytes, kHeader + "' caf? ? ? ?\rDELAY 100\r" + delay + "\r\r");
-      if (c.toNewName) EXPECT_EQ(bytes, original);
+      if (c.toNewName) {
+        EXPECT_EQ(bytes, original);
+      }
       EXPECT_FALSE(w->ScriptChanged);
       // The step list shows what was saved, and shows it on the screen.
       EXPECT_EQ(Rows(), (std::vector<std::string>{"' caf? ? ? ?", "DELAY 100", delay, ""}));
