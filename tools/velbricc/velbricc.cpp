@@ -12,7 +12,6 @@
 // 2 with the reason; running out of memory exits 3. FILE must be a regular file; a leading
 // UTF-8 byte-order mark is skipped. OUT may be a device (/dev/stdout). File names are used as
 // the bytes given; as the program's name in the image they are read as UTF-8, else as CP949.
-#include <sys/stat.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -171,13 +170,6 @@ void PrintTables(const VELBRICv2& basic) {
   std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
-// Whether both names lead to one existing file (followed through links: its device and inode).
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
 // Set when an allocation failed: the compiler reports any failure inside it as its fault
 // error, and this tells that it was the memory.
 bool g_outOfMemory = false;
@@ -209,7 +201,7 @@ int Main(int argc, char** argv) {
     case Parsed::Wrong:
       return kExitUsage;
   }
-  if (o.image && SameFile(*o.image, o.file)) {
+  if (o.image && velbric::IsSameExistingFile(*o.image, o.file)) {
     std::fprintf(stderr, "velbricc: the image %s is the program file %s; nothing written\n", o.image->c_str(),
                  o.file.c_str());
     return kExitUsage;

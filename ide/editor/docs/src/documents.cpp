@@ -10,7 +10,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPrinter>
-#include <sys/stat.h>
 
 #include "velbric/docs/editor_setup.h"
 #include "velbric/docs/frmAlignWait.h"
@@ -37,9 +36,8 @@ std::string Std(const QString& s) { return s.toStdString(); }
 // inode), so a symbolic link, another hard link or a path through "." and ".." all find it.
 // A name that leads to no file yet is compared as a path, made absolute and clean.
 bool SameFile(const QString& a, const QString& b) {
-  struct stat sa {}, sb {};
-  if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  const std::string ea = QFile::encodeName(a).toStdString(), eb = QFile::encodeName(b).toStdString();
+  if (QFileInfo::exists(a) && QFileInfo::exists(b)) return IsSameExistingFile(ea, eb);
   return a == b || QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 

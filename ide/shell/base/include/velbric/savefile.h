@@ -43,5 +43,8 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string* err
                    std::size_t maxBytes = kNoReadLimit);
 // True when `path` names a regular file (after following links).
 bool IsRegularFile(const std::string& path);
+// True when both names lead to one existing file after following links (the same device and
+// inode): the same name, a symbolic link, another hard link or a path through "." and "..".
+bool IsSameExistingFile(const std::string& a, const std::string& b);
 
 }  // namespace velbric
