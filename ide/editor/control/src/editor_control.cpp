@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -122,6 +123,7 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   updateNumbering();
   applyColours();
   connect(this, &QsciScintilla::textChanged, this, [this] {
+    if (replacingStretches_) return;  // said once, after all of them
     MarkLine(-1);
     emit TextChanged();
   });
@@ -134,11 +136,19 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
   connect(this, &QsciScintilla::selectionChanged, this, [this] { emit SelectionChanged(); });
   connect(this, &QsciScintilla::linesChanged, this, &EditorControl::onLinesChanged);
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-          [this](int position, int type, const char*, int length, int linesAdded, int, int, int, int, int) {
-            // An edit within a line (a text loaded whole is coloured as it is shown).
-            if ((type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) && linesAdded == 0 && length <= kColourAtOnce)
+          [this](int position, int type, const char*, int length, int linesAdded, int, int, int, int token, int) {
+            // An edit within a line (a text loaded whole, and the edits of many lines at once,
+            // are coloured as they are shown).
+            if ((type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) && linesAdded == 0 && length <= kColourAtOnce &&
+                !replacingStretches_ && !(type & SC_MULTISTEPUNDOREDO))
               colourEditedLine(position);
             if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) followLongLine();
+            // Undo or Redo went through the mark of an undo step that keeps the view.
+            if (type & SC_MOD_CONTAINER) {
+              const auto it = undoViews_.find(token);
+              if (it != undoViews_.end())
+                undoneView_ = (type & SC_PERFORMED_UNDO) ? it->second.first : it->second.second;
+            }
           });
 }
 
@@ -251,6 +261,92 @@ void EditorControl::ReplaceLineText(int line, const QString& text) {
   SendScintilla(SCI_SETTARGETSTART, positionOf(line, 0));
   SendScintilla(SCI_SETTARGETEND, SendScintilla(SCI_GETLINEENDPOSITION, line));
   SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+}
+
+void EditorControl::ReplaceLines(int first, const QStringList& lines) {
+  if (first < 0) return;
+  const QByteArray raw = rawBytes();
+  const auto isTail = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  std::vector<Stretch> stretches;
+  for (int i = 0; i < lines.size() && first + i < this->lines(); ++i) {
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, first + i);
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, first + i);
+    const std::string_view was(raw.constData() + start, static_cast<std::size_t>(end - start));
+    const QByteArray bytes = lines[i].toUtf8();
+    const std::string_view now(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (was == now) continue;
+    // The same characters at the start and at the end stay.
+    std::size_t head = 0;
+    while (head < was.size() && head < now.size() && was[head] == now[head]) ++head;
+    while (head > 0 && ((head < was.size() && isTail(was[head])) || (head < now.size() && isTail(now[head])))) --head;
+    std::size_t tail = 0;
+    while (tail < was.size() - head && tail < now.size() - head && was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
+      ++tail;
+    while (tail > 0 && isTail(was[was.size() - tail])) --tail;
+    stretches.push_back({static_cast<std::size_t>(start) + head, static_cast<std::size_t>(end) - tail,
+                         std::string(now.substr(head, now.size() - head - tail))});
+  }
+  replaceStretches(stretches);
+}
+
+void EditorControl::replaceStretches(const std::vector<Stretch>& stretches) {
+  if (stretches.empty()) return;
+  // From the end, so the places still to come keep their positions.
+  const bool readOnly = isReadOnly();
+  setReadOnly(false);
+  beginUndoAction();
+  replacingStretches_ = true;
+  for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
+    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(it->from));
+    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(it->to));
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(it->with.size()), it->with.data());
+  }
+  replacingStretches_ = false;
+  endUndoAction();
+  setReadOnly(readOnly);
+  MarkLine(-1);
+  emit TextChanged();
+}
+
+EditorControl::View EditorControl::currentView() const {
+  return {SendScintilla(SCI_GETANCHOR), SendScintilla(SCI_GETCURRENTPOS), firstVisibleLine(),
+          static_cast<int>(SendScintilla(SCI_GETXOFFSET))};
+}
+
+void EditorControl::beginViewUndoAction() {
+  beginUndoAction();
+  if (openViewToken_) return;
+  openViewToken_ = ++lastViewToken_;
+  undoViews_[openViewToken_] = {currentView(), currentView()};
+  // A mark at the start of the step: Undo meets it last, Redo first.
+  SendScintilla(SCI_ADDUNDOACTION, static_cast<unsigned long>(openViewToken_), 0L);  // never merged with another
+}
+
+void EditorControl::endViewUndoAction() {
+  if (openViewToken_) undoViews_[openViewToken_].second = currentView();
+  openViewToken_ = 0;
+  endUndoAction();
+}
+
+void EditorControl::restoreUndoneView() {
+  if (!undoneView_) return;
+  const View v = *undoneView_;
+  undoneView_.reset();
+  const long length = SendScintilla(SCI_GETLENGTH);
+  SendScintilla(SCI_SETSEL, static_cast<unsigned long>(std::clamp(v.anchor, 0L, length)),
+                std::clamp(v.caret, 0L, length));
+  setFirstVisibleLine(v.firstLine);
+  SendScintilla(SCI_SETXOFFSET, static_cast<unsigned long>(std::max(0, v.xOffset)));
+}
+
+void EditorControl::undo() {
+  QsciScintilla::undo();
+  restoreUndoneView();
+}
+
+void EditorControl::redo() {
+  QsciScintilla::redo();
+  restoreUndoneView();
 }
 
 int EditorControl::columnOfPosition(int position) const {
@@ -605,6 +701,7 @@ void EditorControl::keyPressEvent(QKeyEvent* e) {
   }
   const bool overwriting = overwriteMode();
   QsciScintilla::keyPressEvent(e);
+  restoreUndoneView();  // after the editor's own undo keys
   if (overwriteMode() != overwriting) emit InsertModeChanged(!overwriteMode());
   emit KeyPressed(key, shift);
 }
@@ -714,6 +811,7 @@ void EditorControl::setRawBytes(const QByteArray& bytes) {
   SendScintilla(SCI_CLEARALL);
   SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
   SendScintilla(SCI_EMPTYUNDOBUFFER);
+  undoViews_.clear();
   setReadOnly(readOnly);
   updateNumbering();
   followLongLine();
@@ -826,10 +924,6 @@ void EditorControl::HoldAsCp949() {
   if (!held) return;
   // The conversion goes character by character: walk both texts side by side and collect,
   // line by line, the stretch from the first to the last character that differs.
-  struct Stretch {
-    std::size_t from, to;  // in the editor's bytes
-    std::string with;
-  };
   std::vector<Stretch> stretches;
   std::size_t i = 0, j = 0;
   std::size_t heldFrom = 0;
@@ -850,17 +944,7 @@ void EditorControl::HoldAsCp949() {
     i += n;
     j += m;
   }
-  // From the end, so the places still to come keep their positions.
-  const bool readOnly = isReadOnly();
-  setReadOnly(false);
-  beginUndoAction();
-  for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
-    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(it->from));
-    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(it->to));
-    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(it->with.size()), it->with.data());
-  }
-  endUndoAction();
-  setReadOnly(readOnly);
+  replaceStretches(stretches);
 }
 
 void EditorControl::PrintOut(int, int flags) {

@@ -416,3 +416,30 @@ TEST(EditorControl, LongLinesAreSavedByteForByte) {
     EXPECT_TRUE(box.shown.empty());
   }
 }
+
+TEST(EditorControl, ReplaceLinesChangesOnlyWhatDiffersAsOneUndoStep) {
+  EditorControl ed;
+  const QString before = QString::fromUtf8("가나\r\nA = 1\r\n\r\nsame\r\nlast");
+  ed.setText(before);
+  for (int line : {1, 2}) {
+    ed.PlaceCaret(line, 0);
+    ed.RunEditorCommand(EditorCommand::ToggleBookmark);
+  }
+  const auto marked = [&] {
+    std::vector<int> lines;
+    for (int l = 0; l < ed.LineTotal(); ++l)
+      if (ed.LineMarked(l)) lines.push_back(l);
+    return lines;
+  };
+  int edits = 0;
+  QObject::connect(&ed, &EditorControl::TextChanged, [&] { ++edits; });
+  ed.ReplaceLines(0, {QString::fromUtf8("가다"), QStringLiteral("    A = 1"), QStringLiteral("x"),
+                      QStringLiteral("same")});
+  EXPECT_EQ(ed.Text(), QString::fromUtf8("가다\r\n    A = 1\r\nx\r\nsame\r\nlast"));
+  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(marked(), (std::vector<int>{1, 2}));
+  ed.Undo();
+  EXPECT_EQ(ed.Text(), before);
+  EXPECT_FALSE(ed.CanUndo());
+  EXPECT_EQ(marked(), (std::vector<int>{1, 2}));
+}

@@ -1,7 +1,5 @@
 #include "velbric/docs/frmAlignWait.h"
 
-#include <Qsci/qsciscintillabase.h>
-
 #include <QLabel>
 #include <QPalette>
 #include <QProgressBar>
@@ -76,17 +74,18 @@ void FrmAlignWait::AlignProgram() {
   lines.reserve(std::size_t(std::max(0, total)));
   for (int i = 0; i < total; ++i) lines.push_back(rt->LineText(i).toStdString());
   const AlignResult result = AlignProgramLines(lines);
-  const std::string text = JoinLinesCrLf(result.lines);
+  QStringList aligned;
+  aligned.reserve(qsizetype(result.lines.size()));
+  for (const std::string& line : result.lines) aligned << QString::fromStdString(line);
 
-  // The whole text in one replacement, undone by one Undo.
-  rt->beginUndoAction();
-  rt->SendScintilla(QsciScintillaBase::SCI_TARGETWHOLEDOCUMENT);
-  rt->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.c_str());
-  rt->endUndoAction();
+  // The lines that change, changed in place (the bookmarks stay on their lines), as one step
+  // whose Undo puts back the text, the caret and the view as they were.
+  rt->beginViewUndoAction();
+  rt->ReplaceLines(0, aligned);
   pb->setValue(100);
-
   rt->SetFirstVisibleLine(firstVisible);
   rt->PlaceCaret(saved.StartLineNo, saved.StartColNo);
+  rt->endViewUndoAction();
   rt->setTextModified(true);
   doc->setChanged(true);
   rt->setFocus();

@@ -246,26 +246,47 @@ void FrmDoc::onTipUpdate(bool* close) {
   if (now.EndLineNo != tipStart_.EndLineNo || now.EndColNo < tipStart_.EndColNo) *close = true;
 }
 
-void FrmDoc::CommentBlock() {
+void FrmDoc::editSelectedLines(const std::function<QString(const QString&)>& edit) {
   if (rt->LanguageName().isEmpty()) return;
-  const QString sel = rt->SelectionText();
-  if (sel.isEmpty()) return;
-  QStringList pieces = sel.split(QLatin1Char('\n'));
-  for (QString& p : pieces) p.prepend(QLatin1Char('\''));
-  Documents::InsertText(*rt, pieces.join(QLatin1Char('\n')));
+  const int from = int(rt->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+  const int to = int(rt->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+  if (from == to) return;  // nothing selected: nothing changes
+  const int first = int(rt->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, from));
+  int last = int(rt->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, to));
+  // A selection that reaches a line only at its very start does not take that line.
+  const bool endsAtLineStart = last > first && to == rt->positionOf(last, 0);
+  if (endsAtLineStart) --last;
+  // Each line's piece of the selection is edited; what stands before or after it stays.
+  QStringList lines;
+  QString lastLine;
+  for (int line = first; line <= last; ++line) {
+    const QString text = rt->LineText(line);
+    const int a = line == first ? rt->columnOfPosition(from) : 0;
+    const int b = line == last && !endsAtLineStart ? rt->columnOfPosition(to) : int(text.size());
+    lastLine = text.left(a) + edit(text.mid(a, b - a));
+    lines << lastLine + text.mid(b);
+  }
+  rt->ReplaceLines(first, lines);
+  // The caret after the edited text, as when the selection is replaced.
+  if (endsAtLineStart)
+    rt->PlaceCaret(last + 1, 0);
+  else
+    rt->PlaceCaret(last, int(lastLine.size()));
+  rt->setFocus();
+}
+
+void FrmDoc::CommentBlock() {
+  editSelectedLines([](const QString& piece) { return QLatin1Char('\'') + piece; });
 }
 
 void FrmDoc::UncommentBlock() {
-  if (rt->LanguageName().isEmpty()) return;
-  const QString sel = rt->SelectionText();
-  if (sel.isEmpty()) return;
-  QStringList pieces = sel.split(QLatin1Char('\n'));
-  for (QString& p : pieces) {
+  editSelectedLines([](const QString& piece) {
+    QString p = piece;
     qsizetype i = 0;
     while (i < p.size() && (p[i] == QLatin1Char(' ') || p[i] == QLatin1Char('\t'))) ++i;
     if (i < p.size() && p[i] == QLatin1Char('\'')) p.remove(i, 1);
-  }
-  Documents::InsertText(*rt, pieces.join(QLatin1Char('\n')));
+    return p;
+  });
 }
 
 // The key handler: the Ctrl keys of the main window's commands, F2 (compile) and F4 (capture

@@ -18,6 +18,7 @@
 #include "velbric/docs/frmNav.h"
 #include "velbric/mainwindow/frmMain.h"
 #include "velbric/messages.h"
+#include "velbric/print_qt.h"
 #include "velbric/test_home.h"
 #include "velbric/text.h"
 

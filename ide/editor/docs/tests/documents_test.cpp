@@ -414,7 +414,7 @@ TEST_F(DocumentsTest, CommentAndUncommentBlock) {
     QString expected;
   } cases[] = {
       {"comment three lines", "mnuComment", "A\r\nB\r\nC", 0, 0, 2, 1, "'A\r\n'B\r\n'C"},
-      {"comment ending with a line end", "mnuComment", "A\r\nB\r\nC", 0, 0, 2, 0, "'A\r\n'B\r\n'C"},
+      {"comment ending with a line end", "mnuComment", "A\r\nB\r\nC", 0, 0, 2, 0, "'A\r\n'B\r\nC"},
       {"comment with nothing selected", "mnuComment", "A\r\nB", 1, 0, 1, 0, "A\r\nB"},
       {"uncomment one mark per line", "mnuUncomment", "''A\r\n  'B 'x'\r\nC", 0, 0, 2, 1, "'A\r\n  B 'x'\r\nC"},
       {"uncomment keeps apostrophes in strings", "mnuUncomment", "PRINT \"it's\"\r\n'END", 0, 0, 1, 4,

@@ -61,9 +61,10 @@ AlignResult AlignProgramLines(const std::vector<std::string>& lines) {
       r.lines.emplace_back(t);
       continue;
     }
-    const std::string first = Upper(tokens.front());
+    // The text of a string is never a keyword or a label: such a line is written back whole.
+    const std::string first = tokens.size() == 1 && tk.lastIsString ? std::string() : Upper(tokens.front());
     if (tokens.size() == 1) {
-      if (first.back() == ':') {
+      if (!first.empty() && first.back() == ':') {
         std::string line = tokens.front();
         if (!tk.comment.empty()) line += " " + tk.comment;
         r.lines.push_back(std::move(line));
@@ -82,7 +83,7 @@ AlignResult AlignProgramLines(const std::vector<std::string>& lines) {
     }
     if (Is(first, {"IF", kIf})) {
       r.lines.push_back(indent(level, t));
-      if (Is(Upper(tokens.back()), {"THEN", kThen})) ++level;
+      if (!tk.lastIsString && Is(Upper(tokens.back()), {"THEN", kThen})) ++level;
     } else if (Is(first, {"FOR", kFor})) {
       r.lines.push_back(indent(level, t));
       ++level;
@@ -98,15 +99,6 @@ AlignResult AlignProgramLines(const std::vector<std::string>& lines) {
     }
   }
   return r;
-}
-
-std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i) out += "\r\n";
-    out += lines[i];
-  }
-  return out;
 }
 
 }  // namespace velbric

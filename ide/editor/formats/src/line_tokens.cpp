@@ -36,6 +36,7 @@ LineTokens SplitLineTokens(std::string_view line) {
         std::string_view s = TrimSpaces(line.substr(i + 1));
         if (!s.empty() && s.back() == '"') s = TrimSpaces(s.substr(0, s.size() - 1));
         pending = std::string(s);
+        out.lastIsString = !pending.empty();
         finish();
         return out;
       }

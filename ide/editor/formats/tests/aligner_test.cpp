@@ -31,6 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
         AlignCase{"no level change", {"IF A THEN", "ENDIF x", "ELSE y", "END IF", "z"},
                   {"IF A THEN", "    ENDIF x", "    ELSE y", "    END IF", "    z"}},
         AlignCase{"quoted condition", {"IF A = \"x\" THEN", "y"}, {"IF A = \"x\" THEN", "y"}},
+        AlignCase{"quoted words are no label and no keyword",
+                  {"\"HELLO:\"", "FOR I=1 TO 2", "  \"NEXT\"", "\"ELSE\" ' c", "IF A \"THEN\"", "x", "NEXT"},
+                  {"\"HELLO:\"", "FOR I=1 TO 2", "    \"NEXT\"", "    \"ELSE\" ' c", "    IF A \"THEN\"", "    x",
+                   "NEXT"}},
         AlignCase{"labels", {"x", "  MAIN:  ' start", "y", "FOR I=1 TO 2", "L2:", "z", "L3: GOTO L2"},
                   {"x", "MAIN: ' start", "    y", "    FOR I=1 TO 2", "L2:", "        z", "        L3: GOTO L2"}},
         AlignCase{"comment line", {"FOR I=1 TO 2", "   ' note", "NEXT"}, {"FOR I=1 TO 2", "    ' note", "NEXT"}},
@@ -56,10 +60,17 @@ TEST(Aligner, LabelsListedWithLineNumbersRepeatsIncluded) {
   EXPECT_EQ(r.labels[2].line, 4);
 }
 
+TEST(Aligner, AQuotedLabelIsNotListed) {
+  auto r = AlignProgramLines({"\"HELLO:\"", "MAIN:", "  \"BYE:\""});
+  ASSERT_EQ(r.labels.size(), 1u);
+  EXPECT_EQ(r.labels[0].label, "MAIN");
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"\"HELLO:\"", "MAIN:", "    \"BYE:\""}));
+}
+
 TEST(Aligner, AlignedProgramIsStableAndKeepsLastEmptyLine) {
   std::vector<std::string> in{"MAIN:", "FOR I=1 TO 2", "IF I THEN", "x", "ENDIF", "NEXT", ""};
   auto once = AlignProgramLines(in).lines;
   EXPECT_EQ(AlignProgramLines(once).lines, once);
-  EXPECT_EQ(velbric::JoinLinesCrLf(once),
-            "MAIN:\r\n    FOR I=1 TO 2\r\n        IF I THEN\r\n            x\r\n        ENDIF\r\n    NEXT\r\n");
+  EXPECT_EQ(once, (std::vector<std::string>{"MAIN:", "    FOR I=1 TO 2", "        IF I THEN", "            x",
+                                            "        ENDIF", "    NEXT", ""}));
 }

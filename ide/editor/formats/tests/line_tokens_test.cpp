@@ -35,3 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TokenCase{"GOTO L1\t", {"GOTO", "L1"}, ""},
                     TokenCase{"\xEB\x8F\x99\xEC\x9E\x91 \xEA\xB7\xB8\xEB\xA3\xB9" "6A,1",
                               {"\xEB\x8F\x99\xEC\x9E\x91", "\xEA\xB7\xB8\xEB\xA3\xB9" "6A", "1"}, ""}));
+
+TEST(LineTokens, TellsWhenTheLastTokenIsTheTextOfAString) {
+  const struct {
+    const char* line;
+    bool lastIsString;
+  } cases[] = {{"\"HELLO:\"", true}, {"PRINT \"abc\"", true}, {"HELLO:", false},
+               {"PRINT \"\"", false}, {"A ' \"x\"", false}, {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(SplitLineTokens(c.line).lastIsString, c.lastIsString) << c.line;
+}

@@ -8,8 +8,11 @@
 #include <QColor>
 #include <QFont>
 #include <array>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace velbric {
 
@@ -98,6 +101,16 @@ class EditorControl : public QsciScintilla {
   void PutLine(int line, const QString& text);
   // Replaces the text of `line`, keeping its line end: the line count stays.
   void ReplaceLineText(int line, const QString& text);
+  // Puts `lines` in place of the lines from `first` on, one for one, each keeping its line
+  // end, as one step the user can undo. Only what differs is replaced (on each line the
+  // stretch from the first to the last character that differs), so bookmarks and the other
+  // line marks stay on their lines, through Undo and Redo too.
+  void ReplaceLines(int first, const QStringList& lines);
+  // Brackets edits into one undo step that also keeps the view: its Undo puts the selection,
+  // the first visible line and the horizontal scroll back as they were at the begin, its
+  // Redo as they were at the end.
+  void beginViewUndoAction();
+  void endViewUndoAction();
   QString CurrentWord() const;
   // 1 when the word at the caret is a keyword of the language, 0 otherwise.
   int CurrentTokenKind() const;
@@ -133,6 +146,8 @@ class EditorControl : public QsciScintilla {
   bool CanPaste() const;  // not read-only, and the clipboard holds text (ClipboardText)
   void Undo() { undo(); }
   void Redo() { redo(); }
+  void undo() override;
+  void redo() override;
   void Cut() { cut(); }
   void Copy() { copy(); }
   void Paste() { paste(); }
@@ -205,6 +220,22 @@ class EditorControl : public QsciScintilla {
   void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
+  // A replacement of the bytes [from, to) of the text.
+  struct Stretch {
+    std::size_t from, to;
+    std::string with;
+  };
+  // Makes the replacements (in text order, not overlapping) as one undo step.
+  void replaceStretches(const std::vector<Stretch>& stretches);
+  bool replacingStretches_ = false;
+  // The selection and the scroll position, kept by beginViewUndoAction.
+  struct View {
+    long anchor = 0, caret = 0;
+    int firstLine = 0, xOffset = 0;
+  };
+  View currentView() const;
+  // Puts back the view of the undo step that Undo or Redo just went through.
+  void restoreUndoneView();
   void applyColours();
   void updateNumbering();
   void onLinesChanged();
@@ -237,6 +268,11 @@ class EditorControl : public QsciScintilla {
   bool hasBom_ = false, undecodable_ = false, storeDeclined_ = false, haveFileBytes_ = false;
   std::string fileBytes_;  // the file as last read or written
   QWidget* tip_ = nullptr;
+  // The views of the undo steps of beginViewUndoAction, by the token the step carries:
+  // before and after its edits.
+  std::map<long, std::pair<View, View>> undoViews_;
+  long lastViewToken_ = 0, openViewToken_ = 0;
+  std::optional<View> undoneView_;  // the view to put back once Undo or Redo has run
   friend class EditorControlTest;
 };
 

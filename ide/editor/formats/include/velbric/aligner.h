@@ -1,7 +1,8 @@
 #pragma once
 // The program aligner's rules: re-indents program lines by their block structure (four
 // blanks per level), puts label lines flush left and lists the labels with their 1-based
-// line numbers. The window around it (wait box, editor, navigator) applies the result.
+// line numbers. The text of a string is never taken for a label or a block keyword. The
+// window around it (wait box, editor, navigator) applies the result.
 #include <string>
 #include <vector>
 
@@ -18,7 +19,5 @@ struct AlignResult {
 };
 
 AlignResult AlignProgramLines(const std::vector<std::string>& lines);
-// Joins lines with CR LF, with no line end after the last line.
-std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 
 }  // namespace velbric

@@ -13,6 +13,7 @@ namespace velbric {
 struct LineTokens {
   std::vector<std::string> tokens;
   std::string comment;  // from the apostrophe to the end of the line, or empty
+  bool lastIsString = false;  // the last token is the text of a string (after a double quote)
 };
 
 LineTokens SplitLineTokens(std::string_view line);

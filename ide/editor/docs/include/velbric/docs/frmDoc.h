@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <deque>
+#include <functional>
 
 #include "velbric/editor_control.h"
 
@@ -43,6 +44,10 @@ class FrmDoc : public QWidget {
   void Form_Activate();
   // Refreshes the tab from the window caption.
   void DoAct();
+  // Comment Block and Uncomment Block take the lines of the selection, from its first to its
+  // last position, but not a last line the selection reaches only at its very start; with
+  // nothing selected they change nothing. Only the marks change: bookmarks stay on their lines.
+  // Puts an apostrophe in front of each line's piece of the selection.
   void CommentBlock();
   // Removes one leading comment mark (an apostrophe after optional blanks) from every line
   // of the selection; apostrophes elsewhere, in strings too, stay.
@@ -67,6 +72,9 @@ class FrmDoc : public QWidget {
   void onTipInitialise(CodeTip* tip);
   void onTipUpdate(bool* close);
   bool handleKey(int key, int shift, bool run);
+  // Replaces each selected line's piece of the selection by `edit` of it, as one undo step,
+  // and puts the caret after the edited text.
+  void editSelectedLines(const std::function<QString(const QString&)>& edit);
   void unload();
 
   Documents& docs_;
