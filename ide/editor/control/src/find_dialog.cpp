@@ -128,9 +128,9 @@ FindDialog::FindDialog(QWidget* owner) : QDialog(owner) {
   replace_->setObjectName(QStringLiteral("replaceText"));
   case_ = new QCheckBox(tr("Match case"), this);
   word_ = new QCheckBox(tr("Whole word"), this);
-  next_ = new QPushButton(tr("Find Next"), this);
-  next_->setObjectName(QStringLiteral("findNext"));
-  next_->setDefault(true);
+  auto* next = new QPushButton(tr("Find Next"), this);
+  next->setObjectName(QStringLiteral("findNext"));
+  next->setDefault(true);
   auto* prev = new QPushButton(tr("Find Previous"), this);
   auto* one = new QPushButton(tr("Replace"), this);
   one->setObjectName(QStringLiteral("replaceOne"));
@@ -152,13 +152,13 @@ FindDialog::FindDialog(QWidget* owner) : QDialog(owner) {
   grid->addWidget(case_, 2, 0);
   grid->addWidget(word_, 2, 1);
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(next_);
+  buttons->addWidget(next);
   buttons->addWidget(prev);
   buttons->addStretch();
   buttons->addWidget(close);
   grid->addLayout(buttons, 3, 0, 1, 2);
 
-  connect(next_, &QPushButton::clicked, this, [this] {
+  connect(next, &QPushButton::clicked, this, [this] {
     if (!take()) return;
     Search(editor_, true);
   });

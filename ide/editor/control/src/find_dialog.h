@@ -4,7 +4,6 @@
 
 class QLineEdit;
 class QCheckBox;
-class QPushButton;
 
 namespace velbric {
 class EditorControl;
@@ -45,7 +44,6 @@ class FindDialog : public QDialog {
   QLineEdit* replace_;
   QCheckBox* case_;
   QCheckBox* word_;
-  QPushButton* next_;
   QWidget* replaceRow_;
 };
 }  // namespace velbric

@@ -36,8 +36,8 @@ std::string Std(const QString& s) { return s.toStdString(); }
 // inode), so a symbolic link, another hard link or a path through "." and ".." all find it.
 // A name that leads to no file yet is compared as a path, made absolute and clean.
 bool SameFile(const QString& a, const QString& b) {
-  const std::string ea = QFile::encodeName(a).toStdString(), eb = QFile::encodeName(b).toStdString();
-  if (QFileInfo::exists(a) && QFileInfo::exists(b)) return IsSameExistingFile(ea, eb);
+  if (QFileInfo::exists(a) && QFileInfo::exists(b))
+    return IsSameExistingFile(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString());
   return a == b || QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 

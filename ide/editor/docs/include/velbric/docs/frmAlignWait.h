@@ -3,8 +3,9 @@
 // the lines are re-indented by their block structure and label lines put flush left, each
 // line that changes changed in place (bookmarks stay on their lines), all as a single undo
 // step whose Undo also brings back the caret and the view; the view, the caret and the
-// navigator's label list follow. A quoted text is never taken for a label or a keyword. The document is taken once, at the start, so activating
-// another document meanwhile changes nothing. Shown modal, it closes itself at once.
+// navigator's label list follow. A quoted text is never taken for a label or a keyword. The
+// document is taken once, at the start, so activating another document meanwhile changes
+// nothing. Shown modal, it closes itself at once.
 #include <QDialog>
 #include <QPointer>
 
