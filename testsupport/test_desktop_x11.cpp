@@ -151,6 +151,44 @@ void CloseThroughWindowManager(unsigned long window) {
   AskWindowManager(window, "_NET_CLOSE_WINDOW", CurrentTime, kFromUser);
 }
 
+bool WindowOrigin(unsigned long window, int& x, int& y) {
+  ::Window child = 0;
+  return X() && window && XTranslateCoordinates(X(), window, DefaultRootWindow(X()), 0, 0, &x, &y, &child);
+}
+
+bool WindowViewable(unsigned long window) {
+  XWindowAttributes a{};
+  return X() && window && XGetWindowAttributes(X(), window, &a) && a.map_state == IsViewable;
+}
+
+bool DragMouse(int fromX, int fromY, int toX, int toY, unsigned button) {
+#ifdef VELBRIC_HAVE_XTEST
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!X() || !XTestQueryExtension(X(), &event, &error, &major, &minor)) return false;
+  // Each step reaches the program before the next, as a hand's do.
+  const auto step = [] {
+    XSync(X(), False);
+    QTest::qWait(30);
+  };
+  XTestFakeMotionEvent(X(), -1, fromX, fromY, CurrentTime);
+  step();
+  XTestFakeButtonEvent(X(), button, True, CurrentTime);
+  step();
+  constexpr int kSteps = 4;
+  for (int k = 1; k <= kSteps; ++k) {
+    XTestFakeMotionEvent(X(), -1, fromX + (toX - fromX) * k / kSteps, fromY + (toY - fromY) * k / kSteps, CurrentTime);
+    step();
+  }
+  XTestFakeButtonEvent(X(), button, False, CurrentTime);
+  step();
+  return true;
+#else
+  static_cast<void>(fromX), static_cast<void>(fromY), static_cast<void>(toX), static_cast<void>(toY);
+  static_cast<void>(button);
+  return false;
+#endif
+}
+
 bool PressKeys(const std::string& keys) {
 #ifdef VELBRIC_HAVE_XTEST
   int event = 0, error = 0, major = 0, minor = 0;

@@ -48,6 +48,17 @@ std::vector<std::string> AllowedActions(unsigned long window);
 bool ActivateThroughWindowManager(unsigned long window);
 void CloseThroughWindowManager(unsigned long window);
 
+// Where the window's top-left corner stands on the screen, as the X server knows it (whatever
+// frame the window manager put it in). False when the server does not know the window.
+bool WindowOrigin(unsigned long window, int& x, int& y);
+// True when the window is mapped and can be seen (the window manager has shown it).
+bool WindowViewable(unsigned long window);
+
+// Drags with the desktop's mouse (the XTEST extension), as the user does: the pointer goes to
+// (fromX, fromY) on the screen, the button is pressed there, the pointer moves in a few steps to
+// (toX, toY) and the button is released there. False when the desktop has no XTEST.
+bool DragMouse(int fromX, int fromY, int toX, int toY, unsigned button = 1);
+
 // Presses keys on the desktop's keyboard (the XTEST extension), as the user does: a key the
 // window manager binds (Alt+F4) goes to it, any other to the active window. `keys` is one key
 // by its X name with modifiers before it, e.g. "Escape", "Return", "Alt+F4". False when the
