@@ -108,7 +108,13 @@ TEST(PultaneDesktop, EveryDragMovesTheRemoteByTheMousesDistance) {
         20000));
     int x = 0, y = 0;
     const auto standsAt = [&](int wantX, int wantY) {
-      return QTest::qWaitFor([&] { return velbric::test::WindowOrigin(remote, x, y) && x == wantX && y == wantY; }, 3000);
+      return QTest::qWaitFor(
+          [&] {
+            const auto area = velbric::test::WindowArea(remote);
+            if (area) x = area->x, y = area->y;
+            return area && x == wantX && y == wantY;
+          },
+          3000);
     };
     EXPECT_TRUE(standsAt(c.x, c.y)) << x << "," << y;
     // The window manager has done with the new window (what it tells the program comes in its
