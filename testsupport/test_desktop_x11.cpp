@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "velbric/test_desktop.h"
 
@@ -52,16 +53,17 @@ std::vector<unsigned long> WindowList(::Window window, const char* name) {
 }
 
 // A request to the window manager about `window`, sent to the root window as a task bar sends
-// it; `first` and `second` are its first two data words.
-void AskWindowManager(::Window window, const char* request, long first, long second) {
+// it, with its data words.
+void AskWindowManager(::Window window, const char* request, std::initializer_list<long> words) {
   if (!X() || !window) return;
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = window;
   e.xclient.message_type = Intern(request);
   e.xclient.format = 32;
-  e.xclient.data.l[0] = first;
-  e.xclient.data.l[1] = second;
+  int n = 0;
+  for (long word : words)
+    if (n < 5) e.xclient.data.l[n++] = word;
   XSendEvent(X(), DefaultRootWindow(X()), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XFlush(X());
 }
@@ -96,7 +98,7 @@ unsigned long ActiveWindow() {
 
 bool ActivateThroughWindowManager(QWidget* window) {
   const ::Window id = IdOf(window);
-  AskWindowManager(id, "_NET_ACTIVE_WINDOW", kFromUser, CurrentTime);
+  AskWindowManager(id, "_NET_ACTIVE_WINDOW", {kFromUser, CurrentTime});
   const bool active = QTest::qWaitFor([&] { return ActiveWindow() == id; }, 5000);
   // The window manager raised the window before it gave it the focus; what the program makes
   // of the activation comes next.
@@ -143,12 +145,96 @@ std::vector<std::string> AllowedActions(unsigned long window) {
 }
 
 bool ActivateThroughWindowManager(unsigned long window) {
-  AskWindowManager(window, "_NET_ACTIVE_WINDOW", kFromUser, CurrentTime);
+  AskWindowManager(window, "_NET_ACTIVE_WINDOW", {kFromUser, CurrentTime});
   return QTest::qWaitFor([&] { return ActiveWindow() == window; }, 5000);
 }
 
 void CloseThroughWindowManager(unsigned long window) {
-  AskWindowManager(window, "_NET_CLOSE_WINDOW", CurrentTime, kFromUser);
+  AskWindowManager(window, "_NET_CLOSE_WINDOW", {CurrentTime, kFromUser});
+}
+
+std::optional<ScreenArea> WindowArea(unsigned long window) {
+  XWindowAttributes a{};
+  int x = 0, y = 0;
+  ::Window child = 0;
+  if (!X() || !window || !XGetWindowAttributes(X(), window, &a) ||
+      !XTranslateCoordinates(X(), window, DefaultRootWindow(X()), 0, 0, &x, &y, &child))
+    return std::nullopt;
+  return ScreenArea{x, y, a.width, a.height};
+}
+
+std::optional<ScreenArea> FrameArea(unsigned long window) {
+  if (!X() || !window) return std::nullopt;
+  // The frame is the window's ancestor that is a child of the root.
+  ::Window frame = window;
+  for (;;) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(X(), frame, &root, &parent, &children, &count)) return std::nullopt;
+    if (children) XFree(children);
+    if (!parent || parent == root) break;
+    frame = parent;
+  }
+  return WindowArea(frame);
+}
+
+ScreenArea ScreenSize() {
+  if (!X()) return {};
+  return {0, 0, DisplayWidth(X(), DefaultScreen(X())), DisplayHeight(X(), DefaultScreen(X()))};
+}
+
+ScreenArea MinimumSize(unsigned long window) {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!X() || !window || !XGetWMNormalHints(X(), window, &hints, &supplied) || !(hints.flags & PMinSize)) return {};
+  return {0, 0, hints.min_width, hints.min_height};
+}
+
+bool WindowViewable(unsigned long window) {
+  XWindowAttributes a{};
+  return X() && window && XGetWindowAttributes(X(), window, &a) && a.map_state == IsViewable;
+}
+
+bool Maximised(unsigned long window) {
+  if (!X() || !window) return false;
+  const std::vector<unsigned long> state = LongList(window, "_NET_WM_STATE", XA_ATOM);
+  const auto has = [&](const char* name) { return std::find(state.begin(), state.end(), Intern(name)) != state.end(); };
+  return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+void RestoreThroughWindowManager(unsigned long window) {
+  constexpr long kRemove = 0;
+  AskWindowManager(window, "_NET_WM_STATE",
+                   {kRemove, long(Intern("_NET_WM_STATE_MAXIMIZED_VERT")), long(Intern("_NET_WM_STATE_MAXIMIZED_HORZ")),
+                    kFromUser});
+}
+
+bool DragMouse(int fromX, int fromY, int toX, int toY, unsigned button) {
+#ifdef VELBRIC_HAVE_XTEST
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!X() || !XTestQueryExtension(X(), &event, &error, &major, &minor)) return false;
+  // Each step reaches the program before the next, as a hand's do.
+  const auto step = [] {
+    XSync(X(), False);
+    QTest::qWait(30);
+  };
+  XTestFakeMotionEvent(X(), -1, fromX, fromY, CurrentTime);
+  step();
+  XTestFakeButtonEvent(X(), button, True, CurrentTime);
+  step();
+  constexpr int kSteps = 4;
+  for (int k = 1; k <= kSteps; ++k) {
+    XTestFakeMotionEvent(X(), -1, fromX + (toX - fromX) * k / kSteps, fromY + (toY - fromY) * k / kSteps, CurrentTime);
+    step();
+  }
+  XTestFakeButtonEvent(X(), button, False, CurrentTime);
+  step();
+  return true;
+#else
+  static_cast<void>(fromX), static_cast<void>(fromY), static_cast<void>(toX), static_cast<void>(toY);
+  static_cast<void>(button);
+  return false;
+#endif
 }
 
 bool PressKeys(const std::string& keys) {

@@ -284,7 +284,7 @@ void frmMain::mousePressEvent(QMouseEvent* e) {
 void frmMain::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   const QPointF d = e->position() - dragStart_;
-  move(x() + qRound(d.x()), y() + qRound(d.y()));
+  MoveWindowBy(this, QPoint(qRound(d.x()), qRound(d.y())));
 }
 
 // ------------------------------------------------------------------ buttons, shutdown

@@ -223,15 +223,11 @@ void frmMain::buildMenus() {
 }
 
 void frmMain::buildStatusBar() {
+  // The text panels keep their texts; only panel 3 changes, naming the controller type. The
+  // step list has no caret, so panel 2 keeps its title rather than a place.
   statusPanels_ = new StatusPanels(statusBar());
   // No editor here keeps an insert mode: the panel follows the Insert key.
   statusPanels_->followInsertKey(this);
-}
-
-void frmMain::ShowCursorPosition() {
-  // The step list's cursor is its current step, in the step text column.
-  const ScriptGrid& g = script_->grid();
-  statusPanels_->panel(2)->setText(CursorPositionText(g.CurrentStep(), 1, g.Rows() - 1));
 }
 
 void frmMain::wireScript() {
@@ -257,9 +253,6 @@ void frmMain::wireScript() {
     StepDoubleClicked();
   });
   connect(motors_, &frmMotorWindow::ServoChange, this, &frmMain::onServoChange);
-  // Every change of the steps or of the current step reaches the view through the model.
-  connect(s->model(), &QAbstractItemModel::modelReset, this, &frmMain::ShowCursorPosition);
-  connect(s->model(), &QAbstractItemModel::dataChanged, this, &frmMain::ShowCursorPosition);
   connect(nav_, &frmNav::scriptChosen, this, [this](const QString& path) {
     if (ScriptChanged && !askSaveChanges()) return;
     OpenScriptFile(path);
@@ -313,7 +306,6 @@ void frmMain::Start() {
   ScriptName = kUntitled;
   ShowScriptCaption();
   ScriptChanged = false;
-  ShowCursorPosition();
   // The window is on the screen before the controller selection, whose settle wait would
   // otherwise hold it back; the port is opened after that wait as before.
   show();

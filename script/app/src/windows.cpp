@@ -1,6 +1,7 @@
 // The step list window, the motor window and the navigator of the script program.
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStorageInfo>
@@ -71,6 +73,35 @@ class StepTable : public QTableView {
     const int h = horizontalScrollBar()->value();
     QTableView::scrollTo(index, hint);
     horizontalScrollBar()->setValue(h);
+  }
+};
+
+// The column of command buttons beside the step grid. Where the window is shorter than the
+// column (a small screen, or a language whose font has taller lines), the column scrolls
+// rather than holding the window taller than the screen. It is as wide as its buttons, and its
+// scroll bar, while it is shown, stands beside them.
+class CommandColumn : public QScrollArea {
+ public:
+  CommandColumn(QWidget* parent, QWidget* column) : QScrollArea(parent) {
+    setObjectName(QStringLiteral("commandColumn"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    setWidgetResizable(true);
+    setWidget(column);
+    verticalScrollBar()->installEventFilter(this);
+  }
+  QSize sizeHint() const override {
+    QSize s = widget()->sizeHint();
+    if (verticalScrollBar()->isVisibleTo(this)) s.rwidth() += verticalScrollBar()->sizeHint().width();
+    return s;
+  }
+  QSize minimumSizeHint() const override { return {sizeHint().width(), QScrollArea::minimumSizeHint().height()}; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == verticalScrollBar() && (e->type() == QEvent::Show || e->type() == QEvent::Hide)) updateGeometry();
+    return QScrollArea::eventFilter(watched, e);
   }
 };
 
@@ -197,14 +228,16 @@ frmScript::frmScript(QWidget* parent) : QWidget(parent) {
     model_->RowChanged(to);
   };
 
-  auto* left = new QVBoxLayout;
+  auto* column = new QWidget;
+  auto* left = new QVBoxLayout(column);
+  left->setContentsMargins(0, 0, 0, 0);
   left->addWidget(frameExecute);
   left->addWidget(frameCommand);
   left->addWidget(cmdCopy);
   left->addStretch(1);
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(4, 4, 4, 4);
-  h->addLayout(left);
+  h->addWidget(new CommandColumn(this, column));
   h->addWidget(ScriptGridView, 1);
   for (QWidget* w : {static_cast<QWidget*>(frameExecute), static_cast<QWidget*>(frameCommand),
                      static_cast<QWidget*>(cmdCopy)})

@@ -37,6 +37,7 @@
 #include "velbric/script/script_dialogs.h"
 #include "velbric/test_dialogs.h"
 #include "velbric/test_home.h"
+#include "velbric/text.h"
 
 using namespace velbric;
 using namespace velbric::script;
@@ -795,9 +796,10 @@ TEST_F(DravanelleTest, WindowAndDialogsShowTheProgramsIcon) {
   EXPECT_EQ(dialogIcon, own);
 }
 
-// CAPS and NUM follow the lock keys, INS the Insert key, and the cursor-position panel the
-// current step of the step list, as the IDE's panels follow its editor.
-TEST_F(DravanelleTest, StatusPanelsFollowTheKeyboardAndTheCurrentStep) {
+// CAPS and NUM follow the lock keys and INS the Insert key. The three text panels keep
+// their texts: only the controller panel changes, with the controller type; the step list
+// has no caret for panel 2 to follow.
+TEST_F(DravanelleTest, StatusPanelsFollowTheKeyboardAndKeepTheirTexts) {
   KeyboardLocks locks{true, false};
   SetKeyboardLocksReader([&]() -> std::optional<KeyboardLocks> { return locks; });
   const std::unique_ptr<void, void (*)(void*)> restore(&locks, [](void*) { SetKeyboardLocksReader({}); });
@@ -818,14 +820,25 @@ TEST_F(DravanelleTest, StatusPanelsFollowTheKeyboardAndTheCurrentStep) {
   QTest::keyClick(w->script()->txtGotoLine, Qt::Key_Insert);
   EXPECT_TRUE(ins->isEnabled());
 
-  EXPECT_EQ(w->statusPanel(2)->text(), "1Ln, 1Col (Total 1Lines)");
+  const std::vector<std::string> texts = {LoadText(2008).toStdString(), "Current Cursor Position", "QX-B2 Serial"};
+  const auto panelTexts = [&] {
+    return std::vector<std::string>{w->statusPanel(1)->text().toStdString(), w->statusPanel(2)->text().toStdString(),
+                                    w->statusPanel(3)->text().toStdString()};
+  };
+  EXPECT_EQ(panelTexts(), texts);
   Click(w->script()->cmdDelay);
   Click(w->script()->cmdGoto);
-  EXPECT_EQ(w->statusPanel(2)->text(), "3Ln, 1Col (Total 3Lines)");
+  EXPECT_EQ(panelTexts(), texts);
   ClickRow(1);
-  EXPECT_EQ(w->statusPanel(2)->text(), "1Ln, 1Col (Total 3Lines)");
+  QTest::keyClick(w->script()->ScriptGridView, Qt::Key_Down);
+  EXPECT_EQ(panelTexts(), texts);
   Item("deleteline")->trigger();
-  EXPECT_EQ(w->statusPanel(2)->text(), "1Ln, 1Col (Total 2Lines)");
+  messages.answers = {MessageService::Answer::No};  // the changed steps are not saved
+  Item("new")->trigger();
+  EXPECT_EQ(Rows(), std::vector<std::string>{""});
+  EXPECT_EQ(panelTexts(), texts);
+  Item("mnuCon_PC")->trigger();
+  EXPECT_EQ(panelTexts(), (std::vector<std::string>{texts[0], texts[1], "Direct PC Control"}));
 }
 
 // The file list's columns are as wide as the names and folders they show, so names that

@@ -8,6 +8,7 @@
 // which skips the test, saying why, where Xvfb or openbox is not installed.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,37 @@ std::string WindowTitle(unsigned long window);
 std::vector<std::string> AllowedActions(unsigned long window);
 bool ActivateThroughWindowManager(unsigned long window);
 void CloseThroughWindowManager(unsigned long window);
+
+// A rectangle on the screen, in pixels.
+struct ScreenArea {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool contains(const ScreenArea& other) const {
+    return other.x >= x && other.y >= y && other.x + other.width <= x + width && other.y + other.height <= y + height;
+  }
+};
+// Where the window stands on the screen, as the X server knows it (whatever frame the window
+// manager put it in); nullopt when the server does not know the window.
+std::optional<ScreenArea> WindowArea(unsigned long window);
+// The same for the frame the window manager put the window in (its title bar and borders);
+// the window's own area where it has no frame.
+std::optional<ScreenArea> FrameArea(unsigned long window);
+// The whole screen.
+ScreenArea ScreenSize();
+// The smallest size the window asks the window manager for (WM_NORMAL_HINTS): the least room
+// its contents need. 0 x 0 when it asks for none.
+ScreenArea MinimumSize(unsigned long window);
+// True when the window is mapped and can be seen (the window manager has shown it).
+bool WindowViewable(unsigned long window);
+// True when the window manager shows the window maximised (both ways).
+bool Maximised(unsigned long window);
+// Asks the window manager to give a maximised window back its normal size, as its title bar's
+// button does.
+void RestoreThroughWindowManager(unsigned long window);
+
+// Drags with the desktop's mouse (the XTEST extension), as the user does: the pointer goes to
+// (fromX, fromY) on the screen, the button is pressed there, the pointer moves in a few steps to
+// (toX, toY) and the button is released there. False when the desktop has no XTEST.
+bool DragMouse(int fromX, int fromY, int toX, int toY, unsigned button = 1);
 
 // Presses keys on the desktop's keyboard (the XTEST extension), as the user does: a key the
 // window manager binds (Alt+F4) goes to it, any other to the active window. `keys` is one key

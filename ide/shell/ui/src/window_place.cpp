@@ -186,12 +186,26 @@ WindowPlace RememberedPlace(const QWidget* window) {
   if (!window) return {};
   const bool normal = !(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
   const QRect n = window->normalGeometry();
-  if (normal) return {ShownFramelessPos(window).value_or(window->pos()), window->size()};
+  if (normal) return {FramePosition(window), window->size()};
   if (const auto* keeper = window->findChild<PlaceKeeper*>(QLatin1String(kKeeperName), Qt::FindDirectChildrenOnly))
     if (const auto place = keeper->UnshownNormalPlace()) return *place;
   if (!n.isValid()) return {window->pos(), window->size()};
   // The normal window's frame stands off its client area as the present frame does.
   return {n.topLeft() - (window->geometry().topLeft() - window->pos()), n.size()};
+}
+
+QPoint FramePosition(const QWidget* window) {
+  if (!window) return {};
+  return ShownFramelessPos(window).value_or(window->pos());
+}
+
+void MoveWindowBy(QWidget* window, const QPoint& distance) {
+  if (!window) return;
+  const QPoint from = FramePosition(window);
+  // The toolkit learns first where the window stands: a move to the place it was told before
+  // would otherwise be taken for no move at all.
+  if (window->pos() != from) window->move(from);
+  window->move(from + distance);
 }
 
 void PlaceWindow(QWidget* window, const QPoint& framePos, const QSize& clientSize) {

@@ -1,7 +1,8 @@
 #pragma once
 // The six panels of a program's status bar, as the IDE and the script program show them:
 // three text panels (string 2008, the copyright line, which gives up its room first when the
-// window is narrow; 2009, the cursor position; 2010, the controller), then CAPS, INS and NUM.
+// window is narrow; 2009, the cursor position, which the IDE fills with its editor's caret
+// place; 2010, the controller), then CAPS, INS and NUM.
 // CAPS and NUM follow the keyboard's lock state where the display tells it (lit while on,
 // greyed while off; elsewhere they keep their normal text); INS is lit in insert mode and
 // greyed in overwrite mode. A panel narrower than its text shows the text cut short with an

@@ -32,6 +32,16 @@ struct WindowPlace {
 };
 WindowPlace RememberedPlace(const QWidget* window);
 
+// Where a top-level window's frame stands now. A shown frameless window's corner is asked of
+// the X server where there is one: the window manager that takes such a window into a frame
+// of its own may have told the toolkit the window's place inside that frame, the screen's
+// corner, and the toolkit keeps that until the window is moved.
+QPoint FramePosition(const QWidget* window);
+
+// Moves a top-level window's frame by `distance` from where it stands (FramePosition), as a
+// frameless window is dragged: the same distance whatever the toolkit was told before.
+void MoveWindowBy(QWidget* window, const QPoint& distance);
+
 // Puts a top-level window at a remembered place: its frame's top-left corner at `framePos`
 // and, when `clientSize` is valid, its client area that size. The window is fitted into its
 // screen's available area at once (with the frame it will have, where that is known) and

@@ -207,8 +207,6 @@ class frmMain : public QMainWindow {
   void StepDoubleClicked();
   void InsertStep(const std::string& text);
   void ShowScriptCaption();
-  // Status panel 2: the current step and the number of rows.
-  void ShowCursorPosition();
 
  signals:
   // The window has unloaded (settings written, port closed): the program ends.
