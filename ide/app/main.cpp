@@ -45,8 +45,10 @@ int main(int argc, char** argv) {
   app.setWindowIcon(velbric::ProjectIcon(QStringLiteral("kvx2")));
   app.setQuitOnLastWindowClosed(true);
 
-  QStringList arguments = app.arguments();
-  arguments.removeFirst();
+  // The arguments as the bytes they were given (Qt's own options taken out by now): a name
+  // that is not UTF-8 is told as such, not opened under a name that differs from it.
+  QList<QByteArray> arguments;
+  for (int i = 1; i < argc; ++i) arguments.append(QByteArray(argv[i]));
   velbric::FrmMain frmMain(velbric::CommandLineText(arguments));
   // The parallel port goes through the port libraries beside the program.
   frmMain.link().SetParallelTransportFactory(velbric::link::MakePortLibraryTransport);

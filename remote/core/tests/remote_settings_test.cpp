@@ -71,6 +71,21 @@ TEST(RemoteSettings, RoundTripKeepsEmptiedKeysEmpty) {
   EXPECT_NE(text.find("[Download]\r\nPC_Type=0\r\n"), std::string::npos) << text;
 }
 
+// plt.ini saved by a Windows editor with the UTF-8 byte-order mark: its first section is
+// read, and the save keeps the mark and writes into that section.
+TEST(RemoteSettings, AByteOrderMarkedFileKeepsItsFirstSection) {
+  const std::string ini = TempIni();
+  ASSERT_TRUE(WriteFileAtomic(ini, "\xEF\xBB\xBF[Window]\r\nleft=300\r\ntop=100\r\n"));
+  RemoteSettings s = LoadRemoteSettings(ini);
+  EXPECT_EQ(s.Left, 300);
+  EXPECT_EQ(s.Top, 100);
+  s.Left = 450;
+  ASSERT_TRUE(SaveRemoteSettings(s, ini));
+  const std::string text = FileText(ini);
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF[Window]\r\nleft= 450\r\ntop= 100\r\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("[Window]", 4), std::string::npos) << text;
+}
+
 TEST(RemoteSettings, ReadValuesAreTrimmed) {
   const std::string ini = TempIni();
   ASSERT_TRUE(WriteFileAtomic(ini, "[BTN_02]\nBT_02_LABEL=   Left  \nBT_02_TAG=  turn  \nBT_02_FILE=  \n"));

@@ -103,6 +103,20 @@ TEST(ScriptSettings, WindowNumbersWithoutANumberReadAsZero) {
   EXPECT_EQ(s.Width, 10080);
 }
 
+// dv.ini saved by a Windows editor with the UTF-8 byte-order mark: its first section is
+// read, and the save keeps the mark and writes into that section.
+TEST(ScriptSettings, AByteOrderMarkedFileKeepsItsFirstSection) {
+  const std::string f = Fresh("\xEF\xBB\xBF[Controller]\r\nType=9\r\n");
+  ScriptSettings s;
+  LoadScriptSettings(s, f);
+  EXPECT_EQ(s.ConType, 9);
+  ASSERT_TRUE(SaveScriptSettings(s, f));
+  std::string text;
+  ASSERT_TRUE(ReadFileBytes(f, text));
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF[Controller]\r\nType= 9\r\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("[Controller]", 4), std::string::npos) << text;
+}
+
 TEST(ScriptSettings, NumberText) {
   EXPECT_EQ(ProfileNumberText(1980), " 1980");
   EXPECT_EQ(ProfileNumberText(0), " 0");

@@ -44,9 +44,10 @@ class DocsFixture : public ::testing::Test {
     StartMain();
   }
   // (Re)starts the main window with its documents, as the program's start-up does.
-  void StartMain() {
+  void StartMain(const CommandLine& commandLine = {}) {
     docs.reset();
-    main = std::make_unique<FrmMain>();
+    main.reset();
+    main = std::make_unique<FrmMain>(commandLine);
     docs = std::make_unique<Documents>(*main);
     main->setDocumentHost(docs.get());
     main->start();

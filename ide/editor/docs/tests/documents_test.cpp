@@ -5,11 +5,13 @@
 #include <QRegion>
 #include <QStatusBar>
 #include <algorithm>
+#include <cstdio>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -272,6 +274,55 @@ TEST_F(DocumentsTest, OpeningAMissingFileAsksAndYesOpensItEmptyBoundToThePath) {
   type("END");
   main->menuItem("save")->trigger();
   EXPECT_EQ(ReadAll(p), "END");
+}
+
+// A name given on the command line whose bytes are not UTF-8 (a folder of an old archive
+// named in CP949) is named as such, with the bytes shown, and nothing is opened or created:
+// the start-up makes its new untitled document as without a name. A UTF-8 name beside it
+// opens as always.
+TEST_F(DocumentsTest, ACommandLineNameThatIsNotUtf8IsToldAndNothingIsOpened) {
+  const QByteArray folder = QFile::encodeName(dir);
+  const QByteArray cp949 = folder + "/\xC7\xD1\xB1\xDB", utf8 = folder + "/\xED\x95\x9C\xEA\xB8\x80";
+  for (const QByteArray& f : {cp949, utf8}) {
+    ASSERT_EQ(::mkdir(f.constData(), 0755), 0);
+    std::FILE* file = std::fopen((f + "/prog.bas").constData(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("END\r\n", file);
+    std::fclose(file);
+  }
+  const auto entries = [&] {
+    QStringList all;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) all << it.next();
+    all.sort();
+    return all;
+  };
+  const QStringList before = entries();
+  for (const QByteArray& given : {cp949 + "/prog.bas", "\"" + cp949 + "/prog.bas\""}) {
+    SCOPED_TRACE(given.constData());
+    messages->shown.clear();
+    StartMain(CommandLineText({given}));
+    ASSERT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(messages->shown[0].text, QStringLiteral("File : ") + dir + QStringLiteral("/\\xC7\\xD1\\xB1\\xDB/prog.bas\n") +
+                                           LoadText(3030));
+    EXPECT_EQ(messages->shown[0].title, QStringLiteral("File Name Not UTF-8"));
+    EXPECT_EQ(messages->shown[0].buttons, MessageService::Buttons::Ok);
+    EXPECT_EQ(messages->shown[0].icon, MessageService::Icon::Warning);
+    ASSERT_EQ(docs->openSlots().size(), 1);
+    EXPECT_FALSE(active()->IsFile);
+    EXPECT_EQ(active()->fileName, docs->untitledName(docs->openSlots().front()));
+    // The untitled document closes without a question, and nothing was written anywhere.
+    main->close();
+    QApplication::processEvents();
+    EXPECT_EQ(messages->shown.size(), 1u);
+    EXPECT_EQ(entries(), before);
+  }
+  messages->shown.clear();
+  StartMain(CommandLineText({utf8 + "/prog.bas"}));
+  EXPECT_TRUE(messages->shown.empty());
+  ASSERT_EQ(docs->openSlots().size(), 1);
+  EXPECT_TRUE(active()->IsFile);
+  EXPECT_TRUE(active()->rt->Text().startsWith(QStringLiteral("END")));
 }
 
 TEST_F(DocumentsTest, AFileThatCannotBeReadIsReportedAndNotOpened) {

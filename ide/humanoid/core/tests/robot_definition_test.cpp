@@ -164,6 +164,26 @@ TEST(RobotDefinition, FilesLoadAndSave) {
   EXPECT_EQ(before, DefaultRobot());
 }
 
+// userRobot.dat saved by a Windows editor with the UTF-8 byte-order mark: the first motor's
+// section is read, and the save keeps the mark and writes into that section.
+TEST(RobotDefinition, AByteOrderMarkedFileKeepsItsFirstSection) {
+  const std::string dir = test::MakeTempDir();
+  ASSERT_EQ(::mkdir((dir + "/user").c_str(), 0755), 0);
+  const std::string path = RobotFilePath(dir, "userRobot.dat");
+  ASSERT_TRUE(WriteFileAtomic(path, "\xEF\xBB\xBF[MOTOR0_PROPERTY]\r\nMotorUse=1\r\n"));
+  RobotDefinition d;
+  ASSERT_TRUE(LoadRobotDefinitionFile(path, d));
+  EXPECT_TRUE(d.Motors[0].MotorUse);
+  d.Motors[0].MotorUse = false;
+  ASSERT_TRUE(SaveRobotDefinitionFile(path, d));
+  const std::string text = Slurp(path);
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF[MOTOR0_PROPERTY]\r\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("[MOTOR0_PROPERTY]", 4), std::string::npos) << text;
+  RobotDefinition loaded;
+  ASSERT_TRUE(LoadRobotDefinitionFile(path, loaded));
+  EXPECT_EQ(loaded, d);
+}
+
 TEST(RobotDefinition, ChoiceAndSwitch) {
   const std::string dir = test::MakeTempDir();
   const std::string ini = dir + "/kvx2.ini";

@@ -10,10 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "velbric/codepage.h"
 #include "velbric/savefile.h"
 
 namespace velbric {
 namespace {
+
+// The UTF-8 byte-order mark a Windows editor puts before the text belongs to the file, not
+// to its first line: reads skip it and writes keep it where it stands.
+std::string_view WithoutMark(std::string_view text) {
+  if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());
+  return text;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -97,7 +105,7 @@ std::string DefaultValue(std::string_view dflt) { return CapValue(Trim(dflt)); }
 // returns false. Lines before the first header reach onKey too; readers ignore them.
 template <class OnSection, class OnKey>
 void ForEachIniLine(std::string_view text, OnSection onSection, OnKey onKey) {
-  ForEachLine(text, [&](std::string_view line) {
+  ForEachLine(WithoutMark(text), [&](std::string_view line) {
     if (auto name = SectionName(line)) {
       onSection(*name);
       return true;
@@ -182,6 +190,7 @@ namespace {
 // end of its section, or a new section at the end. `existed` tells whether `bytes` is a file.
 std::string ApplyIniKey(const std::string& bytes, bool existed, const std::string& section, const std::string& key,
                         const std::string& value) {
+  const std::string_view text = WithoutMark(bytes);
   const std::string newLine = std::string(Trim(key)) + "=" + value;
   std::string eol = "\r\n";
   if (existed && bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) eol = "\n";
@@ -189,7 +198,7 @@ std::string ApplyIniKey(const std::string& bytes, bool existed, const std::strin
   std::vector<std::string> out;
   bool inSection = false, sectionSeen = false, done = false;
   std::size_t lastKeyInSection = 0;  // index after which a new key goes
-  for (std::string_view line : existed ? SplitLines(bytes) : std::vector<std::string_view>{}) {
+  for (std::string_view line : existed ? SplitLines(text) : std::vector<std::string_view>{}) {
     if (auto name = SectionName(line)) {
       inSection = !done && SameName(*name, section);
       if (inSection) {
@@ -220,9 +229,9 @@ std::string ApplyIniKey(const std::string& bytes, bool existed, const std::strin
       out.push_back(newLine);
     }
   }
-  std::string text;
-  for (const auto& l : out) text += l + eol;
-  return text;
+  std::string result(bytes, 0, bytes.size() - text.size());  // the mark, when the file has one
+  for (const auto& l : out) result += l + eol;
+  return result;
 }
 
 }  // namespace

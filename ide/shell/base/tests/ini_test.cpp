@@ -57,6 +57,46 @@ TEST(Ini, WriteReplacesInPlaceAppendsKeyAndSectionAndCreatesFile) {
   EXPECT_EQ(ReadIni("PORT", "COMMPORT", "", f), "4");
 }
 
+// A Windows editor may start the file with the UTF-8 byte-order mark. It is no part of the
+// first line: the first section reads as written, and a write keeps the mark in front and
+// finds the section instead of adding a second one.
+struct MarkCase {
+  const char* name;
+  std::string start;    // the file before the write
+  const char* conType;  // what [Controller] ConType reads as (default "d")
+  std::string after;    // the file after writing [Controller] ConType=3
+};
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
+
+class IniMarkTest : public testing::TestWithParam<MarkCase> {};
+
+TEST_P(IniMarkTest, MarkIsSkippedOnReadAndKeptOnWrite) {
+  const MarkCase& c = GetParam();
+  const std::string f = test::MakeTempDir() + "/kvx2.ini";
+  Put(f, c.start);
+  EXPECT_EQ(ReadIni("Controller", "ConType", "d", f), c.conType);
+  EXPECT_EQ(IniSnapshot(f).Read("Controller", "ConType", "d"), c.conType);
+  EXPECT_EQ(IniSnapshot(f, {"Controller"}).Read("Controller", "ConType", "d"), c.conType);
+  EXPECT_EQ(ReadIniText("Controller", "ConType", "d", c.start), c.conType);
+  ASSERT_TRUE(WriteIni("Controller", "ConType", "3", f));
+  EXPECT_EQ(Slurp(f), c.after);
+  EXPECT_EQ(ReadIni("Controller", "ConType", "d", f), "3");
+}
+
+const std::string kMark = "\xEF\xBB\xBF";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniMarkTest,
+    testing::Values(
+        MarkCase{"KeyInFirstSection", kMark + "[Controller]\r\nConType = 4\r\n[Port]\r\nCOMMport=2\r\n", "4",
+                 kMark + "[Controller]\r\nConType=3\r\n[Port]\r\nCOMMport=2\r\n"},
+        MarkCase{"NewKeyInFirstSection", kMark + "[controller]\nConID=2\n\n[Port]\nCOMMport=2\n", "d",
+                 kMark + "[controller]\nConID=2\nConType=3\n\n[Port]\nCOMMport=2\n"},
+        MarkCase{"OnlyAMark", kMark, "d", kMark + "[Controller]\r\nConType=3\r\n"},
+        MarkCase{"KeysBeforeAnySection", kMark + "ConType=9\r\n[Controller]\r\nConType=4\r\n", "4",
+                 kMark + "ConType=9\r\n[Controller]\r\nConType=3\r\n"}),
+    [](const testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
+
 TEST(Ini, WriteIntoMissingFolderFailsAndCreatesNothing) {
   std::string f = test::MakeTempDir() + "/no/such/kvx2.ini";
   EXPECT_FALSE(WriteIni("S", "k", "v", f));
@@ -118,7 +158,8 @@ TEST(Ini, ManyKeysAtOnceEqualOneCallPerKey) {
   std::string dir = test::MakeTempDir();
   const std::vector<IniEntry> entries{{"Port", "COMMport", "4"}, {"Window", "left", "10"},
                                       {"port", "Baud", "9600"}, {"Window", "LEFT", "20"}};
-  for (const std::string& start : {std::string(), std::string("[Port]\nCOMMport=1\n\n[Other]\nx=1\n")}) {
+  for (const std::string& start : {std::string(), std::string("[Port]\nCOMMport=1\n\n[Other]\nx=1\n"),
+                                   std::string("\xEF\xBB\xBF[Port]\nCOMMport=1\n")}) {
     std::string one = dir + "/one.ini", many = dir + "/many.ini";
     std::remove(one.c_str());
     std::remove(many.c_str());

@@ -101,7 +101,9 @@ QIcon StdIcon(QWidget* w, const char* key, const char* theme, QStyle::StandardPi
 
 }  // namespace
 
-FrmMain::FrmMain(QString commandLine, QWidget* parent)
+FrmMain::FrmMain(QString commandLine, QWidget* parent) : FrmMain(CommandLine{std::move(commandLine), true}, parent) {}
+
+FrmMain::FrmMain(CommandLine commandLine, QWidget* parent)
     : QMainWindow(parent), commandLine_(std::move(commandLine)), basic_(std::make_unique<compiler::VELBRICv2>()) {
   setObjectName(QStringLiteral("frmMain"));
   SetTag(this, 1001);  // no table holds 1001: the designed title stays
@@ -711,10 +713,19 @@ void FrmMain::initMainWindow() {
     docs_->loadRecentFiles();
     docs_->freeEditorHotKeys();
   }
-  // 13. The command line: one path, taken whole.
+  // 13. The command line: one path, taken whole. A name that is not UTF-8 is named and not
+  // opened: the windows take only UTF-8 file names, and no other name reaches that file.
   if (docs_) {
-    if (const std::optional<QString> path = CommandLinePath(commandLine_)) docs_->openDocument(*path);
-    else docs_->newDocument();
+    const std::optional<QString> path = CommandLinePath(commandLine_.text);
+    if (path && !commandLine_.utf8) {
+      Messages().message(this, LoadText(4012) + *path + QLatin1Char('\n') + LoadText(3030),
+                         MessageService::Buttons::Ok, MessageService::Icon::Warning, LoadText(3031));
+      docs_->newDocument();
+    } else if (path) {
+      docs_->openDocument(*path);
+    } else {
+      docs_->newDocument();
+    }
   }
   // 14.
   closeCancelled = false;

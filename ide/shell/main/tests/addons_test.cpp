@@ -59,6 +59,15 @@ TEST(AddOns, OrderIgnoresCaseAndCaptionFollowsLanguage) {
   EXPECT_EQ(Captions(ScanAddOns(f.home, 2)), QStringList({"Etc-A", "b.add", "J"}));
 }
 
+// A descriptor saved by a Windows editor with the UTF-8 byte-order mark before [EXECUTION].
+TEST(AddOns, AByteOrderMarkedDescriptorIsRead) {
+  Folder f;
+  f.program("a.sh");
+  f.write("a.add", "\xEF\xBB\xBF[EXECUTION]\r\nFilename=a.sh\r\n[MENU]\r\nENG=Tool\r\n");
+  const auto items = ScanAddOns(f.home, 0);
+  EXPECT_EQ(Captions(items), QStringList({"Tool"}));
+}
+
 TEST(AddOns, UnusableProgramsGetNoItemAndUseNoIndex) {
   Folder f;
   const QString outside = QString::fromStdString(test::MakeTempDir("outside"));

@@ -96,4 +96,7 @@ TEST(UpdateSettingsFile, EmptyAddressByDefault) {
   s = LoadUpdateSettings(dir);
   EXPECT_EQ(s.updateBaseAddress, "file:///srv/x/");
   EXPECT_EQ(s.specialMenuCode, "abcd");
+  // Saved by a Windows editor with the UTF-8 byte-order mark: the section is still read.
+  Put(dir + "/update.ini", "\xEF\xBB\xBF[Update]\r\nUpdateBaseAddress = file:///srv/y/\r\n");
+  EXPECT_EQ(LoadUpdateSettings(dir).updateBaseAddress, "file:///srv/y/");
 }

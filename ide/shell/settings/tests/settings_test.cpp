@@ -242,6 +242,19 @@ TEST(AppSettings, SaveKeepsForeignSections) {
   EXPECT_EQ(ReadIni("Options", "hlline", "x", f), "0");
 }
 
+// A file a Windows editor saved with the UTF-8 byte-order mark: its first section is read,
+// and the save keeps the mark and that section, with no second [Controller].
+TEST(AppSettings, AByteOrderMarkedFileKeepsItsFirstSection) {
+  std::string f = NewFile("\xEF\xBB\xBF[Controller]\r\nConType = 4\r\n");
+  AppSettings s;
+  LoadAppSettings(s, f);
+  EXPECT_EQ(s.Controller.ConType, 4);
+  ASSERT_TRUE(SaveAppSettings(s, f));
+  const std::string text = Slurp(f);
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF[Controller]\r\nConType=4\r\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("[Controller]", 4), std::string::npos) << text;
+}
+
 TEST(AppSettings, JobDirChangesTheCurrentFolderOnlyWhenItExists) {
   const auto before = std::filesystem::current_path();
   std::string dir = test::MakeTempDir("jobdir");

@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "velbric/mainwindow/command_line.h"
 #include "velbric/mainwindow/hosts.h"
 #include "velbric/settings.h"
 #include "velbric/mainwindow/update_info.h"
@@ -57,6 +58,9 @@ class FrmMain : public QMainWindow {
  public:
   // `commandLine`: the program's argument text, taken whole as one path.
   explicit FrmMain(QString commandLine = QString(), QWidget* parent = nullptr);
+  // The same from the bytes the program was given: a name that is not UTF-8 is named in a
+  // message and not opened.
+  explicit FrmMain(CommandLine commandLine, QWidget* parent = nullptr);
   ~FrmMain() override;
 
   // The update fetch; tests replace it. Default: FetchUpdateText.
@@ -212,7 +216,7 @@ class FrmMain : public QMainWindow {
   // The style's icon of a saved or a changed document's tab, looked up once.
   QIcon tabIcon(bool changed) const;
 
-  QString commandLine_;
+  CommandLine commandLine_;
   QString programFolder_;
   QString settingsPath_;
   DocumentHost* docs_ = nullptr;
