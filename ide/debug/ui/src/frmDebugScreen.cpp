@@ -84,6 +84,7 @@ frmDebugScreen::frmDebugScreen(link::QxIO& io, ProgramSnapshot snapshot, QWidget
   setWindowTitle(QStringLiteral("Debug Window"));
   setModal(true);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);  // no control box
+  TakeNoEscape();  // no cancel button: its toolbar has the Close
   resize(Px(9120), Px(6390));
 
   tb_ = new QToolBar(this);

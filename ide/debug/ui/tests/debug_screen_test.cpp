@@ -127,6 +127,36 @@ TEST_F(DebugScreen, SingleStepsFollowTheProgramCounter) {
   EXPECT_EQ(sim->StepCount(), 3);
 }
 
+// Escape leaves the debug screen open as it is: the screen has no cancel button, only its
+// toolbar's Close (and the window manager) close it.
+TEST_F(DebugScreen, EscapeLeavesTheScreenOpen) {
+  Ready();
+  const auto& pos = basic().LineObjPos;
+  sim->SetStepScript({{uint16_t(pos[6]), {{320, 9}}}});
+  Open([&](frmDebugScreen& w) {
+    Click(w, 2);
+    ASSERT_EQ(w.CurrentRow(), 6);
+    sim->ClearTranscript();
+    QTest::mouseClick(w.Grid_Var()->viewport(), Qt::LeftButton, {},
+                      w.Grid_Var()->visualItemRect(w.Grid_Var()->item(1, 0)).center());
+    for (QWidget* target : {w.focusWidget(), static_cast<QWidget*>(w.Grid_Prog()), static_cast<QWidget*>(&w)}) {
+      ASSERT_TRUE(target);
+      QTest::keyClick(target, Qt::Key_Escape);
+      QApplication::processEvents();
+      EXPECT_TRUE(w.isVisible()) << target->objectName().toStdString();
+    }
+    EXPECT_EQ(w.CurrentRow(), 6);
+    EXPECT_EQ(Cell(w.Grid_Var(), 1, 2), "9");
+    EXPECT_TRUE(main->comm().PortOpen());
+    EXPECT_EQ(Taken(), "");
+    Click(w, 6);
+    EXPECT_FALSE(w.isVisible());
+  });
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(main->comm().PortOpen());
+  EXPECT_FALSE(main->link().PortOwned());
+}
+
 // With the stand-in controller, the program downloaded to it is stepped as a controller
 // steps it: each Single Run moves the program counter, and the marked line, to the next
 // statement, into a subroutine and back, and round a GOTO. Every download variant of the
