@@ -63,9 +63,10 @@ class LineNumberDelegate : public QStyledItemDelegate {
   }
 };
 
-// A grid whose row 0 is the header row of centred cells (the table's own header is hidden).
-QTableWidget* Grid(QWidget* parent, const char* name) {
-  auto* g = new QTableWidget(parent);
+// A grid whose row 0 is the header row of centred cells, kept in sight as the grid's fixed row
+// once the grid is set up.
+ui::FixedRowGrid* Grid(QWidget* parent, const char* name, bool anyRowOnTop) {
+  auto* g = new ui::FixedRowGrid(parent, anyRowOnTop);
   g->setObjectName(QLatin1String(name));
   g->horizontalHeader()->hide();
   g->verticalHeader()->hide();
@@ -84,6 +85,7 @@ frmDebugScreen::frmDebugScreen(link::QxIO& io, ProgramSnapshot snapshot, QWidget
   setWindowTitle(QStringLiteral("Debug Window"));
   setModal(true);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);  // no control box
+  TakeNoEscape();  // no cancel button: its toolbar has the Close
   resize(Px(9120), Px(6390));
 
   tb_ = new QToolBar(this);
@@ -122,8 +124,8 @@ frmDebugScreen::frmDebugScreen(link::QxIO& io, ProgramSnapshot snapshot, QWidget
   pcDec_ = PcBox(frameVar_, "lbl_PC_DEC", 945, 540);
   pcHex_ = PcBox(frameVar_, "lbl_PC_HEX", 1890, 540);
   QLabel* table = Caption(frameVar_, "Label1", 4608, "Variables Table", 150, 1035);
-  gridVar_ = Grid(frameVar_, "Grid_Var");
-  gridProg_ = Grid(this, "Grid_Prog");
+  gridVar_ = Grid(frameVar_, "Grid_Var", false);
+  gridProg_ = Grid(this, "Grid_Prog", true);  // the marked line is scrolled to the top
   gridProg_->setItemDelegate(new LineNumberDelegate(gridProg_));
 
   LocaliseForm(this);
@@ -141,6 +143,9 @@ QAction* frmDebugScreen::button(int position) const {
   if (position < 0 || position > 6 || !names[position]) return nullptr;
   return tb_->findChild<QAction*>(QLatin1String(names[position]));
 }
+
+QTableWidget* frmDebugScreen::Grid_Var() const { return gridVar_; }
+QTableWidget* frmDebugScreen::Grid_Prog() const { return gridProg_; }
 
 void frmDebugScreen::pump() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
@@ -188,9 +193,11 @@ void frmDebugScreen::setupGrids() {
   gridVar_->setRowCount(vars + 1);
   gridVar_->setColumnCount(4);
   ui::HeaderRow(gridVar_, {LoadText(4609), LoadText(4610), LoadText(4606), LoadText(4607)});
+  gridVar_->FixHeaderRow();
   gridProg_->setRowCount(std::max(snap_.totalLines, 0) + 1);
   gridProg_->setColumnCount(2);
   ui::HeaderRow(gridProg_, {LoadText(4611), LoadText(4612)});
+  gridProg_->FixHeaderRow();
 }
 
 void frmDebugScreen::fillListing() { ui::FillListing(gridProg_, snap_); }
@@ -240,7 +247,8 @@ void frmDebugScreen::markCurrentLine() {
     // The marked row is also the grid's current row (not the header row), so the keys move on from it.
     gridProg_->setCurrentItem(now, QItemSelectionModel::NoUpdate);
     gridProg_->setRangeSelected(QTableWidgetSelectionRange(currentRow_, 0, currentRow_, 1), true);
-    gridProg_->scrollToItem(now, QAbstractItemView::PositionAtTop);
+    // The marked row becomes the top visible row, below the header row.
+    gridProg_->ScrollToTop(currentRow_);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "grid_helpers.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 
 namespace velbric::debug::ui {
 
@@ -43,6 +45,51 @@ bool SnapToOwnerSize(QWidget* window, const QWidget* owner) {
   if (window->height() >= m.height() && window->width() >= m.width()) return false;
   window->resize(std::max(window->width(), m.width()), std::max(window->height(), m.height()));
   return true;
+}
+
+FixedRowGrid::FixedRowGrid(QWidget* parent, bool anyRowOnTop) : QTableWidget(parent), anyRowOnTop_(anyRowOnTop) {
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);  // the scroll bar counts shown rows
+}
+
+void FixedRowGrid::FixHeaderRow() {
+  for (int c = 0; c < columnCount(); ++c) {
+    const QTableWidgetItem* cell = item(0, c);
+    auto* header = new QTableWidgetItem(cell ? cell->text() : QString());
+    header->setTextAlignment(Qt::AlignCenter);
+    setHorizontalHeaderItem(c, header);
+  }
+  QHeaderView* header = horizontalHeader();
+  header->setSectionsClickable(false);
+  header->setHighlightSections(false);
+  header->setSectionResizeMode(QHeaderView::Fixed);
+  header->show();
+  if (rowCount() > 0) setRowHidden(0, true);
+}
+
+int FixedRowGrid::shownBefore(int row) const {
+  int shown = 0;
+  for (int r = 0; r < row; ++r)
+    if (!isRowHidden(r)) ++shown;
+  return shown;
+}
+
+void FixedRowGrid::updateGeometries() {
+  QScrollBar* bar = verticalScrollBar();
+  const int top = bar->value();
+  QTableWidget::updateGeometries();
+  // Once the rows do not all fit, the last one too can be the top row, and stays so.
+  if (anyRowOnTop_ && bar->maximum() > 0) {
+    bar->setRange(0, std::max(shownBefore(rowCount()) - 1, 0));
+    bar->setValue(top);
+  }
+  // The rows from the one the scroll bar names: the table's own layout would count the
+  // fixed row among them and show the row above.
+  verticalHeader()->setOffsetToSectionPosition(bar->value());
+}
+
+void FixedRowGrid::ScrollToTop(int row) {
+  if (row < 0 || row >= rowCount() || isRowHidden(row)) return;
+  verticalScrollBar()->setValue(shownBefore(row));
 }
 
 }  // namespace velbric::debug::ui

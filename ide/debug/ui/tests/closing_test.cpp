@@ -64,8 +64,12 @@ TEST_P(Closing, EveryWayOfClosingEndsTheWindowThroughItsSteps) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, Closing,
-                         ::testing::Combine(::testing::Values("mnuDebug", "mnuViewObj", "mnuViewLineObj"),
+// The debug screen takes no Escape (DebugScreen.EscapeLeavesTheScreenOpen).
+INSTANTIATE_TEST_SUITE_P(DebugScreen, Closing,
+                         ::testing::Combine(::testing::Values("mnuDebug"),
+                                            ::testing::Values(Way::WindowManager, Way::CloseButton)));
+INSTANTIATE_TEST_SUITE_P(ObjectViews, Closing,
+                         ::testing::Combine(::testing::Values("mnuViewObj", "mnuViewLineObj"),
                                             ::testing::Values(Way::Escape, Way::WindowManager, Way::CloseButton)));
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The debug screen against the simulated controller: the opening conditions, the RAM reads in
 // order, the values shown, the marked line for a program counter, single steps, run, clear.
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTest>
@@ -50,6 +51,19 @@ class DebugScreen : public DebugFixture {
     main->menuItem("mnuDebug")->trigger();
   }
   static QString Cell(QTableWidget* g, int r, int c) { return g->item(r, c) ? g->item(r, c)->text() : QString(); }
+  // The texts the grid shows in the line above the rows it scrolls (its header), or in its
+  // first shown row when that line is the row 0 scrolled to the top.
+  static QStringList TopLine(QTableWidget* g) {
+    QStringList t;
+    const QHeaderView* header = g->horizontalHeader();
+    const bool above = header->isVisibleTo(g) && header->height() > 0 &&
+                       header->geometry().bottom() < g->viewport()->geometry().top();
+    for (int c = 0; c < g->columnCount(); ++c)
+      t << (above ? g->model()->headerData(c, Qt::Horizontal).toString() : g->rowAt(0) == 0 ? Cell(g, 0, c) : QString());
+    return t;
+  }
+  // The row shown first below the header line.
+  static int TopRow(QTableWidget* g) { return g->rowAt(0); }
   static void Click(frmDebugScreen& w, int position) {
     QWidget* button = w.TB()->widgetForAction(w.button(position));
     ASSERT_TRUE(button);
@@ -83,6 +97,7 @@ TEST_F(DebugScreen, ShowsTheProgramTheVariablesAndTheMarkedLine) {
     EXPECT_EQ(w.Grid_Prog()->item(6, 0)->background().color(), QColor(255, 0, 0));
     EXPECT_EQ(w.Grid_Prog()->item(5, 0)->background().color(), QColor(255, 255, 0));
     EXPECT_EQ(w.Grid_Prog()->currentRow(), 6);  // not the header row
+    EXPECT_EQ(TopRow(w.Grid_Prog()), 1);        // all lines fit: the listing does not scroll
     EXPECT_TRUE(main->comm().PortOpen());
     EXPECT_TRUE(main->link().PortOwned());
   });
@@ -125,6 +140,97 @@ TEST_F(DebugScreen, SingleStepsFollowTheProgramCounter) {
     EXPECT_EQ(Cell(w.Grid_Var(), 1, 2), "1");
   });
   EXPECT_EQ(sim->StepCount(), 3);
+}
+
+// A program longer than the listing: the header rows of both grids stay in sight, and each
+// Single Run scrolls the listing so that the marked line is the top row below the header,
+// near the program's end too.
+TEST_F(DebugScreen, TheHeaderRowsStayInSightAndTheMarkedLineIsTheTopRow) {
+  StartModel(4);
+  QString program;  // 66 lines: 40 variables, 25 statements, END
+  for (int i = 1; i <= 40; ++i) program += QStringLiteral("DIM V%1 AS BYTE\r\n").arg(i);
+  for (int i = 41; i <= 65; ++i) program += QStringLiteral("V%1 = V%1 + 1\r\n").arg(i - 40);
+  program += QStringLiteral("END");
+  Program(program, 0);
+  build->CompileDocument();
+  ASSERT_TRUE(build->ProgramCompiled);
+  ASSERT_EQ(basic().TotalLines, 66);
+  build->ProgramDownloaded = true;
+  const auto& pos = basic().LineObjPos;
+  sim->SetRam(3326, uint8_t(pos[41] & 0xFF));
+  sim->SetRam(3327, uint8_t(pos[41] >> 8));
+  sim->SetStepScript({{uint16_t(pos[64]), {}}, {uint16_t(pos[50]), {}}});
+  main->resize(900, 600);
+  const QStringList listingHeader{"Line", "Program"};
+  const QStringList variablesHeader{"Name", "Type", "Dec", "Hex"};
+  Open([&](frmDebugScreen& w) {
+    QTableWidget* listing = w.Grid_Prog();
+    QTableWidget* variables = w.Grid_Var();
+    ASSERT_LT(listing->viewport()->height(), 66 * listing->rowHeight(1));  // the lines do not all fit
+    EXPECT_EQ(TopLine(listing), listingHeader);
+    EXPECT_EQ(TopRow(listing), 41);
+    Click(w, 2);
+    ASSERT_EQ(w.CurrentRow(), 64);
+    EXPECT_EQ(TopLine(listing), listingHeader);
+    EXPECT_EQ(TopRow(listing), 64);
+    EXPECT_EQ(listing->visualItemRect(listing->item(64, 0)).top(), 0);
+    Click(w, 2);
+    ASSERT_EQ(w.CurrentRow(), 50);
+    EXPECT_EQ(TopLine(listing), listingHeader);
+    EXPECT_EQ(TopRow(listing), 50);
+    // The user goes to the last variable: the rows scroll beneath the header.
+    ASSERT_LT(variables->viewport()->height(), 40 * variables->rowHeight(1));
+    EXPECT_EQ(TopLine(variables), variablesHeader);
+    QTest::mouseClick(variables->viewport(), Qt::LeftButton, {},
+                      variables->visualItemRect(variables->item(TopRow(variables), 0)).center());
+    QTest::keyClick(variables, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(variables->currentRow(), 40);
+    EXPECT_GT(TopRow(variables), 1);
+    EXPECT_EQ(TopLine(variables), variablesHeader);
+    // A taller window keeps the rows where they stand: the listing's marked line on top, the
+    // last variable in sight.
+    const int variablesTop = TopRow(variables);
+    w.resize(w.width(), w.height() + 40);
+    QApplication::processEvents();
+    EXPECT_EQ(TopRow(listing), 50);
+    EXPECT_EQ(TopLine(listing), listingHeader);
+    EXPECT_LE(TopRow(variables), variablesTop);
+    EXPECT_LE(variables->visualItemRect(variables->item(40, 0)).bottom(), variables->viewport()->height());
+    QTest::keyClick(variables, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(variables->currentRow(), 1);  // the header row is not one of the rows
+    EXPECT_EQ(TopRow(variables), 1);
+  });
+  EXPECT_EQ(shown, 1);
+}
+
+// Escape leaves the debug screen open as it is: the screen has no cancel button, only its
+// toolbar's Close (and the window manager) close it.
+TEST_F(DebugScreen, EscapeLeavesTheScreenOpen) {
+  Ready();
+  const auto& pos = basic().LineObjPos;
+  sim->SetStepScript({{uint16_t(pos[6]), {{320, 9}}}});
+  Open([&](frmDebugScreen& w) {
+    Click(w, 2);
+    ASSERT_EQ(w.CurrentRow(), 6);
+    sim->ClearTranscript();
+    QTest::mouseClick(w.Grid_Var()->viewport(), Qt::LeftButton, {},
+                      w.Grid_Var()->visualItemRect(w.Grid_Var()->item(1, 0)).center());
+    for (QWidget* target : {w.focusWidget(), static_cast<QWidget*>(w.Grid_Prog()), static_cast<QWidget*>(&w)}) {
+      ASSERT_TRUE(target);
+      QTest::keyClick(target, Qt::Key_Escape);
+      QApplication::processEvents();
+      EXPECT_TRUE(w.isVisible()) << target->objectName().toStdString();
+    }
+    EXPECT_EQ(w.CurrentRow(), 6);
+    EXPECT_EQ(Cell(w.Grid_Var(), 1, 2), "9");
+    EXPECT_TRUE(main->comm().PortOpen());
+    EXPECT_EQ(Taken(), "");
+    Click(w, 6);
+    EXPECT_FALSE(w.isVisible());
+  });
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(main->comm().PortOpen());
+  EXPECT_FALSE(main->link().PortOwned());
 }
 
 // With the stand-in controller, the program downloaded to it is stepped as a controller

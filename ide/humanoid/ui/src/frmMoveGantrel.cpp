@@ -35,6 +35,7 @@ frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : ClosingDialog(env.owner)
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
+  TakeNoEscape();  // it has no cancel button; Close is a plain button
 
   frmMode_ = new QGroupBox(this);
   frmMode_->setProperty("Tag", 7001);

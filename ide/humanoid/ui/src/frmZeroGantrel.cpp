@@ -29,6 +29,7 @@ frmZeroGantrel::frmZeroGantrel(WindowEnvironment env) : ClosingDialog(env.owner)
   setProperty("Tag", 7017);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
   setAttribute(Qt::WA_DeleteOnClose);
+  TakeNoEscape();  // its Cancel (which puts the read values back) and Close are plain buttons
   image_ = new QLabel(this);
   image_->setPixmap(BuiltInRobotPicture(RobotForm::ZeroWindow));
   image_->setGeometry(0, 0, kZeroPictureWidth, kZeroPictureHeight);

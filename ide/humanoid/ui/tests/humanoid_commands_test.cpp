@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -183,7 +185,8 @@ struct Closing {
   const char* window;
   int conType;
   const char* command;
-  bool resets;  // the controller is reset before the port closes
+  bool resets;        // the controller is reset before the port closes
+  bool escapeCloses;  // the windows without a cancel button take no Escape
 };
 void PrintTo(const Closing& c, std::ostream* os) { *os << c.window; }
 void PrintTo(Way w, std::ostream* os) { *os << Name(w); }
@@ -192,7 +195,8 @@ class HumanoidClosing : public HumanoidCommands, public ::testing::WithParamInte
 
 // Every humanoid and zero-point window closes through its closing steps whichever way it is
 // closed: the port is released and closed (after the reset byte where the window sends one)
-// and the menus and the controller toolbar are given back.
+// and the menus and the controller toolbar are given back. A window that takes no Escape
+// stays open with everything it holds, and closes by its Close button.
 TEST_P(HumanoidClosing, EveryWayOfClosingRunsTheClosingSteps) {
   const auto& [c, way] = GetParam();
   Start(c.conType);
@@ -207,12 +211,29 @@ TEST_P(HumanoidClosing, EveryWayOfClosingRunsTheClosingSteps) {
   ASSERT_FALSE(MenusOn());
   ASSERT_TRUE(sim->WaitIdle());
   sim->ClearTranscript();
+  QPointer<QWidget> alive(w);
   switch (way) {
-    case Way::Escape: PressEscape(w); break;
+    case Way::Escape:
+      PressEscape(w);
+      QApplication::processEvents();
+      if (!c.escapeCloses) {
+        ASSERT_TRUE(alive && w->isVisible());
+        EXPECT_TRUE(main->link().PortOwned());
+        EXPECT_FALSE(MenusOn());
+        ASSERT_TRUE(sim->WaitIdle());
+        EXPECT_EQ(sim->TranscriptText(), QString());
+        QPushButton* close = nullptr;
+        if (auto* servos = qobject_cast<frmMoveGantrel*>(w)) close = servos->cmdClose();
+        if (auto* zero = qobject_cast<frmZeroGantrel*>(w)) close = zero->cmdClose();
+        ASSERT_TRUE(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+      }
+      break;
     case Way::WindowManager: velbric::test::WindowManagerCloses(w); break;
     case Way::IdeQuits: EXPECT_TRUE(main->close()); break;
   }
   QApplication::processEvents();
+  EXPECT_FALSE(alive && alive->isVisible());
   EXPECT_FALSE(main->link().PortOwned());
   EXPECT_FALSE(main->comm().PortOpen());
   if (way != Way::IdeQuits) {
@@ -224,10 +245,53 @@ TEST_P(HumanoidClosing, EveryWayOfClosingRunsTheClosingSteps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, HumanoidClosing,
-                         ::testing::Combine(::testing::Values(Closing{"frmMoveGantrel", 4, "mnuMotorControlGantrel", false},
-                                                              Closing{"frmZeroGantrel", 4, "mnuZero", true},
-                                                              Closing{"frmZero32", 3, "mnuZero", false}),
+                         ::testing::Combine(::testing::Values(Closing{"frmMoveGantrel", 4, "mnuMotorControlGantrel", false, false},
+                                                              Closing{"frmZeroGantrel", 4, "mnuZero", true, false},
+                                                              Closing{"frmZero32", 3, "mnuZero", false, true}),
                                             ::testing::Values(Way::Escape, Way::WindowManager, Way::IdeQuits)));
+
+// Escape in the humanoid zero window after Read Settings and a change of servo 0: the window
+// stays open as it is, the change kept (its own Cancel would put the read value back, and
+// still does).
+TEST_F(HumanoidCommands, EscapeLeavesTheZeroWindowAsItIs) {
+  Start(4);
+  sim->SetRam(832, 206);  // servo 0's zero offset: 50
+  main->menuItem("mnuZero")->trigger();
+  QApplication::processEvents();
+  auto* w = Window<frmZeroGantrel>();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  QTest::mouseClick(w->cmdRead(), Qt::LeftButton);
+  ASSERT_TRUE(w->ReadDone());
+  ASSERT_EQ(w->ZeroUD(0)->Value(), 50);
+  QTest::mouseClick(w->ZeroUD(0)->picUp(), Qt::LeftButton);
+  const int changed = w->ZeroUD(0)->Value();
+  ASSERT_NE(changed, 50);
+  ASSERT_TRUE(sim->WaitIdle());
+  sim->ClearTranscript();
+  QPointer<QWidget> alive(w);
+  for (const char* to : {"the focus", "Cancel", "the window"}) {
+    QWidget* target = to[0] == 'C' ? w->cmdCancel() : to[4] == 'f' && w->focusWidget() ? w->focusWidget() : w;
+    QTest::keyClick(target, Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_TRUE(alive && alive->isVisible()) << "Escape to " << to;
+  }
+  EXPECT_EQ(w->ZeroUD(0)->Value(), changed);
+  EXPECT_TRUE(w->ReadDone());
+  EXPECT_TRUE(w->cmdCancel()->isEnabled());
+  EXPECT_TRUE(main->link().PortOwned());
+  EXPECT_FALSE(MenusOn());
+  ASSERT_TRUE(sim->WaitIdle());
+  EXPECT_EQ(sim->TranscriptText(), QString());  // nothing written, no reset
+  QTest::mouseClick(w->cmdCancel(), Qt::LeftButton);
+  EXPECT_EQ(w->ZeroUD(0)->Value(), 50);
+  EXPECT_EQ(sim->Ram(832), 206);
+  QTest::mouseClick(w->cmdClose(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(alive && alive->isVisible());
+  EXPECT_FALSE(main->link().PortOwned());
+  EXPECT_TRUE(MenusOn());
+}
 
 class ModalZeroClosing : public HumanoidCommands, public ::testing::WithParamInterface<std::tuple<Way, bool>> {};
 

@@ -1,6 +1,8 @@
 // The windows the IDE's main window owns, under a real window manager (openbox on a private
 // X server): each stays above the main window when the user activates the main window, and
 // the window manager knows the main window as its owner.
+#include <QKeyEvent>
+#include <QPointer>
 #include <QWindow>
 
 #include "posture_fixture.h"
@@ -104,6 +106,53 @@ TEST_P(ZeroWindowClosing, TheWindowManagersCloseRequestClosesLikeTheCloseButton)
 
 INSTANTIATE_TEST_SUITE_P(Windows, ZeroWindowClosing,
                          ::testing::Values(Owned{"frmZeroGantrel", 8, 0, "mnuZero"}, Owned{"frmZero32", 7, 0, "mnuZero"}),
+                         [](const auto& info) { return std::string(info.param.window); });
+
+// Escape pressed on the keyboard leaves the humanoid windows open as they are: they have no
+// cancel button. The 32-servo window takes none either. The window manager's close request
+// still closes each through its closing steps.
+class EscapeOnTheKeyboard : public OwnedWindows {};
+
+TEST_P(EscapeOnTheKeyboard, LeavesTheWindowOpen) {
+  VELBRIC_REQUIRE_DESKTOP();
+  QWidget* w = Open(GetParam());
+  ASSERT_TRUE(w) << messages.messageTexts().join(QStringLiteral(" | ")).toStdString();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  ASSERT_TRUE(velbric::test::ActivateThroughWindowManager(w));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }));
+  // The key has been handled once its release reaches the window.
+  struct EscapeSeen : QObject {
+    QWidget* window;
+    int releases = 0;
+    explicit EscapeSeen(QWidget* w) : window(w) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+          o->isWidgetType() && static_cast<QWidget*>(o)->window() == window)
+        ++releases;
+      return false;
+    }
+  } seen(w);
+  QPointer<QWidget> alive(w);
+  qApp->installEventFilter(&seen);
+  ASSERT_TRUE(velbric::test::PressKeys("Escape"));
+  const bool arrived = QTest::qWaitFor([&] { return seen.releases > 0; });
+  qApp->removeEventFilter(&seen);
+  ASSERT_TRUE(arrived);
+  QApplication::processEvents();
+  ASSERT_TRUE(alive && alive->isVisible());
+  EXPECT_TRUE(main->link().PortOwned());
+  EXPECT_FALSE(MenusOn());
+  velbric::test::CloseThroughWindowManager(w);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }));
+  EXPECT_FALSE(main->link().PortOwned());
+  EXPECT_FALSE(main->comm().PortOpen());
+  EXPECT_TRUE(MenusOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EscapeOnTheKeyboard,
+                         ::testing::Values(Owned{"frmMoveGantrel", 4, 0, "mnuMotorControlGantrel"},
+                                           Owned{"frmZeroGantrel", 4, 0, "mnuZero"},
+                                           Owned{"frmMove32", 4, 0, "mnuMotorControl"}),
                          [](const auto& info) { return std::string(info.param.window); });
 
 }  // namespace

@@ -26,6 +26,17 @@ class CountingDialog : public ClosingDialog {
   }
 };
 
+// A dialog without a cancel button.
+class NoCancelDialog : public CountingDialog {
+ public:
+  NoCancelDialog() {
+    TakeNoEscape();
+    close_ = new QPushButton(QStringLiteral("Close"), this);
+    connect(close_, &QPushButton::clicked, this, &QDialog::close);
+  }
+  QPushButton* close_;
+};
+
 class CountingWindow : public ClosingWindow<QWidget> {
  public:
   CountingWindow() : ClosingWindow<QWidget>(nullptr, Qt::Window) {}
@@ -86,6 +97,39 @@ TEST(ClosingDialog, ARefusedCloseRunsNoSteps) {
   QTest::keyClick(&d, Qt::Key_Escape);
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(d.steps, 1);
+}
+
+// Escape leaves a dialog without a cancel button open, modal or not, whichever of its widgets
+// has the focus; its own button and the window manager close it through its steps.
+TEST(ClosingDialog, ADialogWithoutCancelButtonTakesNoEscape) {
+  for (const bool byWindowManager : {false, true}) {
+    NoCancelDialog d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    d.close_->setFocus();
+    QTest::keyClick(d.close_, Qt::Key_Escape);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.steps, 0);
+    if (byWindowManager)
+      WindowManagerCloses(&d);
+    else
+      QTest::mouseClick(d.close_, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.steps, 1);
+  }
+  NoCancelDialog modal;
+  bool openAfterEscape = false;
+  QTimer::singleShot(0, &modal, [&] {
+    QTest::keyClick(&modal, Qt::Key_Escape);
+    openAfterEscape = modal.isVisible();
+    QTest::mouseClick(modal.close_, Qt::LeftButton);
+  });
+  EXPECT_EQ(modal.exec(), QDialog::Rejected);
+  EXPECT_TRUE(openAfterEscape);
+  EXPECT_EQ(modal.steps, 1);
 }
 
 TEST(ClosingWindow, ThePlainWindowRunsItsStepsOnce) {

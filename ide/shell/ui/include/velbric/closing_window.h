@@ -11,8 +11,13 @@
 //     };
 //
 // The steps run before the window hides, at most once per window.
+//
+// A dialog without a cancel button takes no Escape: it calls TakeNoEscape() once (in its
+// constructor), and the key then leaves it open and as it is, as it does a plain window. Its
+// own buttons, the window manager's close and the program still close it.
 #include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace velbric {
@@ -48,10 +53,22 @@ class ClosingDialog : public ClosingWindow<QDialog> {
   using ClosingWindow<QDialog>::ClosingWindow;
 
  protected:
+  // The dialog has no cancel button: Escape does nothing.
+  void TakeNoEscape() { escapeCloses_ = false; }
   void done(int r) override {
     RunClosingSteps();
     QDialog::done(r);
   }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!escapeCloses_ && e->matches(QKeySequence::Cancel)) {
+      e->accept();
+      return;
+    }
+    QDialog::keyPressEvent(e);
+  }
+
+ private:
+  bool escapeCloses_ = true;
 };
 
 }  // namespace velbric

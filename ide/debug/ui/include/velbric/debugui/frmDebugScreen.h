@@ -25,6 +25,10 @@ class PortClaim;
 
 namespace velbric::debug {
 
+namespace ui {
+class FixedRowGrid;
+}
+
 class frmDebugScreen : public ClosingDialog {
   Q_OBJECT
  public:
@@ -46,8 +50,8 @@ class frmDebugScreen : public ClosingDialog {
 
   QToolBar* TB() const { return tb_; }
   QAction* button(int position) const;  // 2 Single Run, 3 Run, 4 Clear Mem., 6 Close
-  QTableWidget* Grid_Var() const { return gridVar_; }
-  QTableWidget* Grid_Prog() const { return gridProg_; }
+  QTableWidget* Grid_Var() const;
+  QTableWidget* Grid_Prog() const;
   QLabel* lbl_PC_DEC() const { return pcDec_; }
   QLabel* lbl_PC_HEX() const { return pcHex_; }
   int CurrentRow() const { return currentRow_; }
@@ -86,8 +90,8 @@ class frmDebugScreen : public ClosingDialog {
   QFrame* frameVar_;
   QLabel* pcDec_;
   QLabel* pcHex_;
-  QTableWidget* gridVar_;
-  QTableWidget* gridProg_;
+  ui::FixedRowGrid* gridVar_;
+  ui::FixedRowGrid* gridProg_;
 };
 
 }  // namespace velbric::debug
