@@ -40,6 +40,7 @@ void DialogAnswerer::answer() {
     if (!b) b = box->defaultButton();
     if (!b) return;
     boxTexts << box->text();
+    boxTitles << box->windowTitle();
     later([b = QPointer<QAbstractButton>(b)] {
       if (b) QTest::mouseClick(b, Qt::LeftButton);
     });

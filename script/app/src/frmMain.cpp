@@ -504,11 +504,7 @@ bool frmMain::saveTo(const QString& path) {
   std::vector<std::pair<int, std::string>> held;  // row, and its text as the file holds it
   for (int r = 1; r < grid.Rows(); ++r)
     if (std::optional<std::string> text = Cp949HeldText(grid.Text(r))) held.emplace_back(r, std::move(*text));
-  if (!held.empty() &&
-      !AskSaveAnyway(this, path, QStringLiteral("it is shown"),
-                     QStringLiteral("A script file holds CP949 text: the characters CP949 cannot hold will be "
-                                    "saved as \"?\".\n")))
-    return false;
+  if (!held.empty() && !AskSaveScriptAnyway(this, path)) return false;
   std::string error;
   if (!WriteScriptSteps(S(path), grid.AllRows(), &error)) {
     // The old file is left as it was and the script stays marked changed.

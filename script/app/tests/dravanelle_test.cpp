@@ -364,6 +364,56 @@ TEST_F(DravanelleTest, ASaveThatCannotKeepEveryCharacterAsksFirst) {
   }
 }
 
+// The question before a save that writes "?" speaks the user's language, every line of it,
+// under the program's own "Save" title.
+TEST_F(DravanelleTest, TheSaveAnywayQuestionIsInTheUsersLanguage) {
+  const struct {
+    UiLanguage language;
+    const char* text;  // after the path
+    const char* title;
+  } languages[] = {
+      {UiLanguage::Korean,
+       " 은(는) 보이는 그대로 저장할 수 없습니다.\n스크립트 파일에는 CP949 텍스트가 저장되므로 CP949로 나타낼 수 없는 "
+       "문자는 \"?\"로 저장됩니다.\n그래도 저장하시겠습니까?",
+       "저장"},
+      {UiLanguage::Japanese,
+       " は表示されているとおりには保存できません。\nスクリプトファイルは CP949 のテキストを保持するため、CP949 "
+       "で表せない文字は \"?\" として保存されます。\nそれでも保存しますか？",
+       "保存"},
+      {UiLanguage::Chinese,
+       " 无法按显示的原样保存。\n脚本文件保存 CP949 文本，CP949 无法表示的字符将保存为 \"?\"。\n仍要保存吗？", "保存"},
+  };
+  for (const auto& l : languages) {
+    SCOPED_TRACE(int(l.language));
+    SetUiLanguageOverride(l.language);
+    Launch();
+    const std::string path = dir + "/cafe.dvf";
+    const std::string original = kHeader + "' caf\xC3\xA9\rDELAY 100\r\r";
+    ASSERT_TRUE(WriteFileAtomic(path, original));
+    messages.files = {QString::fromStdString(path)};
+    Item("open")->trigger();
+    ClickRow(2);
+    Click(w->script()->cmdDelay);
+    messages.shown.clear();
+    messages.answers = {MessageService::Answer::No};
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    const QStringList said = messages.messageTexts();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].toStdString(), path + l.text);
+    EXPECT_EQ(messages.shown.back().title.toStdString(), l.title);
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, original);
+    EXPECT_TRUE(w->ScriptChanged);
+    w->ScriptChanged = false;
+    w->close();
+    w.reset();
+    sim->Stop();
+  }
+}
+
 TEST_F(DravanelleTest, AnUnreadableFileNeverReplacesTheDocument) {
   Launch();
   w->InsertStep("DELAY 1000");

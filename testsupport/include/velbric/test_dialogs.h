@@ -25,6 +25,7 @@ class DialogAnswerer {
   std::vector<QMessageBox::StandardButton> buttons;
 
   QStringList boxTexts;  // what each message box said, in order
+  QStringList boxTitles;  // and its title
   QStringList fileDialogTitles;  // the title of each file dialog answered, in order
 
  private:

@@ -887,14 +887,7 @@ bool EditorControl::StoreFile(const QString& path, QString* error) {
     }
     if (newLetters || undecodable_) {
       // The file cannot come back exactly as it was read: say what happens before writing.
-      QString why;
-      if (undecodable_)
-        why += QStringLiteral("It held bytes that are neither UTF-8 nor CP949 (shown as \uFFFD).\n");
-      if (newLetters)
-        why += QStringLiteral("The text holds letters that CP949 cannot hold, so the file will be saved as UTF-8.\n");
-      else
-        why += QStringLiteral("Those bytes will be saved as \"?\".\n");
-      if (!AskSaveAnyway(this, path, QStringLiteral("it was read"), why)) {
+      if (!AskSaveProgramAnyway(this, path, undecodable_, newLetters)) {
         storeDeclined_ = true;
         return false;
       }

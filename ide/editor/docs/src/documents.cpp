@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPrinter>
 
+#include "velbric/codepage.h"
 #include "velbric/docs/editor_setup.h"
 #include "velbric/docs/frmAlignWait.h"
 #include "velbric/docs/frmDoc.h"
@@ -328,8 +329,12 @@ void Documents::showFileError(int number, const QString& description) const {
 
 bool Documents::writeDocument(FrmDoc* d, const QString& path) {
   if (IsScriptFile(path)) {
+    // A script file holds CP949 text: a character CP949 cannot hold is written as "?", and only
+    // once the user has agreed to it. No writes nothing and keeps the document changed.
+    const std::string text = Std(d->rt->Text());
+    if (Cp949HeldText(text) && !AskSaveScriptAnyway(&main_, path)) return false;
     std::string error;
-    switch (formats::WriteScriptFile(Std(path), Std(d->rt->Text()), &error)) {
+    switch (formats::WriteScriptFile(Std(path), text, &error)) {
       case formats::ScriptWriteResult::Written:
         d->rt->HoldAsCp949();  // its text is CP949: the editor shows the "?" written
         return true;

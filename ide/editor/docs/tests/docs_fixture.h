@@ -67,9 +67,13 @@ class DocsFixture : public ::testing::Test {
       if (main->documentTabSlot(i) == slot) return i;
     return -1;
   }
-  // Types text into the active editor with real key events.
+  // Types text into the active editor with real key events. A character beyond ASCII comes as
+  // an input method gives it: a key event with no key code of its own and the character as text.
   void type(const QString& text) {
-    for (QChar c : text) QTest::keyClick(active()->rt, c.toLatin1());
+    for (QChar c : text) {
+      if (c.unicode() < 0x80) QTest::keyClick(active()->rt, c.toLatin1());
+      else QTest::sendKeyEvent(QTest::Click, active()->rt, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
   }
 
   QString dir;

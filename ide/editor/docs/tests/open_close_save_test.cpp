@@ -174,9 +174,9 @@ TEST_F(OpenCloseSaveTest, AfterACancelledCloseTheActiveDocumentHasItsCommands) {
 }
 
 // A file with bytes that do not decode (shown as replacement marks) or letters its encoding
-// cannot hold: a save writes "?" for them, and the editor then holds that text, so the same
-// text saved again writes the same bytes in the same encoding without a new question. The
-// user can still undo back to the text as it was read.
+// cannot hold: a save asks first and writes "?" for them, and the editor then holds that text,
+// so the same text saved again writes the same bytes in the same encoding without a new
+// question. The user can still undo back to the text as it was read.
 TEST_F(OpenCloseSaveTest, AfterASaveTheEditorHoldsTheTextThatWasSaved) {
   const QByteArray header(formats::ScriptHeader().data(), qsizetype(formats::ScriptHeader().size()));
   const struct {
@@ -185,14 +185,16 @@ TEST_F(OpenCloseSaveTest, AfterASaveTheEditorHoldsTheTextThatWasSaved) {
     QByteArray prefix;      // bytes before the text (the script header)
     QByteArray body;        // the text as read
     QByteArray saved;       // after typing "X" at the start and saving
-    bool asks;              // the save asks first
+    const char* told;       // what the question says will happen
   } cases[] = {
       {"CP949 with bytes that do not decode", "bad.bas", "", "' \xB0\xA1 \xFF\xFE\x80\r\nEND\r\n",
-       "X' \xB0\xA1 ???\r\nEND\r\n", true},
+       "X' \xB0\xA1 ???\r\nEND\r\n", "\nThose bytes will be saved as \"?\".\n"},
       {"UTF-8 with a byte that does not decode", "badutf8.bas", "", "' \xEA\xB0\x80 \xFF\nEND\n",
-       "X' \xEA\xB0? ?\nEND\n", true},
+       "X' \xEA\xB0? ?\nEND\n", "\nThose bytes will be saved as \"?\".\n"},
       {"script with bytes that do not decode", "bad.dvf", header, "' \xB0\xA1 \xFF\xFE\x80\rEND\r",
-       "X' \xB0\xA1 ???\rEND\r", false},
+       "X' \xB0\xA1 ???\rEND\r",
+       " cannot be saved exactly as it is shown.\nA script file holds CP949 text: the characters CP949 cannot "
+       "hold will be saved as \"?\".\n"},
   };
   messages.reset();  // the real message boxes, answered by clicks
   for (const auto& c : cases) {
@@ -219,10 +221,8 @@ TEST_F(OpenCloseSaveTest, AfterASaveTheEditorHoldsTheTextThatWasSaved) {
       DialogAnswerer yes;
       yes.buttons = {QMessageBox::Yes};
       QTest::keyClick(rt, Qt::Key_S, Qt::ControlModifier);
-      EXPECT_EQ(yes.boxTexts.size(), c.asks ? 1 : 0);
-      if (c.asks && !yes.boxTexts.isEmpty()) {
-        EXPECT_TRUE(yes.boxTexts[0].contains(QStringLiteral("Those bytes will be saved as \"?\"."))) << yes.boxTexts[0].toStdString();
-      }
+      ASSERT_EQ(yes.boxTexts.size(), 1);
+      EXPECT_TRUE(yes.boxTexts[0].contains(QString::fromUtf8(c.told))) << yes.boxTexts[0].toStdString();
     }
     EXPECT_EQ(ReadAll(p), c.prefix + c.saved);
     EXPECT_EQ(rt->Text(), fileText());
@@ -247,6 +247,172 @@ TEST_F(OpenCloseSaveTest, AfterASaveTheEditorHoldsTheTextThatWasSaved) {
 
     while (rt->CanUndo()) rt->Undo();
     EXPECT_EQ(rt->Text(), asRead);
+  }
+}
+
+// A script file holds CP949 text. Every save of a script whose text holds characters CP949
+// cannot hold asks first, as a program save does, whichever command saves it: Yes writes "?"
+// for them and the editor then shows what was saved; No writes nothing and keeps the document
+// changed, under the name it had.
+TEST_F(OpenCloseSaveTest, AScriptSaveThatWouldWriteQuestionMarksAsksFirst) {
+  const QByteArray header(formats::ScriptHeader().data(), qsizetype(formats::ScriptHeader().size()));
+  const QString comment = QString::fromUtf8("' caf\xC3\xA9 \xE2\x9C\x93");  // ' café ✓
+  const QByteArray original = header + comment.toUtf8() + "\rDELAY 100\r";  // UTF-8, as another editor left it
+  const struct {
+    const char* name;
+    const char* command;  // Ctrl+S, or a menu item
+    bool untitled;        // an untitled document, saved for the first time
+    bool toNewName;
+    QMessageBox::StandardButton answer;
+  } cases[] = {
+      {"Ctrl+S, Yes", "Ctrl+S", false, false, QMessageBox::Yes},
+      {"Ctrl+S, No", "Ctrl+S", false, false, QMessageBox::No},
+      {"Save As, Yes", "saveas", false, true, QMessageBox::Yes},
+      {"Save As, No", "saveas", false, true, QMessageBox::No},
+      {"first save, Yes", "Ctrl+S", true, true, QMessageBox::Yes},
+      {"first save, No", "Ctrl+S", true, true, QMessageBox::No},
+      {"Save All, Yes", "saveall", false, false, QMessageBox::Yes},
+      {"Save All, No", "saveall", false, false, QMessageBox::No},
+  };
+  messages.reset();  // the real dialogs and boxes, answered by typing and clicks
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++n;
+    const QString file = path(QStringLiteral("cafe%1.dvf").arg(n)), other = path(QStringLiteral("other%1.dvf").arg(n));
+    WriteAll(file, original);
+    if (c.untitled) {
+      docs->newDocument();
+      type(comment);
+      QTest::keyClick(active()->rt, Qt::Key_Return);
+      type("DELAY 100");
+      QTest::keyClick(active()->rt, Qt::Key_Return);
+    } else {
+      docs->openDocument(file);
+    }
+    FrmDoc* d = active();
+    ASSERT_NE(d, nullptr);
+    EditorControl* rt = d->rt;
+    const QString nameBefore = d->fileName;
+    rt->PlaceCaret(2, 0);
+    type("END");  // a line added
+    const QString typed = comment + "\r\nDELAY 100\r\nEND";
+    ASSERT_EQ(rt->Text(), typed);
+    ASSERT_TRUE(d->Changed);
+
+    DialogAnswerer user;
+    user.buttons = {c.answer};
+    if (c.toNewName) user.names = {other};
+    if (QLatin1String(c.command) == "Ctrl+S") QTest::keyClick(rt, Qt::Key_S, Qt::ControlModifier);
+    else main->menuItem(c.command)->trigger();
+
+    const QString savedTo = c.toNewName ? other : file;
+    ASSERT_EQ(user.boxTexts.size(), 1) << user.boxTexts.join("\n--\n").toStdString();
+    EXPECT_EQ(user.boxTexts[0].toStdString(),
+              (savedTo + " cannot be saved exactly as it is shown.\nA script file holds CP949 text: the characters "
+                         "CP949 cannot hold will be saved as \"?\".\nSave it anyway?")
+                  .toStdString());
+    EXPECT_EQ(user.boxTitles.value(0), QStringLiteral("Save"));  // as a program save's question
+    ASSERT_EQ(active(), d);
+    if (c.toNewName || c.answer == QMessageBox::No) EXPECT_EQ(ReadAll(file), original);
+    if (c.answer == QMessageBox::Yes) {
+      EXPECT_EQ(ReadAll(savedTo), header + "' caf? ?\rDELAY 100\rEND\r");
+      EXPECT_EQ(rt->Text(), QStringLiteral("' caf? ?\r\nDELAY 100\r\nEND"));
+      EXPECT_FALSE(d->Changed);
+      EXPECT_EQ(d->fileName, savedTo);
+      // What the editor shows is what the file holds: saved again, nothing is asked.
+      DialogAnswerer again;
+      QTest::keyClick(rt, Qt::Key_S, Qt::ControlModifier);
+      EXPECT_TRUE(again.boxTexts.isEmpty()) << again.boxTexts.join(" | ").toStdString();
+    } else {
+      EXPECT_FALSE(QFileInfo::exists(other));
+      EXPECT_EQ(rt->Text(), typed);
+      EXPECT_TRUE(d->Changed);
+      EXPECT_EQ(d->fileName, nameBefore);
+      EXPECT_EQ(d->IsFile, !c.untitled);
+    }
+    d->setChanged(false);
+    docs->closeDocument(d->slot());
+  }
+}
+
+// The question before a save that cannot keep every character speaks the user's language,
+// every line of it, for a program text (bytes that do not decode, letters CP949 cannot hold)
+// and for a script file; its title is the program's "Save".
+TEST_F(OpenCloseSaveTest, TheSaveAnywayQuestionIsInTheUsersLanguage) {
+  const struct {
+    UiLanguage language;
+    const char* title;
+    const char* asRead;     // after the path
+    const char* asShown;    // after the path, then the script file's line
+    const char* script;
+    const char* undecodable;
+    const char* toUtf8;
+    const char* toMarks;
+    const char* anyway;
+  } languages[] = {
+      {UiLanguage::English, "Save", " cannot be saved exactly as it was read.",
+       " cannot be saved exactly as it is shown.",
+       "A script file holds CP949 text: the characters CP949 cannot hold will be saved as \"?\".",
+       "It held bytes that are neither UTF-8 nor CP949 (shown as \xEF\xBF\xBD).",
+       "The text holds letters that CP949 cannot hold, so the file will be saved as UTF-8.",
+       "Those bytes will be saved as \"?\".", "Save it anyway?"},
+      {UiLanguage::Korean, "저장", " 은(는) 읽어 들인 그대로 저장할 수 없습니다.", " 은(는) 보이는 그대로 저장할 수 없습니다.",
+       "스크립트 파일에는 CP949 텍스트가 저장되므로 CP949로 나타낼 수 없는 문자는 \"?\"로 저장됩니다.",
+       "UTF-8도 CP949도 아닌 바이트가 들어 있었습니다(\xEF\xBF\xBD로 표시).",
+       "CP949로 나타낼 수 없는 문자가 있으므로 파일을 UTF-8로 저장합니다.", "그 바이트는 \"?\"로 저장됩니다.",
+       "그래도 저장하시겠습니까?"},
+      {UiLanguage::Japanese, "保存", " は読み込んだとおりには保存できません。", " は表示されているとおりには保存できません。",
+       "スクリプトファイルは CP949 のテキストを保持するため、CP949 で表せない文字は \"?\" として保存されます。",
+       "UTF-8 でも CP949 でもないバイトが含まれていました (\xEF\xBF\xBD で表示)。",
+       "CP949 で表せない文字が含まれているため、ファイルは UTF-8 で保存されます。",
+       "それらのバイトは \"?\" として保存されます。", "それでも保存しますか？"},
+      {UiLanguage::Chinese, "保存", " 无法按读入时的原样保存。", " 无法按显示的原样保存。",
+       "脚本文件保存 CP949 文本，CP949 无法表示的字符将保存为 \"?\"。",
+       "文件中有既非 UTF-8 也非 CP949 的字节（显示为 \xEF\xBF\xBD）。",
+       "文本中有 CP949 无法表示的字符，因此文件将保存为 UTF-8。", "这些字节将保存为 \"?\"。", "仍要保存吗？"},
+  };
+  const QByteArray header(formats::ScriptHeader().data(), qsizetype(formats::ScriptHeader().size()));
+  const QByteArray thai = "\xE0\xB8\x81";  // a letter CP949 cannot hold
+  for (const auto& l : languages) {
+    SCOPED_TRACE(int(l.language));
+    SetUiLanguageOverride(l.language);
+    StartMain();
+    const auto line = [](const char* text) { return QString::fromUtf8(text); };
+    const struct {
+      const char* file;
+      QByteArray bytes;
+      QByteArray typed;
+      QString told;  // after the path
+    } saves[] = {
+        {"bad.bas", "' \xB0\xA1 \xFF\r\nEND\r\n", "X",
+         line(l.asRead) + "\n" + line(l.undecodable) + "\n" + line(l.toMarks) + "\n" + line(l.anyway)},
+        {"both.bas", "' \xB0\xA1 \xFF\r\nEND\r\n", thai,
+         line(l.asRead) + "\n" + line(l.undecodable) + "\n" + line(l.toUtf8) + "\n" + line(l.anyway)},
+        {"cafe.dvf", header + "' caf\xC3\xA9\rEND\r", "X",
+         line(l.asShown) + "\n" + line(l.script) + "\n" + line(l.anyway)},
+    };
+    for (const auto& save : saves) {
+      SCOPED_TRACE(save.file);
+      const QString p = path(QLatin1String(save.file));
+      WriteAll(p, save.bytes);
+      docs->openDocument(p);
+      active()->rt->PlaceCaret(0, 0);
+      type(QString::fromUtf8(save.typed));
+      messages->shown.clear();
+      messages->answers = {MessageService::Answer::No};
+      QTest::keyClick(active()->rt, Qt::Key_S, Qt::ControlModifier);
+      ASSERT_EQ(messages->shown.size(), 1u);
+      const auto& box = messages->shown[0];
+      EXPECT_EQ(box.text.toStdString(), (p + save.told).toStdString());
+      EXPECT_EQ(box.title.toStdString(), l.title);
+      EXPECT_EQ(box.buttons, MessageService::Buttons::YesNo);
+      EXPECT_EQ(box.icon, MessageService::Icon::Warning);
+      EXPECT_EQ(ReadAll(p), save.bytes);
+      EXPECT_TRUE(active()->Changed);
+      active()->setChanged(false);
+      docs->closeDocument(docs->ActiveDoc);
+    }
   }
 }
 

@@ -234,12 +234,36 @@ QString QtFileFilter(const QString& filter) {
   return out.join(QStringLiteral(";;"));
 }
 
-bool AskSaveAnyway(QWidget* parent, const QString& path, const QString& as, const QString& why) {
-  return Messages().message(parent,
-                            QStringLiteral("%1 cannot be saved exactly as %2.\n").arg(path, as) + why +
-                                QStringLiteral("Save it anyway?"),
-                            MessageService::Buttons::YesNo, MessageService::Icon::Warning,
-                            QStringLiteral("Save")) == MessageService::Answer::Yes;
+namespace {
+
+// The texts of the question before a save that cannot keep every character (English table).
+constexpr int kTextNotAsRead = 3024;         // " cannot be saved exactly as it was read."
+constexpr int kTextScriptNotAsShown = 3025;  // " cannot be saved exactly as it is shown."
+constexpr int kTextScriptHoldsCp949 = 3032;  // "A script file holds CP949 text: ... will be saved as "?"."
+constexpr int kTextUndecodable = 3026;       // "It held bytes that are neither UTF-8 nor CP949 (shown as ...)."
+constexpr int kTextSavedAsUtf8 = 3027;       // "The text holds letters that CP949 cannot hold, so ... UTF-8."
+constexpr int kTextBytesAsMarks = 3028;      // "Those bytes will be saved as "?"."
+constexpr int kTextSaveAnyway = 3029;        // "Save it anyway?"
+constexpr int kTextSaveTitle = 4549;         // "Save"
+
+// `lines` after the path (the first line goes on from it), then the closing question.
+bool AskSaveAnyway(QWidget* parent, const QString& path, const QStringList& lines) {
+  const QString text = path + lines.join(QLatin1Char('\n')) + QLatin1Char('\n') + LoadText(kTextSaveAnyway);
+  return Messages().message(parent, text, MessageService::Buttons::YesNo, MessageService::Icon::Warning,
+                            LoadText(kTextSaveTitle)) == MessageService::Answer::Yes;
+}
+
+}  // namespace
+
+bool AskSaveProgramAnyway(QWidget* parent, const QString& path, bool undecodable, bool newLetters) {
+  QStringList lines = {LoadText(kTextNotAsRead)};
+  if (undecodable) lines << LoadText(kTextUndecodable);
+  lines << LoadText(newLetters ? kTextSavedAsUtf8 : kTextBytesAsMarks);
+  return AskSaveAnyway(parent, path, lines);
+}
+
+bool AskSaveScriptAnyway(QWidget* parent, const QString& path) {
+  return AskSaveAnyway(parent, path, {LoadText(kTextScriptNotAsShown), LoadText(kTextScriptHoldsCp949)});
 }
 
 MessageService& Messages() {

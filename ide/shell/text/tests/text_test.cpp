@@ -90,10 +90,12 @@ TEST(StringTables, EnglishTextsKeepTheirBlanksAndTypos) {
 TEST(StringTables, IdSetsOfTheFourTables) {
   const QSet<int> en = IdsOf(UiLanguage::English);
   // Added: the link's port-owner message, File > Print's two failures, the find box's search
-  // that found nothing, Save As onto a file another tab holds, the servo position refusal, the
-  // layout maker's unsaved-changes question and its save and picture failures, the command
-  // line's name that is not UTF-8 and its box's title.
-  const QSet<int> added = {3019, 3020, 3021, 3022, 3023, 3030, 3031, 4553, 8019, 8020, 8021};
+  // that found nothing, Save As onto a file another tab holds, the question before a save that
+  // cannot keep every character, the command line's name that is not UTF-8 and its box's title,
+  // the servo position refusal, the layout maker's unsaved-changes question and its save and
+  // picture failures.
+  const QSet<int> added = {3019, 3020, 3021, 3022, 3023, 3024, 3025, 3026, 3027, 3028,
+                           3029, 3030, 3031, 3032, 4553, 8019, 8020, 8021};
   EXPECT_EQ(en.size(), 370 + added.size());
   EXPECT_TRUE(en.contains(4014));
   for (int id : added) EXPECT_TRUE(en.contains(id)) << id;

@@ -34,10 +34,17 @@ class MessageService {
                                           const QString& folder = QString(), const QString& fileName = QString()) = 0;
 };
 
-// The question before a save that cannot keep every character: "<path> cannot be saved
-// exactly as <as>.", then `why` (lines ended by LF), then "Save it anyway?"; Yes and No, a
-// warning icon, the title "Save". True when the user answered Yes.
-bool AskSaveAnyway(QWidget* parent, const QString& path, const QString& as, const QString& why);
+// The question before a save that cannot keep every character, in the user's language: the
+// path and why it cannot be saved as it is, one line each, then "Save it anyway?"; Yes and No,
+// a warning icon, the title text 4549 ("Save"). True when the user answered Yes.
+//
+// A program text that cannot be saved exactly as it was read: it held bytes that are neither
+// UTF-8 nor CP949 (`undecodable`), and/or it holds letters CP949 cannot hold (`newLetters`, the
+// file is then saved as UTF-8; else the bytes that did not decode are saved as "?").
+bool AskSaveProgramAnyway(QWidget* parent, const QString& path, bool undecodable, bool newLetters);
+// A script file, which holds CP949 text, whose steps hold characters CP949 cannot hold: they
+// are saved as "?".
+bool AskSaveScriptAnyway(QWidget* parent, const QString& path);
 
 // The "description|pattern|description|pattern" filter of the string tables as a Qt file
 // dialog filter ("description (patterns);;..."); the pattern "*.*" becomes "*".
