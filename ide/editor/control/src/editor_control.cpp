@@ -177,7 +177,9 @@ void EditorControl::updateNumbering() {
     setMarginType(0, NumberMargin);
   } else {
     setMarginType(0, TextMargin);
-    for (int l = 0; l < lines(); ++l) setMarginText(l, QString::number(l + numberingFirst_), 0);
+    // The numbers take the line-number style, so they are drawn in the line-number colours
+    // on the margin's background, as the library's own numbers are.
+    for (int l = 0; l < lines(); ++l) setMarginText(l, QString::number(l + numberingFirst_), STYLE_LINENUMBER);
   }
   setMarginWidth(0, QStringLiteral("0%1").arg(lines() + numberingFirst_));
   numberedLines_ = lines();
