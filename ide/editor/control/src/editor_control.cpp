@@ -710,6 +710,8 @@ void EditorControl::closeTip() {
 bool EditorControl::tipMayShow() const {
   const QWidget* w = window();
   if (!isVisible() || !w->isActiveWindow() || w->isMinimized()) return false;
+  // A modal window of the program over it, whether the window system made it active or not.
+  if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != w) return false;
   // In a window of several documents: the document in front is the top one of the stack.
   for (const QWidget* p = parentWidget(); p; p = p->parentWidget())
     if (const auto* sub = qobject_cast<const QMdiSubWindow*>(p); sub && sub->mdiArea()) {
@@ -765,6 +767,8 @@ bool EditorControl::eventFilter(QObject* watched, QEvent* e) {
       case QEvent::WindowDeactivate:
       case QEvent::ActivationChange:
       case QEvent::WindowStateChange:
+      case QEvent::WindowBlocked:
+      case QEvent::WindowUnblocked:
       case QEvent::Show:
       case QEvent::Hide:
         updateTip();
