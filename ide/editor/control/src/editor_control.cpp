@@ -16,12 +16,15 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "editor_properties.h"
 #include "find_dialog.h"
@@ -134,6 +137,10 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
     emit SelectionChanged();
   });
   connect(this, &QsciScintilla::selectionChanged, this, [this] { emit SelectionChanged(); });
+  // A scroll takes the tip's place along (or out of view).
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+    if (tip_ && (updated & (SC_UPDATE_V_SCROLL | SC_UPDATE_H_SCROLL))) updateTip();
+  });
   connect(this, &QsciScintilla::linesChanged, this, &EditorControl::onLinesChanged);
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int position, int type, const char*, int length, int linesAdded, int, int, int, int token, int) {
@@ -152,7 +159,10 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
           });
 }
 
-EditorControl::~EditorControl() { setLexer(nullptr); }
+EditorControl::~EditorControl() {
+  closeTip();
+  setLexer(nullptr);
+}
 
 bool EditorControl::WhitespaceVisible() const { return whitespaceVisibility() != WsInvisible; }
 void EditorControl::setWhitespaceVisible(bool on) { setWhitespaceVisibility(on ? WsVisible : WsInvisible); }
@@ -177,7 +187,9 @@ void EditorControl::updateNumbering() {
     setMarginType(0, NumberMargin);
   } else {
     setMarginType(0, TextMargin);
-    for (int l = 0; l < lines(); ++l) setMarginText(l, QString::number(l + numberingFirst_), 0);
+    // The numbers take the line-number style, so they are drawn in the line-number colours
+    // on the margin's background, as the library's own numbers are.
+    for (int l = 0; l < lines(); ++l) setMarginText(l, QString::number(l + numberingFirst_), STYLE_LINENUMBER);
   }
   setMarginWidth(0, QStringLiteral("0%1").arg(lines() + numberingFirst_));
   numberedLines_ = lines();
@@ -655,33 +667,126 @@ void EditorControl::showTip() {
   tip.backColour = QColor(0xFF, 0xFF, 0xC0);
   emit TipInitialise(&tip);
   if (tip.text.trimmed().isEmpty()) return;
-  delete tip_;
-  auto* label = new QLabel(tip.text, this, Qt::ToolTip);
+  closeTip();
+  auto* label = new QLabel(tip.text, this);
   label->setObjectName(QStringLiteral("syntaxTip"));
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);  // a click there is a click in the text
+  label->setFocusPolicy(Qt::NoFocus);
   label->setFont(tip.font);
   label->setAutoFillBackground(true);
   QPalette p = label->palette();
   p.setColor(QPalette::Window, tip.backColour);
   p.setColor(QPalette::ToolTipBase, tip.backColour);
+  p.setColor(QPalette::WindowText, Qt::black);
   label->setPalette(p);
+  label->setFrameStyle(QFrame::Box | QFrame::Plain);
   label->setMargin(2);
-  const long pos = SendScintilla(SCI_GETCURRENTPOS);
+  label->adjustSize();
+  label->hide();
+  tip_ = label;
+  tipAnchor_ = SendScintilla(SCI_GETCURRENTPOS);
+  // What hides and shows it again: its window's activation and state (another program or
+  // another window of this one in front, the window minimised), and the document in front.
+  tipWindow_ = window();
+  tipWindow_->installEventFilter(this);
+  for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(p); sub && sub->mdiArea())
+      tipConnections_ << connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, &EditorControl::updateTip);
+  updateTip();
+}
+
+void EditorControl::closeTip() {
+  for (const auto& c : tipConnections_) disconnect(c);
+  tipConnections_.clear();
+  if (tipWindow_) tipWindow_->removeEventFilter(this);
+  tipWindow_ = nullptr;
+  if (tip_) {
+    tip_->hide();
+    tip_->deleteLater();
+  }
+  tip_ = nullptr;
+}
+
+bool EditorControl::tipMayShow() const {
+  const QWidget* w = window();
+  if (!isVisible() || !w->isActiveWindow() || w->isMinimized()) return false;
+  // A modal window of the program over it, whether the window system made it active or not.
+  if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != w) return false;
+  // In a window of several documents: the document in front is the top one of the stack.
+  for (const QWidget* p = parentWidget(); p; p = p->parentWidget())
+    if (const auto* sub = qobject_cast<const QMdiSubWindow*>(p); sub && sub->mdiArea()) {
+      const QList<QMdiSubWindow*> stack = sub->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+      if (stack.isEmpty() || stack.last() != sub) return false;
+    }
+  return true;
+}
+
+bool EditorControl::placeTip() {
+  const long pos = tipAnchor_;
   const int x = static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos));
   const int y = static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, pos));
-  label->adjustSize();
-  label->move(viewport()->mapToGlobal(QPoint(x, y + textHeight(caretLine()))));
-  label->show();
-  tip_ = label;
+  const int line = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos)));
+  const int lineHeight = textHeight(line);
+  const QWidget* view = viewport();
+  if (y < 0 || y + lineHeight > view->height() || x < 0 || x > view->width()) return false;  // scrolled away
+  const QSize size = tip_->sizeHint();
+  tip_->resize(size);
+  // Below the line, or above it where there is no room below; never past the editor's right edge.
+  const QRect area(view->mapTo(this, QPoint(0, 0)), view->size());
+  QPoint at = view->mapTo(this, QPoint(x, y + lineHeight));
+  if (at.y() + size.height() > area.bottom() + 1 && y - size.height() >= 0) at.setY(at.y() - lineHeight - size.height());
+  at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
+  tip_->move(at);
+  return true;
+}
+
+void EditorControl::updateTip() {
+  if (!tip_) return;
+  if (tipMayShow() && placeTip()) {
+    tip_->show();
+    tip_->raise();
+  } else {
+    tip_->hide();
+  }
+}
+
+void EditorControl::showEvent(QShowEvent* e) {
+  QsciScintilla::showEvent(e);
+  updateTip();
+}
+
+void EditorControl::resizeEvent(QResizeEvent* e) {
+  QsciScintilla::resizeEvent(e);
+  updateTip();
+}
+
+bool EditorControl::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == tipWindow_) {
+    switch (e->type()) {
+      case QEvent::WindowActivate:
+      case QEvent::WindowDeactivate:
+      case QEvent::ActivationChange:
+      case QEvent::WindowStateChange:
+      case QEvent::WindowBlocked:
+      case QEvent::WindowUnblocked:
+      case QEvent::Show:
+      case QEvent::Hide:
+        updateTip();
+        // Once the window system has finished the change (a window restored is laid out and
+        // activated in steps).
+        QTimer::singleShot(0, this, &EditorControl::updateTip);
+        break;
+      default: break;
+    }
+  }
+  return QsciScintilla::eventFilter(watched, e);
 }
 
 void EditorControl::checkTip() {
   if (!tip_) return;
   bool close = false;
   emit TipUpdate(&close);
-  if (close) {
-    tip_->deleteLater();
-    tip_ = nullptr;
-  }
+  if (close) closeTip();
 }
 
 void EditorControl::keyPressEvent(QKeyEvent* e) {

@@ -279,6 +279,47 @@ TEST(EditorControl, TheNumberMarginFitsTheLineCountWhileTyping) {
   EXPECT_GT(ed.marginWidth(0), width(QString::number(ed.lines() + 994)));
 }
 
+TEST(EditorControl, LineNumbersKeepTheirColoursWhateverTheFirstNumber) {
+  // White numbers on grey (the settings' defaults for linenum and linenumbk), on every line of
+  // the margin, the text black on white beside them.
+  RegisterTestLanguage();
+  const QColor numbers(255, 255, 255), back(128, 128, 128);
+  for (int first : {1, 2, 1000, 999999}) {
+    SCOPED_TRACE(first);
+    EditorControl ed;
+    ed.resize(400, 200);
+    ed.setLanguageName(kBasicLanguageName);
+    ed.SetColour(26, numbers.red() + 256 * numbers.green() + 65536 * numbers.blue());
+    ed.SetColour(27, back.red() + 256 * back.green() + 65536 * back.blue());
+    ed.setNumberingFirst(first);
+    ed.setText("MOVE G6A\r\nDELAY 10\r\nEND");
+    ed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+    const QImage shot = ed.viewport()->grab().toImage();
+    const int lineHeight = ed.textHeight(0);
+    const int margin = ed.marginWidth(0);
+    ASSERT_GT(margin, 0);
+    // Each line's strip of the margin (and the margin below the last line) holds only the
+    // background and the numbers' colour (with the greys between them where letters are
+    // smoothed): nothing of the text's black, nor the white paper around it.
+    for (int line = 0; line < 4; ++line) {
+      SCOPED_TRACE(line);
+      int backPixels = 0, numberPixels = 0, otherPixels = 0;
+      for (int y = line * lineHeight; y < (line + 1) * lineHeight; ++y)
+        for (int x = 0; x < margin; ++x) {
+          const QColor c = shot.pixelColor(x, y);
+          const bool grey = c.red() == c.green() && c.green() == c.blue();
+          if (c == back) ++backPixels;
+          else if (!grey || c.red() < back.red()) ++otherPixels;
+          else if (c.red() >= 224) ++numberPixels;  // the numbers' white, or nearly
+        }
+      EXPECT_GT(backPixels, margin * lineHeight / 2);
+      EXPECT_EQ(otherPixels, 0);
+      EXPECT_EQ(numberPixels > 0, line < 3);
+    }
+  }
+}
+
 TEST(EditorControl, CharacterCountsFromTheStartAreExact) {
   // The counts QScintilla asks for on every key are answered from the line index: they must
   // equal a walk over the text, Hangul and a letter beyond 16 bits included.

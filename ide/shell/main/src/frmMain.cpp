@@ -829,6 +829,13 @@ void FrmMain::saveViewOptions() {
 bool FrmMain::CloseAllDocuments() {
   closeCancelled = false;
   if (!docs_) return true;
+  // A syntax tip open in an editor is put away while the window still repaints: the save
+  // questions come over a window that does not.
+  for (QWidget* tip : findChildren<QWidget*>(QStringLiteral("syntaxTip"))) {
+    if (!tip->isVisible()) continue;
+    tip->hide();
+    if (QWidget* under = tip->parentWidget()) under->repaint(tip->geometry());
+  }
   setUpdatesEnabled(false);
   for (int slot : docs_->openSlots()) {
     if (!docs_->closeDocument(slot)) {

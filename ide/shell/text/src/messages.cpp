@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QTreeView>
 #include <algorithm>
 
@@ -109,10 +111,53 @@ int TitleWidth(const QWidget& box, const QString& title) {
   return screen ? std::min(want, screen->availableGeometry().width() / 2) : want;
 }
 
+// The box's text wraps at word boundaries; a piece between two places where a line may
+// break that is too wide for a box on the screen (a long file name) may break at any
+// character: a zero-width space marks each place inside it. The pieces are found as the
+// toolkit's own line breaking finds them, language by language.
+constexpr QChar kBreakAnywhere(0x200B);
+
+QString WithBreaksInLongPieces(const QString& text, const QFont& font, int widest) {
+  QStringList paragraphs = text.split(QLatin1Char('\n'));
+  for (QString& paragraph : paragraphs) {
+    QTextLayout layout(paragraph, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QString out;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(widest);
+      const QString piece = paragraph.mid(line.textStart(), line.textLength());
+      if (line.naturalTextWidth() <= widest) {
+        out += piece;
+        continue;
+      }
+      QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, piece);
+      qsizetype at = 0;
+      while (at < piece.size()) {
+        qsizetype next = letters.toNextBoundary();
+        if (next < 0 || next <= at) next = piece.size();
+        out += piece.mid(at, next - at);
+        if (next < piece.size() && !piece.at(next).isSpace() && !piece.at(next - 1).isSpace()) out += kBreakAnywhere;
+        at = next;
+      }
+    }
+    layout.endLayout();
+    paragraph = out;
+  }
+  return paragraphs.join(QLatin1Char('\n'));
+}
+
 class WidgetMessages : public MessageService {
  public:
   Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title) override {
     QMessageBox box(QtIcon(icon), title, text, QMessageBox::NoButton, parent);
+    // A box can always be as wide as a third of the screen (600 pixels at most) beside its
+    // icon: a longer piece of the text breaks anywhere.
+    if (const QScreen* screen = box.screen())
+      box.setText(WithBreaksInLongPieces(text, box.font(),
+                                         std::min(screen->availableGeometry().width() / 3, 600)));
     const auto all = AnswersOf(buttons);
     for (Answer a : all) {
       QPushButton* b = box.addButton(StandardOf(a));

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <array>
 #include <map>
 #include <memory>
@@ -218,6 +219,9 @@ class EditorControl : public QsciScintilla {
   void focusInEvent(QFocusEvent* e) override;
   // The host shows its own menu (on EditorMouseDown): the control has none of its own.
   void contextMenuEvent(QContextMenuEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   // A replacement of the bytes [from, to) of the text.
@@ -239,8 +243,17 @@ class EditorControl : public QsciScintilla {
   void applyColours();
   void updateNumbering();
   void onLinesChanged();
+  // The syntax tip belongs to the editor: it is drawn inside the editor, below (or above) the
+  // place it opened at, so other windows cover it as they cover the editor and it moves with
+  // it. It is shown only while the editor is where the user works: visible, its window the
+  // active one and not minimised, and, in a window of several documents, its document the
+  // one in front. Otherwise it waits hidden until the caret leaves its place.
   void showTip();
   void checkTip();
+  void closeTip();
+  void updateTip();
+  bool tipMayShow() const;
+  bool placeTip();
   int caretLine() const;
   // Colours the line of `position` when an edit of at most kColourAtOnce bytes changed it.
   static constexpr int kColourAtOnce = 4096;
@@ -267,7 +280,10 @@ class EditorControl : public QsciScintilla {
   LineEnds lineEnds_ = LineEnds::CrLf;
   bool hasBom_ = false, undecodable_ = false, storeDeclined_ = false, haveFileBytes_ = false;
   std::string fileBytes_;  // the file as last read or written
-  QWidget* tip_ = nullptr;
+  QPointer<QWidget> tip_;
+  long tipAnchor_ = 0;  // the text position the tip opened at
+  QPointer<QWidget> tipWindow_;  // the window whose activation and state the tip follows
+  QList<QMetaObject::Connection> tipConnections_;
   // The views of the undo steps of beginViewUndoAction, by the token the step carries:
   // before and after its edits.
   std::map<long, std::pair<View, View>> undoViews_;
