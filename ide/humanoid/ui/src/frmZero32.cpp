@@ -30,6 +30,7 @@ frmZero32::frmZero32(WindowEnvironment env) : ClosingDialog(env.owner), env_(std
   setProperty("Tag", 4515);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
   setAttribute(Qt::WA_DeleteOnClose);
+  TakeNoEscape();  // its Cancel (which puts the read values back) and Close are plain buttons
   setFixedSize(kWidth, 320);
 
   ts_ = new QTabBar(this);

@@ -34,6 +34,7 @@ frmZero6::frmZero6(WindowEnvironment env) : ClosingDialog(env.owner), env_(std::
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(true);
+  TakeNoEscape();  // its Cancel and Close are plain buttons
   setFixedSize(kWidth, kHeight);
 
   frameInit_ = new QFrame(this);

@@ -185,8 +185,7 @@ struct Closing {
   const char* window;
   int conType;
   const char* command;
-  bool resets;        // the controller is reset before the port closes
-  bool escapeCloses;  // the windows without a cancel button take no Escape
+  bool resets;  // the controller is reset before the port closes
 };
 void PrintTo(const Closing& c, std::ostream* os) { *os << c.window; }
 void PrintTo(Way w, std::ostream* os) { *os << Name(w); }
@@ -195,8 +194,8 @@ class HumanoidClosing : public HumanoidCommands, public ::testing::WithParamInte
 
 // Every humanoid and zero-point window closes through its closing steps whichever way it is
 // closed: the port is released and closed (after the reset byte where the window sends one)
-// and the menus and the controller toolbar are given back. A window that takes no Escape
-// stays open with everything it holds, and closes by its Close button.
+// and the menus and the controller toolbar are given back. None has a cancel key: Escape leaves
+// it open with everything it holds, and it closes by its Close button.
 TEST_P(HumanoidClosing, EveryWayOfClosingRunsTheClosingSteps) {
   const auto& [c, way] = GetParam();
   Start(c.conType);
@@ -213,22 +212,22 @@ TEST_P(HumanoidClosing, EveryWayOfClosingRunsTheClosingSteps) {
   sim->ClearTranscript();
   QPointer<QWidget> alive(w);
   switch (way) {
-    case Way::Escape:
+    case Way::Escape: {
       PressEscape(w);
       QApplication::processEvents();
-      if (!c.escapeCloses) {
-        ASSERT_TRUE(alive && w->isVisible());
-        EXPECT_TRUE(main->link().PortOwned());
-        EXPECT_FALSE(MenusOn());
-        ASSERT_TRUE(sim->WaitIdle());
-        EXPECT_EQ(sim->TranscriptText(), QString());
-        QPushButton* close = nullptr;
-        if (auto* servos = qobject_cast<frmMoveGantrel*>(w)) close = servos->cmdClose();
-        if (auto* zero = qobject_cast<frmZeroGantrel*>(w)) close = zero->cmdClose();
-        ASSERT_TRUE(close);
-        QTest::mouseClick(close, Qt::LeftButton);
-      }
+      ASSERT_TRUE(alive && w->isVisible());
+      EXPECT_TRUE(main->link().PortOwned());
+      EXPECT_FALSE(MenusOn());
+      ASSERT_TRUE(sim->WaitIdle());
+      EXPECT_EQ(sim->TranscriptText(), QString());
+      QPushButton* close = nullptr;
+      if (auto* servos = qobject_cast<frmMoveGantrel*>(w)) close = servos->cmdClose();
+      if (auto* zero = qobject_cast<frmZeroGantrel*>(w)) close = zero->cmdClose();
+      if (auto* zero = qobject_cast<frmZero32*>(w)) close = zero->cmdClose();
+      ASSERT_TRUE(close);
+      QTest::mouseClick(close, Qt::LeftButton);
       break;
+    }
     case Way::WindowManager: velbric::test::WindowManagerCloses(w); break;
     case Way::IdeQuits: EXPECT_TRUE(main->close()); break;
   }
@@ -245,9 +244,9 @@ TEST_P(HumanoidClosing, EveryWayOfClosingRunsTheClosingSteps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, HumanoidClosing,
-                         ::testing::Combine(::testing::Values(Closing{"frmMoveGantrel", 4, "mnuMotorControlGantrel", false, false},
-                                                              Closing{"frmZeroGantrel", 4, "mnuZero", true, false},
-                                                              Closing{"frmZero32", 3, "mnuZero", false, true}),
+                         ::testing::Combine(::testing::Values(Closing{"frmMoveGantrel", 4, "mnuMotorControlGantrel", false},
+                                                              Closing{"frmZeroGantrel", 4, "mnuZero", true},
+                                                              Closing{"frmZero32", 3, "mnuZero", false}),
                                             ::testing::Values(Way::Escape, Way::WindowManager, Way::IdeQuits)));
 
 // Escape in the humanoid zero window after Read Settings and a change of servo 0: the window
@@ -295,8 +294,9 @@ TEST_F(HumanoidCommands, EscapeLeavesTheZeroWindowAsItIs) {
 
 class ModalZeroClosing : public HumanoidCommands, public ::testing::WithParamInterface<std::tuple<Way, bool>> {};
 
-// The 6-servo zero window runs modally: Escape and the window manager end it through its
-// closing steps, at its confirmation and after OK.
+// The 6-servo zero window runs modally: the window manager, and its Cancel and Close buttons,
+// end it through its closing steps, at its confirmation and after OK. It has no cancel key:
+// Escape leaves it open where it stands.
 TEST_P(ModalZeroClosing, TheModalZeroWindowClosesThroughItsClosingSteps) {
   const auto& [way, confirmed] = GetParam();
   Start(1);
@@ -309,10 +309,16 @@ TEST_P(ModalZeroClosing, TheModalZeroWindowClosesThroughItsClosingSteps) {
     seen = true;
     EXPECT_TRUE(main->link().PortOwned());
     if (confirmed) QTest::mouseClick(z6->cmdOK(), Qt::LeftButton);
-    if (way == Way::Escape)
+    if (way == Way::Escape) {
+      QPointer<frmZero6> alive(z6);
       PressEscape(z6);
-    else
+      QApplication::processEvents();
+      ASSERT_TRUE(alive && z6->isVisible());
+      EXPECT_TRUE(main->link().PortOwned());
+      QTest::mouseClick(confirmed ? z6->cmdClose() : z6->cmdCancel(), Qt::LeftButton);
+    } else {
       velbric::test::WindowManagerCloses(z6);
+    }
   });
   poll.start();
   main->menuItem("mnuZero")->trigger();
