@@ -127,8 +127,18 @@ class Inspector {
              bool mnemonic = true, bool plain = true) {
     const QRect roomShown = room.translated(origin_) & shown_;
     const QRect at = (plain ? Ink(w, text, Drawn(what, mnemonic)) : text).translated(origin_);
-    if (at.left() < roomShown.left() || at.right() > roomShown.right())
-      cut_ << QStringLiteral("%1 '%2': needs %3 px, has %4 px").arg(Name(w), what).arg(text.width()).arg(std::max(0, roomShown.width()));
+    // The letters' box is rounded outwards to whole pixels: one pixel over is no cut.
+    if (at.left() < roomShown.left() - 1 || at.right() > roomShown.right() + 1) {
+      if (at.width() > roomShown.width())
+        cut_ << QStringLiteral("%1 '%2': needs %3 px, has %4 px").arg(Name(w), what).arg(at.width()).arg(std::max(0, roomShown.width()));
+      else
+        cut_ << QStringLiteral("%1 '%2': drawn at %3..%4, its room is %5..%6")
+                    .arg(Name(w), what)
+                    .arg(at.left())
+                    .arg(at.right())
+                    .arg(roomShown.left())
+                    .arg(roomShown.right());
+    }
     placed_.push_back({w, what, at & roomShown, ink.translated(origin_) & shown_});
   }
 
@@ -141,8 +151,18 @@ class Inspector {
     opt.iconSize = b->iconSize();
     QRect room = b->style()->subElementRect(contents, &opt, b);
     if (!opt.icon.isNull()) room.setLeft(room.left() + opt.iconSize.width() + 4);
+    const QRect indicator = b->style()->subElementRect(mark, &opt, b);
+    if (b->property("wordWrap").toBool()) {
+      // A box that breaks its caption into lines: they must all stand in its height.
+      const QRect lines = b->fontMetrics().boundingRect(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap |
+                                                                  Qt::TextShowMnemonic, text);
+      if (lines.height() > room.height() + 2)
+        cut_ << QStringLiteral("%1 '%2': needs %3 px high, has %4 px").arg(Name(b), text).arg(lines.height()).arg(room.height());
+      Check(b, text, lines, room, lines | indicator, true, false);
+      return;
+    }
     const QRect at = QStyle::alignedRect(b->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter, TextSize(b, text, true), room);
-    Check(b, text, at, room, Ink(b, at, Drawn(text, true)) | b->style()->subElementRect(mark, &opt, b));
+    Check(b, text, at, room, Ink(b, at, Drawn(text, true)) | indicator);
   }
 
   void Push(QPushButton* b) {
@@ -202,7 +222,7 @@ class Inspector {
       const QRect roomShown = room.translated(origin_) & shown_;
       cut_ << QStringLiteral("%1 '%2': needs %3 px high, has %4 px").arg(Name(l), l->text()).arg(at.height()).arg(roomShown.height());
     }
-    if (rich)
+    if (rich || l->wordWrap())  // taken by the box of its lines
       Check(l, l->text(), at, room, at, false, false);
     else
       Check(l, l->text(), at, room, Ink(l, at, Drawn(l->text(), l->buddy() != nullptr)), l->buddy() != nullptr);
@@ -320,7 +340,7 @@ class Inspector {
       for (const Placed& b : placed_) {
         if (&a == &b || b.ink.isEmpty()) continue;
         if (a.control->isAncestorOf(b.control) || b.control->isAncestorOf(a.control)) continue;
-        if (a.text.intersects(b.ink))
+        if (a.text.adjusted(1, 0, -1, 0).intersects(b.ink))  // the rounded pixel, as above
           cut_ << QStringLiteral("%1 '%2' runs into %3 '%4'").arg(Name(a.control), a.what, Name(b.control), b.what);
       }
     }

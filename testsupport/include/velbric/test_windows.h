@@ -19,7 +19,9 @@ void WindowManagerCloses(QWidget* window);
 // and the texts of labels, each against the room the widget's style gives its text (and
 // what its containers leave of it); the titles of group boxes; the captions of tabs; the
 // sections of item-view headers; the cells of table grids in view; the current text of
-// drop-down lists; and two texts of neighbouring controls that run into each other.
+// drop-down lists; and two texts of neighbouring controls that run into each other. A label
+// with word wrap, and a check box whose dynamic property "wordWrap" is true (it draws its
+// caption on as many lines as it needs), must hold all the lines in its height.
 QStringList CutTexts(QWidget* window);
 
 }  // namespace velbric::test
