@@ -33,6 +33,11 @@ TEST_P(PostureTexts, EveryCaptionIsWholeAndTheWindowFitsTheScreen) {
       const Layout layout = dispMode ? Layout::G6 : Layout::G8;
       EXPECT_EQ(move32->chk_Motor(29)->text(),
                 QString::fromStdU16String(PowerBoxCaption(layout, LoadText(4507).toStdU16String(), 29)));
+      // The English texts fit the designed sizes, which they keep.
+      if (language == UiLanguage::English) {
+        EXPECT_EQ(w->width(), (layout == Layout::G8 ? 11490 : 9105) / 15);
+        EXPECT_EQ(move32->cmdClose()->geometry(), layout == Layout::G8 ? QRect(682, 3, 79, 22) : QRect(522, 3, 79, 22));
+      }
     }
     EXPECT_THAT(velbric::test::CutTexts(w), testing::IsEmpty()) << w->objectName().toStdString();
     EXPECT_LE(w->frameGeometry().width(), 1366);
