@@ -15,7 +15,8 @@ namespace velbric {
 
 // The width `control` needs to show `text` whole in its font and style, as a push button's,
 // tool button's, check box's or option button's caption, a label's text (one line) or a
-// group box's title; 0 for an empty text, for a word-wrapped label and for other controls.
+// group box's title (a push button keeps its style's margin beside the caption); 0 for an
+// empty text, for a word-wrapped label and for other controls.
 int WidthForText(const QWidget* control, const QString& text);
 // The same for the text the control holds.
 int WidthForText(const QWidget* control);
