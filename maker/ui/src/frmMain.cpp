@@ -71,7 +71,9 @@ QPixmap LoadIconPicture(const char* name) {
 // A check box whose caption wraps onto a second line when the box is too narrow for it.
 class WrapCheckBox : public QCheckBox {
  public:
-  using QCheckBox::QCheckBox;
+  explicit WrapCheckBox(QWidget* parent = nullptr) : QCheckBox(parent) {
+    setProperty("wordWrap", true);  // what it does, for whoever looks at its caption
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {

@@ -84,11 +84,13 @@ frmSetBtn::frmSetBtn(frmMain& main) : QWidget(&main, kTitleOnly), main_(main) {
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The columns as designed, or as wide as their headers need in this desktop's font.
   const int widths[] = {400, 600, 6000, 2000};
-  for (int c = 0; c < 4; ++c) grid_->setColumnWidth(c, TwipsToPixels(widths[c]));
+  for (int c = 0; c < 4; ++c)
+    grid_->setColumnWidth(c, std::max(TwipsToPixels(widths[c]), grid_->horizontalHeader()->sectionSizeHint(c)));
   // The file column gives up what the grid lacks, so the tips stay in view.
   const int spare = grid_->width() - 2 * grid_->frameWidth() - grid_->verticalScrollBar()->sizeHint().width() -
-                    TwipsToPixels(400 + 600 + 2000);
+                    grid_->columnWidth(0) - grid_->columnWidth(1) - grid_->columnWidth(3);
   grid_->setColumnWidth(2, std::clamp(spare, TwipsToPixels(2000), TwipsToPixels(6000)));
   const QBrush fixed = palette().button();
   for (int n = 1; n <= kButtonCount; ++n) {

@@ -37,6 +37,9 @@
 #include "velbric/script/script_dialogs.h"
 #include "velbric/test_dialogs.h"
 #include "velbric/test_home.h"
+#include "velbric/linkui/frmInfo.h"
+#include "velbric/test_languages.h"
+#include "velbric/test_windows.h"
 #include "velbric/text.h"
 
 using namespace velbric;
@@ -917,3 +920,42 @@ TEST(DravanelleNavigator, FileColumnsFitWhatTheyShow) {
     EXPECT_GE(nav.File1->columnWidth(1), fm.horizontalAdvance(item->text(1)) + 4);
   }
 }
+
+// Every text of the main window, its panes and the dialogs of its menus is whole in each
+// language, with either kind of controller chosen.
+class DravanelleTexts : public DravanelleTest, public testing::WithParamInterface<UiLanguage> {
+ protected:
+  void ExpectWhole(QWidget* window, const std::string& what) {
+    EXPECT_THAT(test::CutTexts(window), testing::IsEmpty()) << what;
+    EXPECT_LE(window->frameGeometry().width(), 1366) << what;
+  }
+  void LookAtModal(const char* item) {
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!box || shown) return;
+      // The information window is looked at once it shows the controller's record.
+      if (auto* info = qobject_cast<linkui::frmInfo*>(box); info && !info->read()) return;
+      shown = true;
+      ExpectWhole(box, item);
+      box->reject();
+    });
+    poll.start(10);
+    Item(item)->trigger();
+    EXPECT_TRUE(shown) << item;
+  }
+};
+
+TEST_P(DravanelleTexts, MainWindowPanesAndDialogs) {
+  SetUiLanguageOverride(GetParam());
+  Launch();
+  ExpectWhole(w.get(), "serial controller");
+  LookAtModal("mnuPort");
+  LookAtModal("mnuConInfo");
+  Item("mnuCon_PC")->trigger();
+  ExpectWhole(w.get(), "direct PC control");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DravanelleTexts, testing::ValuesIn(test::kAllLanguages), test::LanguageParamName());
+

@@ -1,5 +1,9 @@
 #pragma once
 // What a user's desktop does to a window, for window tests.
+#include <QStringList>
+
+#include "velbric/print_qt.h"  // readable reports in test failures
+
 class QWidget;
 
 namespace velbric::test {
@@ -7,5 +11,17 @@ namespace velbric::test {
 // The window manager's close request (the close box, Alt+F4): the close event the window
 // system hands to the window's platform window, which the widget sees as spontaneous.
 void WindowManagerCloses(QWidget* window);
+
+// The texts of `window` that a user does not see whole, one line each, naming the control,
+// its text and the room it has ("cmdRead 'Read Settings(&R)': needs 104 px, has 84 px").
+// The window is grabbed first (as a screenshot is), so that it is polished and laid out.
+// Looked at, in the controls shown: the captions of buttons, check boxes and option buttons
+// and the texts of labels, each against the room the widget's style gives its text (and
+// what its containers leave of it); the titles of group boxes; the captions of tabs; the
+// sections of item-view headers; the cells of table grids in view; the current text of
+// drop-down lists; and two texts of neighbouring controls that run into each other. A label
+// with word wrap, and a check box whose dynamic property "wordWrap" is true (it draws its
+// caption on as many lines as it needs), must hold all the lines in its height.
+QStringList CutTexts(QWidget* window);
 
 }  // namespace velbric::test

@@ -18,6 +18,7 @@
 #include "velbric/link/qxio.h"
 #include "velbric/localise.h"
 #include "velbric/text.h"
+#include "velbric/text_room.h"
 #include "velbric/window_helpers.h"
 
 namespace velbric::debug {
@@ -333,12 +334,11 @@ void frmDebugScreen::layoutChildren() {
   const int tbHeight = std::max(Px(615), tb_->sizeHint().height());
   const int dy = tbHeight - Px(615);
   tb_->setGeometry(0, 0, width(), tbHeight);
-  const QFontMetrics fm(gridVar_->font());
-  const int pad = 12;
-  const int typeW = std::max(Px(650), fm.horizontalAdvance(LoadText(4613)) + pad);
-  const int decW = std::max(Px(600), fm.horizontalAdvance(QStringLiteral("65535")) + pad);
-  const int hexW = std::max(Px(600), fm.horizontalAdvance(QStringLiteral("FFFF")) + pad);
-  const int nameW = std::max(Px(2790 - 1850), fm.horizontalAdvance(QStringLiteral("COUNTER")) + pad);
+  // Each column is as wide as its header and its widest value need.
+  const int typeW = std::max(Px(650), ColumnWidthForTexts(gridVar_, {LoadText(4610), LoadText(4613), LoadText(4614)}));
+  const int decW = std::max(Px(600), ColumnWidthForTexts(gridVar_, {LoadText(4606), QStringLiteral("65535")}));
+  const int hexW = std::max(Px(600), ColumnWidthForTexts(gridVar_, {LoadText(4607), QStringLiteral("FFFF")}));
+  const int nameW = std::max(Px(2790 - 1850), ColumnWidthForTexts(gridVar_, {LoadText(4609), QStringLiteral("COUNTER")}));
   const int gridVarW = nameW + typeW + decW + hexW + 2 * gridVar_->frameWidth() + 2;
   const int frameW = std::max(Px(3045), gridVarW + 2 * Px(135));
   frameVar_->setGeometry(Px(45), Px(645) + dy, frameW, std::max(Px(h - 1095) - dy, 60));
@@ -350,8 +350,9 @@ void frmDebugScreen::layoutChildren() {
   const int progX = frameVar_->geometry().right() + Px(75);
   const int progW = std::max(width() - progX - Px(135), 100);
   gridProg_->setGeometry(progX, Px(735) + dy, progW, std::max(Px(h - 1215) - dy, 60));
-  gridProg_->setColumnWidth(0, Px(700));
-  ui::FitColumn(gridProg_, 1, std::max(progW - Px(700) - 2 * gridProg_->frameWidth() - 2, 20));
+  const int lineW = std::max(Px(700), ColumnWidthForTexts(gridProg_, {LoadText(4611)}));
+  gridProg_->setColumnWidth(0, lineW);
+  ui::FitColumn(gridProg_, 1, std::max(progW - lineW - 2 * gridProg_->frameWidth() - 2, 20));
 }
 
 }  // namespace velbric::debug

@@ -19,6 +19,7 @@
 #include "velbric/link/qxio.h"
 #include "velbric/localise.h"
 #include "velbric/text.h"
+#include "velbric/text_room.h"
 #include "velbric/window_helpers.h"
 #include "window_common.h"
 
@@ -177,6 +178,7 @@ bool frmMoveGantrel::load() {
     chkSync_->setFont(f);
     return chkSync_->sizeHint().width() <= chkSync_->width();
   }));
+  for (QCheckBox* c : chkGroupEnable_) WidenToText(c);  // a table's wider letters
   linkFailed_ = false;
   link::QxIO& io = *env_.io;
   auto fail = [&]() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
 #include "servo_controls.h"
 #include "velbric/humanoid/zero_point.h"
@@ -14,6 +15,7 @@
 #include "velbric/link/qxio.h"
 #include "velbric/localise.h"
 #include "velbric/text.h"
+#include "velbric/text_room.h"
 #include "velbric/window_helpers.h"
 #include "window_common.h"
 
@@ -97,12 +99,27 @@ void frmZeroGantrel::load() {
   for (int n = 0; n < kRobotMotors; ++n) controls[static_cast<std::size_t>(n)] = zeroUD_[static_cast<std::size_t>(n)];
   PlaceRobotControls(RobotForm::ZeroWindow, image_, controls);
   SizeRobotWindow(RobotForm::ZeroWindow, this, image_, cmdClose_);
+  placeCommands();
   progress(0);
   claim_ = ClaimPortFor(this, env_);
   if (!claim_) return;
   PortUse use(claim_.get());
   io.OpenComm();
   io.Comm().Delay(200);
+}
+
+void frmZeroGantrel::placeCommands() {
+  // Each command as wide as its caption: the row grows to the right, Close keeps its place
+  // unless the row reaches it, and the window grows to hold it with its margin.
+  const int margin = width() - cmdClose_->geometry().right();
+  const int right = WidenRow({cmdRead_, cmdWrite_, cmdInsert_, cmdDefault_, cmdCancel_}, 4);
+  WidenToText(cmdClose_);
+  if (cmdClose_->x() < right + 4) cmdClose_->move(right + 4, cmdClose_->y());
+  // The progress bar stands beside its caption and ends with the row.
+  WidenRow({label1_, pb_}, 2);
+  pb_->resize(std::max(right - pb_->x(), 40), pb_->height());
+  const int needed = cmdClose_->geometry().right() + margin;
+  if (needed > width()) setFixedSize(needed, height());
 }
 
 void frmZeroGantrel::ClosingSteps() {

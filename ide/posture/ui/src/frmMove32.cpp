@@ -5,12 +5,14 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "velbric/controls/Servo.h"
 #include "velbric/localise.h"
 #include "velbric/mainwindow/frmMain.h"
 #include "velbric/posture/insert_text.h"
 #include "velbric/text.h"
+#include "velbric/text_room.h"
 #include "velbric/window_helpers.h"
 
 namespace velbric::posture {
@@ -50,9 +52,7 @@ FrmMove32::~FrmMove32() = default;
 
 void FrmMove32::build() {
   const bool g8 = layout_ == Layout::G8;
-  const int frameWidth = (g8 ? 11295 : 8925) / kTw;
-  const int winWidth = (g8 ? 11490 : 9105) / kTw;
-  setFixedSize(winWidth, (g8 ? 8655 : 10665) / kTw);
+  setFixedSize((g8 ? 11490 : 9105) / kTw, (g8 ? 8655 : 10665) / kTw);
   QFont f = font();
   f.setPointSize(8);
   setFont(f);
@@ -67,29 +67,23 @@ void FrmMove32::build() {
 
   const int frameTextIds[5] = {4502, 4503, 4504, 4505, 4514};
   const int per = ServosPerGroup(layout_);
-  const int columnLeft = kKnobLeft + per * kKnobStep + 4;
-  const int columnWidth = frameWidth - columnLeft - 8;
   for (int g = 0; g < GroupCount(layout_); ++g) {
     auto* fr = new QGroupBox(LoadText(frameTextIds[g]), this);
     fr->setObjectName(QStringLiteral("FraGroup%1").arg(g));
     SetTag(fr, frameTextIds[g]);
-    fr->setGeometry(90 / kTw, (420 + g * 2040) / kTw, frameWidth, kFrameHeight / kTw);
+    fr->setGeometry(90 / kTw, (420 + g * 2040) / kTw, 0, kFrameHeight / kTw);
     frames_[size_t(g)] = fr;
     for (int i = 0; i < per; ++i) {
       const int n = g * per + i;
-      const int x = kKnobLeft + i * kKnobStep;
       auto* chk = new QCheckBox(fr);
       chk->setObjectName(QStringLiteral("chk_Motor%1").arg(n));
-      chk->setGeometry(x, kCheckTop, kKnob, kRowHeight);
       chk_[size_t(n)] = chk;
       auto* knob = new controls::Servo(fr);
       knob->setObjectName(QStringLiteral("Servo%1").arg(n));
-      knob->setGeometry(x, kKnobTop, kKnob, kKnob);
       knob->SetFont(KnobFont());
       knob->SetEnabled(false);
       knobs_[size_t(n)] = knob;
       auto* cap = Button(fr, 6006, QStringLiteral("cmdServoCapture%1").arg(n));
-      cap->setGeometry(x, kCaptureTop, kKnob, kRowHeight);
       capture_[size_t(n)] = cap;
       connect(chk, &QCheckBox::toggled, this, [this, n](bool on) { PowerChanged(n, on); });
       connect(knob, &controls::Servo::Change, this, [this, n](qint16& v) { LiveWrite(n, v); });
@@ -98,43 +92,96 @@ void FrmMove32::build() {
     auto* all = new QCheckBox(LoadText(1029), fr);
     all->setObjectName(QStringLiteral("chkAll%1").arg(g));
     SetTag(all, 1029);
-    all->setGeometry(columnLeft, 20, columnWidth, kRowHeight + 2);
     chkAll_[size_t(g)] = all;
     auto* gc = Button(fr, 6007, QStringLiteral("cmd_Groupcapture%1").arg(g));
-    gc->setGeometry(columnLeft, 48, columnWidth, 26);
     groupCapture_[size_t(g)] = gc;
     auto* mv = Button(fr, 4506, QStringLiteral("cmd_Move%1").arg(g + 1));
-    mv->setGeometry(columnLeft, 84, columnWidth, 26);
     move_[size_t(g)] = mv;
     connect(all, &QCheckBox::clicked, this, [this, g](bool on) { GroupPower(g, on); });
     connect(gc, &QPushButton::clicked, this, [this, g] { CaptureKnobGroup(g); });
     connect(mv, &QPushButton::clicked, this, [this, g] { InsertGroupMoveLine(g); });
 
     auto* hb = Button(this, 31, QStringLiteral("cmdHide%1").arg(g));
-    hb->setGeometry(90 / kTw + frameWidth - kHideSize - 10, (420 - 30) / kTw, kHideSize, kHideSize);
+    hb->setGeometry(0, (420 - 30) / kTw, kHideSize, kHideSize);
     hb->setFocusPolicy(Qt::NoFocus);
     hide_[size_t(g)] = hb;
     connect(hb, &QPushButton::clicked, this, [this, g] { ToggleFold(g); });
   }
 
-  struct Top {
-    int left, width;
-  };
-  const Top capAll = g8 ? Top{7710, 1635} : Top{5340, 1635};
-  const Top sw = g8 ? Top{9420, 555} : Top{7050, 555};
-  const Top cl = g8 ? Top{10230, 1185} : Top{7830, 1185};
   captureAll_ = Button(this, 6005, QStringLiteral("cmdCaptureAll"));
-  captureAll_->setGeometry(capAll.left / kTw, 3, capAll.width / kTw, 22);
   switch_ = Button(this, 0, g8 ? QStringLiteral("cmdG6") : QStringLiteral("cmdG8"));
   switch_->setText(g8 ? QStringLiteral("G6") : QStringLiteral("G8"));
-  switch_->setGeometry(sw.left / kTw, 3, sw.width / kTw, 22);
   close_ = Button(this, 13, QStringLiteral("cmdClose"));
-  close_->setGeometry(cl.left / kTw, 3, cl.width / kTw, 22);
   connect(captureAll_, &QPushButton::clicked, this, [this] { CaptureAll(); });
   connect(switch_, &QPushButton::clicked, this, [this] { SwitchServoLayout(); });
   connect(close_, &QPushButton::clicked, this, [this] { close(); });
+  PlaceControls();
   for (QPushButton* b : hide_)
     if (b) b->raise();
+}
+
+void FrmMove32::PlaceControls() {
+  const bool g8 = layout_ == Layout::G8;
+  const int per = ServosPerGroup(layout_);
+  const int groups = GroupCount(layout_);
+  // A servo's column is as wide as its knob, or as its power box's caption or its capture
+  // button's caption needs where that is wider; the knob stands in its middle.
+  int column = kKnob;
+  for (int n = 0; n < servos_; ++n)
+    for (QWidget* w : {static_cast<QWidget*>(chk_[size_t(n)]), static_cast<QWidget*>(capture_[size_t(n)])}) {
+      w->resize(kKnob, kRowHeight);
+      WidenToText(w);
+      column = std::max(column, w->width());
+    }
+  const int step = column + (kKnobStep - kKnob);
+  // The group's own column on the right, as wide as its captions need.
+  const int designedFrame = (g8 ? 11295 : 8925) / kTw;
+  const int columnLeft = kKnobLeft + per * step + 4;
+  const int designedColumn = designedFrame - (kKnobLeft + per * kKnobStep + 4) - 8;
+  int columnWidth = designedColumn;
+  for (int g = 0; g < groups; ++g)
+    for (QWidget* w : {static_cast<QWidget*>(chkAll_[size_t(g)]), static_cast<QWidget*>(groupCapture_[size_t(g)]),
+                       static_cast<QWidget*>(move_[size_t(g)])}) {
+      w->resize(designedColumn, w == chkAll_[size_t(g)] ? kRowHeight + 2 : 26);
+      WidenToText(w);
+      columnWidth = std::max(columnWidth, w->width());
+    }
+  const int frameWidth = columnLeft + columnWidth + 8;
+  const int winWidth = frameWidth + ((g8 ? 11490 : 9105) - (g8 ? 11295 : 8925)) / kTw;
+
+  for (int g = 0; g < groups; ++g) {
+    QGroupBox* fr = frames_[size_t(g)];
+    fr->resize(frameWidth, fr->height());
+    for (int i = 0; i < per; ++i) {
+      const int n = g * per + i;
+      const int x = kKnobLeft + i * step;
+      chk_[size_t(n)]->setGeometry(x, kCheckTop, column, kRowHeight);
+      knobs_[size_t(n)]->setGeometry(x + (column - kKnob) / 2, kKnobTop, kKnob, kKnob);
+      capture_[size_t(n)]->setGeometry(x, kCaptureTop, column, kRowHeight);
+    }
+    chkAll_[size_t(g)]->setGeometry(columnLeft, 20, columnWidth, kRowHeight + 2);
+    groupCapture_[size_t(g)]->setGeometry(columnLeft, 48, columnWidth, 26);
+    move_[size_t(g)]->setGeometry(columnLeft, 84, columnWidth, 26);
+    hide_[size_t(g)]->move(90 / kTw + frameWidth - kHideSize - 10, hide_[size_t(g)]->y());
+  }
+
+  // The top row keeps its place at the window's right edge and its gaps; each button is as
+  // wide as its caption needs.
+  struct Top {
+    QPushButton* button;
+    int left, width;
+  };
+  const Top row[3] = {{captureAll_, g8 ? 7710 : 5340, 1635}, {switch_, g8 ? 9420 : 7050, 555},
+                      {close_, g8 ? 10230 : 7830, 1185}};
+  int right = winWidth - ((g8 ? 11490 : 9105) - row[2].left - row[2].width) / kTw;
+  for (int k = 2; k >= 0; --k) {
+    QPushButton* b = row[k].button;
+    b->setGeometry(0, 3, row[k].width / kTw, 22);
+    WidenToText(b);
+    b->move(right - b->width(), 3);
+    if (k > 0) right = b->x() - (row[k].left - row[k - 1].left - row[k - 1].width) / kTw;
+  }
+  setFixedSize(winWidth, height());
 }
 
 // ---------------------------------------------------------------- opening
@@ -153,6 +200,8 @@ void FrmMove32::Opening() {
     chk_[size_t(n)]->setText(QString::fromStdU16String(PowerBoxCaption(layout_, motor, n)));
     SetUpKnob(knobs_[size_t(n)], 150);
   }
+  // The localised captions may need wider columns than the English ones.
+  PlaceControls();
 
   auto use = UsePort();
   if (!handedOver) {

@@ -12,6 +12,7 @@
 #include "velbric/mainwindow/frmMain.h"
 #include "velbric/posture/insert_text.h"
 #include "velbric/text.h"
+#include "velbric/text_room.h"
 #include "velbric/window_helpers.h"
 
 namespace velbric::posture {
@@ -82,6 +83,7 @@ void SmallPostureWindow::SetUpServos(bool joined, int intervalMs) {
   const QString motor = LoadText(4507);
   for (int n = 0; n < servoCount(); ++n) {
     chk_[size_t(n)]->setText(motor + (joined ? QString() : QStringLiteral(" ")) + QString::number(n));
+    WidenToText(chk_[size_t(n)]);  // a table's wider letters
     SetUpKnob(knobs_[size_t(n)], intervalMs);
   }
 }

@@ -48,6 +48,8 @@ class frmZeroGantrel : public ClosingDialog {
 
  private:
   void load();
+  // The command row under the picture, as wide as its captions need.
+  void placeCommands();
   // Its closing steps, whatever closes it.
   void ClosingSteps() override;
   void ZeroUD_ValueChanged(int n);

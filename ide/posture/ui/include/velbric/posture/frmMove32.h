@@ -63,6 +63,9 @@ class FrmMove32 : public PostureWindow {
 
  private:
   void build();
+  // Places the columns, the frames' widths, the top row and the window's width: each
+  // control as wide as its caption needs, the English sizes at least.
+  void PlaceControls();
   bool captureGroup(int g);
 
   Layout layout_;

@@ -1,0 +1,47 @@
+// Pultane's windows show every text whole in each language and fit the screen: the remote,
+// the key settings and one key's dialog.
+#include <gmock/gmock.h>
+
+#include "remote_fixture.h"
+#include "velbric/test_languages.h"
+#include "velbric/test_windows.h"
+
+namespace velbric::remoteui::test {
+namespace {
+
+class RemoteTexts : public RemoteFixture, public testing::WithParamInterface<UiLanguage> {
+ protected:
+  static void ExpectWhole(QWidget* w, const char* what) {
+    EXPECT_THAT(velbric::test::CutTexts(w), testing::IsEmpty()) << what;
+    EXPECT_LE(w->frameGeometry().width(), 1366) << what;
+    EXPECT_LE(w->frameGeometry().height(), 768) << what;
+  }
+};
+
+TEST_P(RemoteTexts, RemoteKeySettingsAndKeyDialog) {
+  SetUiLanguageOverride(GetParam());
+  NoPort();
+  ScriptedMessages messages;
+  StartRemote();
+  ExpectWhole(main.get(), "remote");
+  QTest::mouseClick(main->cmdRemocon(), Qt::LeftButton);
+  frmSetBtn* settings = main->SetBtnWindow();
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+  ExpectWhole(settings, "key settings");
+  bool seen = false;
+  const auto watch = OnModal([&](QWidget* modal) {
+    seen = true;
+    ExpectWhole(modal, "one key's dialog");
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  QTest::mouseClick(settings->lblbtn(12), Qt::LeftButton);
+  EXPECT_TRUE(seen);
+  QTest::mouseClick(settings->cmdClose(), Qt::LeftButton);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RemoteTexts, testing::ValuesIn(velbric::test::kAllLanguages),
+                         velbric::test::LanguageParamName());
+
+}  // namespace
+}  // namespace velbric::remoteui::test

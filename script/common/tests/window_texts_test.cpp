@@ -1,0 +1,40 @@
+// The port and download dialogs of Dravanelle and Pultane show every caption whole in each
+// language and fit the screen.
+#include <gmock/gmock.h>
+
+#include "ui_fixture.h"
+#include "velbric/script/script_dialogs.h"
+#include "velbric/test_languages.h"
+#include "velbric/test_windows.h"
+
+namespace velbric::script {
+namespace {
+
+class ScriptDialogTexts : public linkui::test::UiFixture, public testing::WithParamInterface<UiLanguage> {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    SetUiLanguageOverride(GetParam());
+    StartOffline(4);
+  }
+  static void ExpectWhole(QWidget* w, const char* what) {
+    w->show();
+    EXPECT_THAT(velbric::test::CutTexts(w), testing::IsEmpty()) << what;
+    EXPECT_LE(w->frameGeometry().width(), 1366) << what;
+    EXPECT_LE(w->frameGeometry().height(), 768) << what;
+  }
+};
+
+TEST_P(ScriptDialogTexts, PortAndDownloadDialogs) {
+  ScriptPortDialog port(*io);
+  ExpectWhole(&port, "port");
+  ScriptDownloadDialog download(QStringLiteral("C:\\motions\\walking.dvf"), 12345,
+                                [](ScriptDownloadDialog&) { return false; });
+  ExpectWhole(&download, "download");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScriptDialogTexts, testing::ValuesIn(velbric::test::kAllLanguages),
+                         velbric::test::LanguageParamName());
+
+}  // namespace
+}  // namespace velbric::script
