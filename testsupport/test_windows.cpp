@@ -1,10 +1,13 @@
 #include "velbric/test_windows.h"
 
+#include <gmock/gmock.h>
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <QWindow>
@@ -27,6 +31,28 @@ void WindowManagerCloses(QWidget* window) {
   if (!window || !window->windowHandle()) return;
   QCloseEvent e;
   QApplication::sendEvent(window->windowHandle(), &e);
+}
+
+void ExpectWholeOnScreen(QWidget* window, const std::string& what) {
+  EXPECT_THAT(CutTexts(window), testing::IsEmpty()) << what;
+  EXPECT_LE(window->frameGeometry().width(), 1366) << what;
+  EXPECT_LE(window->frameGeometry().height(), 768) << what;
+}
+
+bool LookAtModal(const std::function<void()>& open, const std::function<void(QDialog*)>& look,
+                 const std::function<bool(QDialog*)>& ready) {
+  bool seen = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!box || seen || (ready && !ready(box))) return;
+    seen = true;
+    look(box);
+    box->reject();
+  });
+  poll.start(10);
+  open();
+  return seen;
 }
 
 namespace {

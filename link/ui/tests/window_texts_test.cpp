@@ -22,9 +22,7 @@ class LinkTexts : public UiFixture, public testing::WithParamInterface<UiLanguag
   }
   static void ExpectWhole(QWidget* w, const std::string& state) {
     w->show();
-    EXPECT_THAT(velbric::test::CutTexts(w), testing::IsEmpty()) << state;
-    EXPECT_LE(w->frameGeometry().width(), 1366) << state;
-    EXPECT_LE(w->frameGeometry().height(), 768) << state;
+    velbric::test::ExpectWholeOnScreen(w, state);
   }
 };
 

@@ -9,30 +9,24 @@
 namespace velbric::remoteui::test {
 namespace {
 
-class RemoteTexts : public RemoteFixture, public testing::WithParamInterface<UiLanguage> {
- protected:
-  static void ExpectWhole(QWidget* w, const char* what) {
-    EXPECT_THAT(velbric::test::CutTexts(w), testing::IsEmpty()) << what;
-    EXPECT_LE(w->frameGeometry().width(), 1366) << what;
-    EXPECT_LE(w->frameGeometry().height(), 768) << what;
-  }
-};
+class RemoteTexts : public RemoteFixture, public testing::WithParamInterface<UiLanguage> {};
+using velbric::test::ExpectWholeOnScreen;
 
 TEST_P(RemoteTexts, RemoteKeySettingsAndKeyDialog) {
   SetUiLanguageOverride(GetParam());
   NoPort();
   ScriptedMessages messages;
   StartRemote();
-  ExpectWhole(main.get(), "remote");
+  ExpectWholeOnScreen(main.get(), "remote");
   QTest::mouseClick(main->cmdRemocon(), Qt::LeftButton);
   frmSetBtn* settings = main->SetBtnWindow();
   ASSERT_NE(settings, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
-  ExpectWhole(settings, "key settings");
+  ExpectWholeOnScreen(settings, "key settings");
   bool seen = false;
   const auto watch = OnModal([&](QWidget* modal) {
     seen = true;
-    ExpectWhole(modal, "one key's dialog");
+    ExpectWholeOnScreen(modal, "one key's dialog");
     QTest::keyClick(modal, Qt::Key_Escape);
   });
   QTest::mouseClick(settings->lblbtn(12), Qt::LeftButton);

@@ -925,36 +925,26 @@ TEST(DravanelleNavigator, FileColumnsFitWhatTheyShow) {
 // language, with either kind of controller chosen.
 class DravanelleTexts : public DravanelleTest, public testing::WithParamInterface<UiLanguage> {
  protected:
-  void ExpectWhole(QWidget* window, const std::string& what) {
-    EXPECT_THAT(test::CutTexts(window), testing::IsEmpty()) << what;
-    EXPECT_LE(window->frameGeometry().width(), 1366) << what;
-  }
   void LookAtModal(const char* item) {
-    bool shown = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!box || shown) return;
-      // The information window is looked at once it shows the controller's record.
-      if (auto* info = qobject_cast<linkui::frmInfo*>(box); info && !info->read()) return;
-      shown = true;
-      ExpectWhole(box, item);
-      box->reject();
-    });
-    poll.start(10);
-    Item(item)->trigger();
-    EXPECT_TRUE(shown) << item;
+    EXPECT_TRUE(test::LookAtModal([&] { Item(item)->trigger(); },
+                                  [&](QDialog* box) { test::ExpectWholeOnScreen(box, item); },
+                                  // The information window is looked at once it shows the controller's record.
+                                  [](QDialog* box) {
+                                    auto* info = qobject_cast<linkui::frmInfo*>(box);
+                                    return !info || info->read();
+                                  }))
+        << item;
   }
 };
 
 TEST_P(DravanelleTexts, MainWindowPanesAndDialogs) {
   SetUiLanguageOverride(GetParam());
   Launch();
-  ExpectWhole(w.get(), "serial controller");
+  test::ExpectWholeOnScreen(w.get(), "serial controller");
   LookAtModal("mnuPort");
   LookAtModal("mnuConInfo");
   Item("mnuCon_PC")->trigger();
-  ExpectWhole(w.get(), "direct PC control");
+  test::ExpectWholeOnScreen(w.get(), "direct PC control");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DravanelleTexts, testing::ValuesIn(test::kAllLanguages), test::LanguageParamName());

@@ -19,9 +19,7 @@ class ScriptDialogTexts : public linkui::test::UiFixture, public testing::WithPa
   }
   static void ExpectWhole(QWidget* w, const char* what) {
     w->show();
-    EXPECT_THAT(velbric::test::CutTexts(w), testing::IsEmpty()) << what;
-    EXPECT_LE(w->frameGeometry().width(), 1366) << what;
-    EXPECT_LE(w->frameGeometry().height(), 768) << what;
+    velbric::test::ExpectWholeOnScreen(w, what);
   }
 };
 

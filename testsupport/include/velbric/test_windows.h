@@ -1,9 +1,12 @@
 #pragma once
 // What a user's desktop does to a window, for window tests.
 #include <QStringList>
+#include <functional>
+#include <string>
 
 #include "velbric/print_qt.h"  // readable reports in test failures
 
+class QDialog;
 class QWidget;
 
 namespace velbric::test {
@@ -23,5 +26,15 @@ void WindowManagerCloses(QWidget* window);
 // with word wrap, and a check box whose dynamic property "wordWrap" is true (it draws its
 // caption on as many lines as it needs), must hold all the lines in its height.
 QStringList CutTexts(QWidget* window);
+
+// Expects every text of `window` whole (CutTexts) and its frame no larger than the 1366 x 768
+// screen the suite is used on; `what` names the window in a failure.
+void ExpectWholeOnScreen(QWidget* window, const std::string& what);
+
+// Runs `open`, a command that shows a modal dialog, and hands the dialog to `look` once it is
+// up (and `ready` says it is ready to be looked at, where given); the dialog is then rejected.
+// False when no dialog came.
+bool LookAtModal(const std::function<void()>& open, const std::function<void(QDialog*)>& look,
+                 const std::function<bool(QDialog*)>& ready = {});
 
 }  // namespace velbric::test

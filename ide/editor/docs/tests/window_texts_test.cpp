@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QTimer>
 
 #include "docs_fixture.h"
 #include "velbric/mainwindow/about.h"
@@ -22,25 +21,11 @@ class Kvx2Texts : public DocsFixture, public testing::WithParamInterface<UiLangu
     SetUiLanguageOverride(GetParam());
     StartMain();
   }
-  static void ExpectWhole(QWidget* w, const char* what) {
-    EXPECT_THAT(CutTexts(w), testing::IsEmpty()) << what;
-    EXPECT_LE(w->frameGeometry().width(), 1366) << what;
-    EXPECT_LE(w->frameGeometry().height(), 768) << what;
-  }
   // Runs a menu command that opens a modal box and looks at the box.
-  void LookAtModal(const char* item) {
-    bool shown = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!box || shown) return;
-      shown = true;
-      ExpectWhole(box, item);
-      box->reject();
-    });
-    poll.start(10);
-    main->menuItem(item)->trigger();
-    EXPECT_TRUE(shown) << item;
+  void LookAtMenuModal(const char* item) {
+    EXPECT_TRUE(LookAtModal([&] { main->menuItem(item)->trigger(); },
+                            [&](QDialog* box) { ExpectWholeOnScreen(box, item); }))
+        << item;
   }
 };
 
@@ -48,24 +33,24 @@ TEST_P(Kvx2Texts, TheMainWindowAndItsDialogs) {
   // The main window as wide as the screen: the copyright panel gives up its room (its text
   // cut, the whole text its tool tip) only in a narrower window.
   main->resize(1300, 700);
-  ExpectWhole(main.get(), "main window");
+  ExpectWholeOnScreen(main.get(), "main window");
   {
     FrmAbout box(main.get(), QStringLiteral("code"));
     box.show();
-    ExpectWhole(&box, "About");
+    ExpectWholeOnScreen(&box, "About");
   }
   {
     FrmWebInfo notice(main.get(), QStringLiteral("Velbric 2.72 is out."), dir + QStringLiteral("/info.txt"),
                       QStringLiteral("https://example.com/"));
     notice.show();
-    ExpectWhole(&notice, "update notice");
+    ExpectWholeOnScreen(&notice, "update notice");
   }
-  LookAtModal("editor");
+  LookAtMenuModal("editor");
   main->menuItem("find")->trigger();
   QApplication::processEvents();
   for (QDialog* d : main->findChildren<QDialog*>(QStringLiteral("findDialog")))
     if (d->isVisible()) {
-      ExpectWhole(d, "Find and Replace");
+      ExpectWholeOnScreen(d, "Find and Replace");
       d->close();
     }
 }

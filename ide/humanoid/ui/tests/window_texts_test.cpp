@@ -47,10 +47,8 @@ class HumanoidTexts : public velbric::test::StartedIdeFixture,
   }
 
   // The window's cut texts, the window named in the message; and the window on the screen.
-  void ExpectWholeTexts(QWidget* w, const std::string& state) {
-    EXPECT_THAT(velbric::test::CutTexts(w), testing::IsEmpty()) << w->objectName().toStdString() << " " << state;
-    EXPECT_LE(w->frameGeometry().width(), 1366);
-    EXPECT_LE(w->frameGeometry().height(), 768);
+  static void ExpectWholeTexts(QWidget* w, const std::string& state) {
+    velbric::test::ExpectWholeOnScreen(w, w->objectName().toStdString() + " " + state);
   }
 };
 
