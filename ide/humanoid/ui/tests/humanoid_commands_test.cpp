@@ -28,33 +28,14 @@
 #include "velbric/posture/window_commands.h"
 #include "velbric/text.h"
 #include "../src/servo_controls.h"
-#include "started_ide_fixture.h"
+#include "humanoid_ide_fixture.h"
 #include "vcontroller.h"
 #include "velbric/test_windows.h"
 
 namespace velbric::humanoid::test {
 namespace {
 
-class HumanoidCommands : public velbric::test::StartedIdeFixture {
- protected:
-  void SetUp() override {
-    StartedIdeFixture::SetUp();
-    IdeRobotDefinition() = RobotDefinition{};
-  }
-  void Start(int conType) {
-    vc::ControllerOptions o;
-    o.ConType = conType;
-    ASSERT_NO_FATAL_FAILURE(StartController(o));
-    for (int n = 0; n < 32; ++n) sim->SetRam(static_cast<uint16_t>(768 + n), 100);
-    StartMain();
-    RegisterHumanoidWindows(
-        *windows, [this] { return editor.get(); },
-        [this] {
-          build->ReadLimitDirectives();
-          return build->MotorLimits;
-        });
-  }
-};
+class HumanoidCommands : public HumanoidIdeFixture {};
 
 TEST_F(HumanoidCommands, HumanoidWindowFollowsTheLimitsAndGivesTheMenusBack) {
   Start(4);

@@ -8,13 +8,10 @@
 #include <QTabBar>
 #include <QTimer>
 
-#include "started_ide_fixture.h"
+#include "humanoid_ide_fixture.h"
 #include "velbric/humanoidui/frmZero6.h"
-#include "velbric/humanoidui/humanoid_windows.h"
-#include "velbric/humanoidui/robot_layout.h"
 #include "velbric/test_languages.h"
 #include "velbric/test_windows.h"
-#include "vcontroller.h"
 
 namespace velbric::humanoid::test {
 namespace {
@@ -25,25 +22,13 @@ struct Case {
   const char* command;
 };
 
-class HumanoidTexts : public velbric::test::StartedIdeFixture,
-                      public testing::WithParamInterface<std::tuple<Case, UiLanguage>> {
+class HumanoidTexts : public HumanoidIdeFixture, public testing::WithParamInterface<std::tuple<Case, UiLanguage>> {
  protected:
   void SetUp() override {
-    StartedIdeFixture::SetUp();
-    IdeRobotDefinition() = RobotDefinition{};
+    HumanoidIdeFixture::SetUp();
     const auto& [c, language] = GetParam();
     SetUiLanguageOverride(language);
-    vc::ControllerOptions o;
-    o.ConType = c.conType;
-    ASSERT_NO_FATAL_FAILURE(StartController(o));
-    for (int n = 0; n < 32; ++n) sim->SetRam(static_cast<uint16_t>(768 + n), 100);
-    StartMain();
-    RegisterHumanoidWindows(
-        *windows, [this] { return editor.get(); },
-        [this] {
-          build->ReadLimitDirectives();
-          return build->MotorLimits;
-        });
+    Start(c.conType);
   }
 
   // The window's cut texts, the window named in the message; and the window on the screen.
