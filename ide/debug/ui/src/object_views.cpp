@@ -148,10 +148,9 @@ frm_Obj_Line::frm_Obj_Line(ProgramSnapshot snapshot, bool usable, QWidget* owner
   hex_ = Button(this, QStringLiteral("HEX"), "cmd_16", Twips(660, 60, 525, 450));
   hex_->setEnabled(false);
   close_ = Button(this, QStringLiteral("OK"), "cmd_Close", Twips(8640, 60, 1035, 435), 11);
-  list_ = new QTableWidget(this);
+  list_ = new ui::FixedRowGrid(this);
   list_->setObjectName(QStringLiteral("List"));
   list_->setGeometry(Twips(60, 570, 9600, 6840));
-  list_->horizontalHeader()->hide();
   list_->verticalHeader()->hide();
   list_->verticalHeader()->setDefaultSectionSize(18);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -186,6 +185,7 @@ void frm_Obj_Line::setupLineGrid() {
   list_->setColumnCount(4);
   list_->setRowCount(std::max(snap_.totalLines, 0) + 1);
   ui::HeaderRow(list_, {QStringLiteral("NO"), QStringLiteral("SOURCE"), QStringLiteral("START"), QStringLiteral("CODE")});
+  static_cast<ui::FixedRowGrid*>(list_)->FixHeaderRow();  // the header stays in sight while the lines scroll
 }
 
 void frm_Obj_Line::fillLineSource() { ui::FillListing(list_, snap_); }

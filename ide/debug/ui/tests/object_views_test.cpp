@@ -95,7 +95,7 @@ TEST_F(ObjectViews, LinesWithTheirCode) {
 
 // CODE is the rest of the list's width in both number bases: its header in sight, nothing
 // to scroll sideways, and a line with more bytes than fit shows them all on more lines of
-// its row.
+// its row. The header row stays in sight while the lines scroll.
 TEST_F(ObjectViews, LineCodeFitsTheListInBothBases) {
   QString g24 = "MOVE G24";
   for (int i = 0; i < 24; ++i) g24 += QString(", %1").arg(100 + i);
@@ -114,8 +114,11 @@ TEST_F(ObjectViews, LineCodeFitsTheListInBothBases) {
       EXPECT_TRUE(list->verticalScrollBar()->isVisible());
       EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
       EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2) + list->columnWidth(3), view.width());
-      const QRect header = list->visualItemRect(list->item(0, 3));
-      EXPECT_TRUE(view.contains(header)) << header.x() << "+" << header.width() << " in " << view.width();
+      const QHeaderView* header = list->horizontalHeader();
+      ASSERT_TRUE(header->isVisible());
+      EXPECT_EQ(list->horizontalHeaderItem(3)->text(), "CODE");
+      EXPECT_GE(header->sectionViewportPosition(3), 0);
+      EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), view.width());
       // Every line's bytes in its cell: the wrapped text's height within the row.
       const QFontMetrics fm(list->font());
       const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
@@ -128,6 +131,11 @@ TEST_F(ObjectViews, LineCodeFitsTheListInBothBases) {
         EXPECT_LE(needed, list->rowHeight(r)) << "row " << r;
       }
       EXPECT_GT(list->rowHeight(2), list->rowHeight(1));  // the G24 line wraps, SERVO does not
+      list->scrollToBottom();
+      QApplication::processEvents();
+      EXPECT_TRUE(header->isVisible());
+      EXPECT_GT(list->rowAt(0), 1);  // the first line scrolled away beneath the header
+      list->scrollToTop();
     }
   });
 }
