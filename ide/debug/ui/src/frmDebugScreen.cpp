@@ -339,20 +339,28 @@ void frmDebugScreen::layoutChildren() {
   const int decW = std::max(Px(600), ColumnWidthForTexts(gridVar_, {LoadText(4606), QStringLiteral("65535")}));
   const int hexW = std::max(Px(600), ColumnWidthForTexts(gridVar_, {LoadText(4607), QStringLiteral("FFFF")}));
   const int nameW = std::max(Px(2790 - 1850), ColumnWidthForTexts(gridVar_, {LoadText(4609), QStringLiteral("COUNTER")}));
-  const int gridVarW = nameW + typeW + decW + hexW + 2 * gridVar_->frameWidth() + 2;
+  const int frameH = std::max(Px(h - 1095) - dy, 60);
+  const int gridVarH = std::max(frameH - Px(1455), 40);
+  // Where the variables do not all fit, the grid is wider by its vertical scroll bar, which
+  // would otherwise cover the Hex column.
+  const int barW = ui::ScrollBarRoom(gridVar_, int(snap_.vars.size()), gridVarH);
+  const int gridVarW = nameW + typeW + decW + hexW + barW + 2 * gridVar_->frameWidth() + 2;
   const int frameW = std::max(Px(3045), gridVarW + 2 * Px(135));
-  frameVar_->setGeometry(Px(45), Px(645) + dy, frameW, std::max(Px(h - 1095) - dy, 60));
-  gridVar_->setGeometry(Px(135), Px(1335), gridVarW, std::max(frameVar_->height() - Px(1455), 40));
+  frameVar_->setGeometry(Px(45), Px(645) + dy, frameW, frameH);
+  gridVar_->setGeometry(Px(135), Px(1335), gridVarW, gridVarH);
   gridVar_->setColumnWidth(0, nameW);
   gridVar_->setColumnWidth(1, typeW);
   gridVar_->setColumnWidth(2, decW);
   gridVar_->setColumnWidth(3, hexW);
   const int progX = frameVar_->geometry().right() + Px(75);
   const int progW = std::max(width() - progX - Px(135), 100);
-  gridProg_->setGeometry(progX, Px(735) + dy, progW, std::max(Px(h - 1215) - dy, 60));
+  const int progH = std::max(Px(h - 1215) - dy, 60);
+  gridProg_->setGeometry(progX, Px(735) + dy, progW, progH);
   const int lineW = std::max(Px(700), ColumnWidthForTexts(gridProg_, {LoadText(4611)}));
   gridProg_->setColumnWidth(0, lineW);
-  ui::FitColumn(gridProg_, 1, std::max(progW - lineW - 2 * gridProg_->frameWidth() - 2, 20));
+  // The program column takes the rest, beside the scroll bar where the lines do not all fit.
+  const int progBarW = ui::ScrollBarRoom(gridProg_, snap_.totalLines, progH);
+  ui::FitColumn(gridProg_, 1, std::max(progW - lineW - progBarW - 2 * gridProg_->frameWidth() - 2, 20));
 }
 
 }  // namespace velbric::debug

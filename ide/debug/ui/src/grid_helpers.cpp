@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace velbric::debug::ui {
 
@@ -45,6 +46,12 @@ bool SnapToOwnerSize(QWidget* window, const QWidget* owner) {
   if (window->height() >= m.height() && window->width() >= m.width()) return false;
   window->resize(std::max(window->width(), m.width()), std::max(window->height(), m.height()));
   return true;
+}
+
+int ScrollBarRoom(const QTableWidget* grid, int rows, int height) {
+  const int needed = grid->horizontalHeader()->sizeHint().height() +
+                     rows * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth();
+  return needed > height ? grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid) : 0;
 }
 
 FixedRowGrid::FixedRowGrid(QWidget* parent, bool anyRowOnTop) : QTableWidget(parent), anyRowOnTop_(anyRowOnTop) {

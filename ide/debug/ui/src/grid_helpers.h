@@ -19,6 +19,9 @@ void HeaderRow(QTableWidget* grid, const QStringList& texts);
 void FillListing(QTableWidget* grid, const ProgramSnapshot& snapshot);
 // Sets the column to `width`, or wider when a cell's text needs more (the grid then scrolls).
 void FitColumn(QTableWidget* grid, int column, int width);
+// The width of the grid's vertical scroll bar where `rows` rows (below the header) do not all
+// fit in `height`, else 0: the room to leave beside the columns, so the bar covers none.
+int ScrollBarRoom(const QTableWidget* grid, int rows, int height);
 // A window never smaller than its owner: grows it back and returns true when it was smaller.
 bool SnapToOwnerSize(QWidget* window, const QWidget* owner);
 

@@ -167,6 +167,7 @@ TEST_F(DebugScreen, TheHeaderRowsStayInSightAndTheMarkedLineIsTheTopRow) {
     QTableWidget* listing = w.Grid_Prog();
     QTableWidget* variables = w.Grid_Var();
     ASSERT_LT(listing->viewport()->height(), 66 * listing->rowHeight(1));  // the lines do not all fit
+    EXPECT_EQ(listing->horizontalScrollBar()->maximum(), 0);  // its short lines fit beside the scroll bar
     EXPECT_EQ(TopLine(listing), listingHeader);
     EXPECT_EQ(TopRow(listing), 41);
     Click(w, 2);
@@ -181,6 +182,9 @@ TEST_F(DebugScreen, TheHeaderRowsStayInSightAndTheMarkedLineIsTheTopRow) {
     // The user goes to the last variable: the rows scroll beneath the header.
     ASSERT_LT(variables->viewport()->height(), 40 * variables->rowHeight(1));
     EXPECT_EQ(TopLine(variables), variablesHeader);
+    // The scroll bar stands beside the columns, not over the Hex column: nothing to scroll sideways.
+    EXPECT_TRUE(variables->verticalScrollBar()->isVisible());
+    EXPECT_EQ(variables->horizontalScrollBar()->maximum(), 0);
     QTest::mouseClick(variables->viewport(), Qt::LeftButton, {},
                       variables->visualItemRect(variables->item(TopRow(variables), 0)).center());
     QTest::keyClick(variables, Qt::Key_End, Qt::ControlModifier);
