@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "velbric/text_room.h"
+
 namespace velbric::debug::ui {
 
 QTableWidgetItem* Cell(const QString& text, Qt::Alignment align) {
@@ -32,12 +34,10 @@ void FillListing(QTableWidget* grid, const ProgramSnapshot& snapshot) {
 }
 
 void FitColumn(QTableWidget* grid, int column, int width) {
-  const QFontMetrics fm(grid->font());
-  int needed = 0;
+  QStringList texts;
   for (int r = 0; r < grid->rowCount(); ++r)
-    if (const QTableWidgetItem* item = grid->item(r, column))
-      needed = std::max(needed, fm.horizontalAdvance(item->text()) + 12);
-  grid->setColumnWidth(column, std::max(width, needed));
+    if (const QTableWidgetItem* item = grid->item(r, column)) texts << item->text();
+  grid->setColumnWidth(column, std::max(width, texts.isEmpty() ? 0 : ColumnWidthForTexts(grid, texts)));
 }
 
 bool SnapToOwnerSize(QWidget* window, const QWidget* owner) {

@@ -39,6 +39,11 @@ QPushButton* Button(QWidget* parent, int textId, const QString& name) {
   b->setFocusPolicy(Qt::StrongFocus);
   return b;
 }
+
+// The designed widths of the window and of a group frame, in twips.
+int DesignedWindowWidth(bool g8) { return g8 ? 11490 : 9105; }
+int DesignedFrameWidth(bool g8) { return g8 ? 11295 : 8925; }
+
 }  // namespace
 
 FrmMove32::FrmMove32(const PostureHost& host, Layout layout)
@@ -52,7 +57,7 @@ FrmMove32::~FrmMove32() = default;
 
 void FrmMove32::build() {
   const bool g8 = layout_ == Layout::G8;
-  setFixedSize((g8 ? 11490 : 9105) / kTw, (g8 ? 8655 : 10665) / kTw);
+  setFixedSize(DesignedWindowWidth(g8) / kTw, (g8 ? 8655 : 10665) / kTw);
   QFont f = font();
   f.setPointSize(8);
   setFont(f);
@@ -135,7 +140,7 @@ void FrmMove32::PlaceControls() {
     }
   const int step = column + (kKnobStep - kKnob);
   // The group's own column on the right, as wide as its captions need.
-  const int designedFrame = (g8 ? 11295 : 8925) / kTw;
+  const int designedFrame = DesignedFrameWidth(g8) / kTw;
   const int columnLeft = kKnobLeft + per * step + 4;
   const int designedColumn = designedFrame - (kKnobLeft + per * kKnobStep + 4) - 8;
   int columnWidth = designedColumn;
@@ -147,7 +152,7 @@ void FrmMove32::PlaceControls() {
       columnWidth = std::max(columnWidth, w->width());
     }
   const int frameWidth = columnLeft + columnWidth + 8;
-  const int winWidth = frameWidth + ((g8 ? 11490 : 9105) - (g8 ? 11295 : 8925)) / kTw;
+  const int winWidth = frameWidth + (DesignedWindowWidth(g8) - DesignedFrameWidth(g8)) / kTw;
 
   for (int g = 0; g < groups; ++g) {
     QGroupBox* fr = frames_[size_t(g)];
@@ -173,7 +178,7 @@ void FrmMove32::PlaceControls() {
   };
   const Top row[3] = {{captureAll_, g8 ? 7710 : 5340, 1635}, {switch_, g8 ? 9420 : 7050, 555},
                       {close_, g8 ? 10230 : 7830, 1185}};
-  int right = winWidth - ((g8 ? 11490 : 9105) - row[2].left - row[2].width) / kTw;
+  int right = winWidth - (DesignedWindowWidth(g8) - row[2].left - row[2].width) / kTw;
   for (int k = 2; k >= 0; --k) {
     QPushButton* b = row[k].button;
     b->setGeometry(0, 3, row[k].width / kTw, 22);
