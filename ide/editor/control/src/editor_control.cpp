@@ -173,7 +173,7 @@ void EditorControl::setNumberingOn(bool on) {
 }
 
 void EditorControl::setNumberingFirst(int first) {
-  numberingFirst_ = first;
+  numberingFirst_ = std::clamp(first, kNumberingFirstMin, kNumberingFirstMax);
   updateNumbering();
 }
 
@@ -186,9 +186,10 @@ void EditorControl::updateNumbering() {
   if (numberingFirst_ == 1) {
     setMarginType(0, NumberMargin);
   } else {
-    setMarginType(0, TextMargin);
-    // The numbers take the line-number style, so they are drawn in the line-number colours
-    // on the margin's background, as the library's own numbers are.
+    // Right-aligned with the padding the library gives its own numbers, so the units stand in
+    // one column whatever the first number. The numbers take the line-number style, so they
+    // are drawn in the line-number colours on the margin's background, as the library's are.
+    setMarginType(0, TextMarginRightJustified);
     for (int l = 0; l < lines(); ++l) setMarginText(l, QString::number(l + numberingFirst_), STYLE_LINENUMBER);
   }
   setMarginWidth(0, QStringLiteral("0%1").arg(lines() + numberingFirst_));

@@ -55,7 +55,7 @@ EditorProperties::EditorProperties(EditorControl* editor) : QDialog(editor), edi
   f->numbering = new QCheckBox(tr("Line numbers"), this);
   f->numbering->setChecked(editor->NumberingOn());
   f->first = new QSpinBox(this);
-  f->first->setRange(0, 1000000);
+  f->first->setRange(EditorControl::kNumberingFirstMin, EditorControl::kNumberingFirstMax);
   f->first->setValue(editor->NumberingFirst());
   f->tips = new QCheckBox(tr("Line tips"), this);
   f->tips->setChecked(editor->LineTipsOn());

@@ -320,6 +320,89 @@ TEST(EditorControl, LineNumbersKeepTheirColoursWhateverTheFirstNumber) {
   }
 }
 
+namespace {
+// The number margin of an editor of `lines` lines numbered from `first`, white numbers on grey,
+// scrolled to show line `from` at the top: one picture of the margin per shown line, `count`
+// lines.
+std::vector<QImage> NumberStrips(int first, int lines, int from, int count) {
+  EditorControl ed;
+  ed.resize(300, 300);
+  ed.SetColour(26, 0xFFFFFF);
+  ed.SetColour(27, 0x808080);
+  ed.setNumberingFirst(first);
+  ed.setText(QStringList(lines, QStringLiteral("A")).join(QStringLiteral("\r\n")));
+  ed.show();
+  if (!QTest::qWaitForWindowExposed(&ed)) return {};
+  ed.setFirstVisibleLine(from);
+  const QImage shot = ed.viewport()->grab().toImage();
+  const int lineHeight = ed.textHeight(0);
+  std::vector<QImage> strips;
+  for (int k = 0; k < count; ++k) strips.push_back(shot.copy(0, k * lineHeight, ed.marginWidth(0), lineHeight));
+  return strips;
+}
+// Where a margin strip holds anything but the grey background: the number's ink.
+QRect Ink(const QImage& strip) {
+  QRect ink;
+  for (int y = 0; y < strip.height(); ++y)
+    for (int x = 0; x < strip.width(); ++x)
+      if (strip.pixelColor(x, y) != QColor(128, 128, 128)) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+}  // namespace
+
+TEST(EditorControl, LineNumbersStandRightAlignedWhateverTheFirstNumber) {
+  // From 1 the library draws its own numbers, right-aligned with a padding. From any other
+  // first number, each number stands where the library draws that number in a margin of the
+  // same width (as many digits in the largest number), so the units stand in one column. (The
+  // library places other texts than its numbers to the whole pixel: up to one pixel apart.)
+  const std::vector<QImage> fromOne = NumberStrips(1, 13, 0, 13);          // 1 .. 13
+  const std::vector<QImage> fromTwo = NumberStrips(2, 13, 0, 13);          // 2 .. 14
+  const std::vector<QImage> fromThousand = NumberStrips(1000, 13, 0, 13);  // 1000 .. 1012
+  const std::vector<QImage> fromOneDeep = NumberStrips(1, 1100, 999, 13);  // 1000 .. 1012
+  ASSERT_EQ(fromOne.size(), 13u);
+  ASSERT_EQ(fromTwo.size(), 13u);
+  ASSERT_EQ(fromThousand.size(), 13u);
+  ASSERT_EQ(fromOneDeep.size(), 13u);
+  ASSERT_EQ(fromTwo[0].width(), fromOne[0].width());
+  ASSERT_EQ(fromThousand[0].width(), fromOneDeep[0].width());
+  const auto same = [](const QImage& shown, const QImage& library, int number) {
+    const QRect a = Ink(shown), b = Ink(library);
+    ASSERT_FALSE(b.isEmpty()) << number;
+    EXPECT_NEAR(a.right(), b.right(), 1) << "number " << number;
+    EXPECT_NEAR(a.left(), b.left(), 1) << "number " << number;
+    EXPECT_EQ(a.top(), b.top()) << "number " << number;
+    EXPECT_EQ(a.bottom(), b.bottom()) << "number " << number;
+  };
+  for (int k = 0; k < 12; ++k) same(fromTwo[k], fromOne[k + 1], k + 2);
+  for (int k = 0; k < 13; ++k) same(fromThousand[k], fromOneDeep[k], k + 1000);
+  // "9" and "10", and every other number: their last digits end at the same place.
+  for (const auto* strips : {&fromOne, &fromTwo, &fromThousand}) {
+    const int right = Ink(strips->front()).right();
+    for (std::size_t k = 0; k < strips->size(); ++k) EXPECT_NEAR(Ink((*strips)[k]).right(), right, 1) << k;
+  }
+}
+
+TEST(EditorControl, TheFirstNumberIsOneTheSettingsBoxOffers) {
+  // A first number outside what the settings box takes is taken as the nearest it takes: no
+  // line number runs past a 32-bit number into the negative ones.
+  struct Case {
+    int first, taken;
+  } cases[] = {{2147483640, 1000000}, {1000001, 1000000},
+               {1000000, 1000000}, {2, 2}, {0, 0}, {-1, 0}, {-2147483647 - 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    EditorControl ed;
+    ed.setText(QStringList(13, QStringLiteral("A")).join(QStringLiteral("\r\n")));
+    ed.setNumberingFirst(c.first);
+    EXPECT_EQ(ed.NumberingFirst(), c.taken);
+    for (int line = 0; line < 13; ++line) {
+      char number[32] = {};
+      ed.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<unsigned long>(line), static_cast<void*>(number));
+      EXPECT_EQ(QString::fromLatin1(number), QString::number(c.taken + line)) << line;
+    }
+  }
+}
+
 TEST(EditorControl, CharacterCountsFromTheStartAreExact) {
   // The counts QScintilla asks for on every key are answered from the line index: they must
   // equal a walk over the text, Hangul and a letter beyond 16 bits included.

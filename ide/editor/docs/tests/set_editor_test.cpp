@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <Qsci/qsciscintillabase.h>
 #include <cstdlib>
@@ -147,6 +148,39 @@ TEST_F(SetEditorTest, OkKeepsWhatTheBoxDoesNotShowAndTheNameUnlessAnotherIsPicke
   EXPECT_EQ(font("name"), picked.toStdString());
   EXPECT_EQ(font("strike"), "1");
   EXPECT_EQ(font("under"), "1");
+}
+
+// A first line number written by hand into kvx2.ini outside what the settings box takes is
+// read as the nearest number it takes: the editor numbers from it (no number runs past a
+// 32-bit number into the negative ones), the box shows it and kvx2.ini keeps it.
+TEST_F(SetEditorTest, AFirstNumberOutsideTheBoxsRangeIsReadAsItsNearest) {
+  const QString ini = main->settingsPath();
+  struct Case {
+    const char* stored;
+    int taken;
+  } cases[] = {{"2147483640", 1000000}, {"1000001", 1000000}, {"-7", 0}, {"2", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    docs.reset();
+    main.reset();
+    WriteAll(ini, QByteArray("[Data]\r\nnumberingstart=") + c.stored + "\r\n");
+    StartMain();
+    EditorControl* rt = active()->rt;
+    rt->setText(QStringList(13, QStringLiteral("DELAY 10")).join(QStringLiteral("\r\n")));
+    EXPECT_EQ(rt->NumberingFirst(), c.taken);
+    for (int line = 0; line < 13; ++line) {
+      char number[32] = {};
+      rt->SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<unsigned long>(line), static_cast<void*>(number));
+      EXPECT_EQ(QString::fromLatin1(number), QString::number(c.taken + line)) << "line " << line + 1;
+    }
+    int shown = -1;
+    setEditor([&](QDialog* box) {
+      shown = box->findChild<QSpinBox*>()->value();
+      press(box, QDialogButtonBox::Cancel);
+    });
+    EXPECT_EQ(shown, c.taken);
+    EXPECT_EQ(ReadIni("Data", "numberingstart", "<none>", ini.toStdString()), std::to_string(c.taken));
+  }
 }
 
 }  // namespace

@@ -80,6 +80,10 @@ class EditorControl : public QsciScintilla {
   void setSelectionBoundsOn(bool on) { selectionBounds_ = on; }
   bool NumberingOn() const { return numbering_; }
   void setNumberingOn(bool on);
+  // The number shown on the first line: one of the numbers the settings box offers, so that
+  // no line's number runs past what a 32-bit number holds; another is taken as the nearest
+  // of them. Every first number is drawn as the library draws its own numbers from 1.
+  static constexpr int kNumberingFirstMin = 0, kNumberingFirstMax = 1000000;
   int NumberingFirst() const { return numberingFirst_; }
   void setNumberingFirst(int first);
   int NumberingStyle() const { return numberingStyle_; }
