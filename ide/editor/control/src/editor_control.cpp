@@ -137,9 +137,10 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
     emit SelectionChanged();
   });
   connect(this, &QsciScintilla::selectionChanged, this, [this] { emit SelectionChanged(); });
-  // A scroll takes the tip's place along (or out of view).
-  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-    if (tip_ && (updated & (SC_UPDATE_V_SCROLL | SC_UPDATE_H_SCROLL))) updateTip();
+  // A scroll takes the tip's place along (or out of view); a caret that moves on may take it
+  // along (see placeTip).
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+    if (tip_) updateTip();
   });
   connect(this, &QsciScintilla::linesChanged, this, &EditorControl::onLinesChanged);
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
@@ -682,6 +683,7 @@ void EditorControl::showTip() {
   label->setPalette(p);
   label->setFrameStyle(QFrame::Box | QFrame::Plain);
   label->setMargin(2);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // cut short, it shows its start
   label->adjustSize();
   label->hide();
   tip_ = label;
@@ -722,22 +724,50 @@ bool EditorControl::tipMayShow() const {
   return true;
 }
 
+QRect EditorControl::textArea() const {
+  const QWidget* view = viewport();
+  int margins = 0;
+  const int count = static_cast<int>(SendScintilla(SCI_GETMARGINS));
+  for (int m = 0; m < count; ++m) margins += static_cast<int>(SendScintilla(SCI_GETMARGINWIDTHN, m));
+  QRect area(view->mapTo(this, QPoint(0, 0)), view->size());
+  area.setLeft(std::min(area.left() + margins, area.right() + 1));
+  return area;
+}
+
 bool EditorControl::placeTip() {
+  // The tip stays whole inside the text area, off the margins and the scroll bars: below its
+  // line, or above it where it would be cut below (failing both, on the side with more room,
+  // over the line); at the place it opened, or further left where it would be cut at the
+  // right. When the view has scrolled sideways past that place (the user typed on past the
+  // right edge) it stands at the caret. A text area smaller than the tip shows the tip's
+  // start, as much of it as fits.
+  const QRect area = textArea();
+  if (area.isEmpty()) return false;
   const long pos = tipAnchor_;
-  const int x = static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos));
-  const int y = static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, pos));
+  const QPoint origin = viewport()->mapTo(this, QPoint(0, 0));
+  const int y = origin.y() + static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, pos));
   const int line = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos)));
   const int lineHeight = textHeight(line);
-  const QWidget* view = viewport();
-  if (y < 0 || y + lineHeight > view->height() || x < 0 || x > view->width()) return false;  // scrolled away
-  const QSize size = tip_->sizeHint();
-  tip_->resize(size);
-  // Below the line, or above it where there is no room below; never past the editor's right edge.
-  const QRect area(view->mapTo(this, QPoint(0, 0)), view->size());
-  QPoint at = view->mapTo(this, QPoint(x, y + lineHeight));
-  if (at.y() + size.height() > area.bottom() + 1 && y - size.height() >= 0) at.setY(at.y() - lineHeight - size.height());
-  at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - size.width())));
-  tip_->move(at);
+  if (y + lineHeight <= area.top() || y > area.bottom()) return false;  // its line scrolled away
+  int x = origin.x() + static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos));
+  if (x < area.left())
+    x = origin.x() + static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, SendScintilla(SCI_GETCURRENTPOS)));
+  const QSize size = tip_->sizeHint().boundedTo(area.size());
+  const int roomBelow = area.bottom() + 1 - (y + lineHeight), roomAbove = y - area.top();
+  int top = y + lineHeight;
+  if (size.height() > roomBelow)
+    top = size.height() <= roomAbove ? y - size.height()
+          : roomBelow >= roomAbove   ? area.bottom() + 1 - size.height()
+                                     : area.top();
+  top = std::clamp(top, area.top(), area.bottom() + 1 - size.height());
+  x = std::clamp(x, area.left(), area.right() + 1 - size.width());
+  const QRect at(QPoint(x, top), size);
+  if (tip_->geometry() != at) {
+    tip_->setGeometry(at);
+    // Painted anew whole: moved over the viewport as it repaints, the part of the tip the
+    // window system copied along is not always painted again.
+    tip_->update();
+  }
   return true;
 }
 

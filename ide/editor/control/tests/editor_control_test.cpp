@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -145,6 +146,45 @@ TEST(EditorControl, KeywordTokenKindAndSyntaxTip) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   EXPECT_EQ(ed.findChild<QWidget*>("syntaxTip"), nullptr);
+}
+
+TEST(EditorControl, ATipLargerThanTheTextAreaShowsItsStart) {
+  RegisterTestLanguage();
+  EditorControl ed;
+  ed.resize(900, 200);
+  ed.show();
+  ed.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
+  ed.setLanguageName(kBasicLanguageName);
+  ed.setText("MOVE");
+  ed.PlaceCaret(0, 4);
+  QObject::connect(&ed, &EditorControl::TipRequest, [](int* r) { *r = 4; });
+  QObject::connect(&ed, &EditorControl::TipInitialise,
+                   [](CodeTip* t) { t->text = "MOVE <Group,> [Degree], ... a syntax line longer than the editor"; });
+  ed.RunEditorCommand(EditorCommand::SyntaxTip);
+  QLabel* tip = ed.findChild<QLabel*>("syntaxTip");
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(tip->isVisible());
+  const QImage whole = tip->grab().toImage();
+  ASSERT_EQ(whole.size(), tip->sizeHint());
+
+  // An editor whose text area (the viewport less the number margin) is smaller than the tip
+  // both ways: the tip is its top-left part, from the area's top-left corner.
+  ed.resize(ed.marginWidth(0) + whole.width() / 2, whole.height() / 2 + (ed.height() - ed.viewport()->height()));
+  QCoreApplication::processEvents();
+  const QRect area(ed.viewport()->mapTo(&ed, QPoint(ed.marginWidth(0), 0)),
+                   ed.viewport()->size() - QSize(ed.marginWidth(0), 0));
+  ASSERT_LT(area.width(), whole.width());
+  ASSERT_LT(area.height(), whole.height());
+  ASSERT_TRUE(tip->isVisible());
+  EXPECT_EQ(tip->geometry(), area);
+  // What it shows is the whole tip's start (but for the border drawn at the cut edges).
+  const QImage cut = tip->grab().toImage();
+  ASSERT_EQ(cut.size(), area.size());
+  int differing = 0;
+  for (int y = 0; y < cut.height() - 3; ++y)
+    for (int x = 0; x < cut.width() - 3; ++x) differing += cut.pixel(x, y) != whole.pixel(x, y);
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(EditorControl, KeyEventsCarryKeyCodesAndShiftState) {

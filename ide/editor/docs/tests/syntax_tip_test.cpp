@@ -1,8 +1,11 @@
 // The syntax tip belongs to its document's editor: it shows only while its document is in
-// front and its window is the active one, and no window of the program covers the editor.
+// front and its window is the active one, and no window of the program covers the editor; it
+// stays inside the editor's text area, off the margins and the scroll bars.
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSignalSpy>
+#include <Qsci/qsciscintillabase.h>
 
 #include "docs_fixture.h"
 
@@ -13,9 +16,24 @@ class SyntaxTipTest : public DocsFixture {
  protected:
   void SetUp() override {
     DocsFixture::SetUp();
+    ready();
+  }
+  void ready() {
     main->menuItem("mnuTip")->setChecked(true);
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+  }
+  // A new user's start: the editor keys of kvx2.ini as the first-run wizard writes them (the
+  // font Courier at 9.75 points).
+  void startAsNewUser() {
+    const QString ini = main->settingsPath();
+    docs.reset();
+    main.reset();
+    WriteAll(ini, "[Data]\r\nnumbering = 1\r\nlttips = 1\r\nnumberingstyle = 10\r\nnumberingstart = 1\r\n"
+                  "[Font]\r\nBold = False\r\nItalic = False\r\nSize = 9.75\r\nstrike = False\r\nunder = False\r\n"
+                  "Name = Courier\r\n");
+    StartMain();
+    ready();
   }
   // Types `text` and a space into the active document; returns the tip that opened.
   QLabel* typeWithTip(const QString& text) {
@@ -30,6 +48,25 @@ class SyntaxTipTest : public DocsFixture {
     ASSERT_GE(index, 0);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return docs->ActiveDoc == slot; }, 2000));
+  }
+  // The editor's visible text area in the editor's coordinates: its viewport less the margins.
+  static QRect textArea(EditorControl* rt) {
+    int margins = 0;
+    for (int m = 0; m < 5; ++m) margins += rt->marginWidth(m);
+    const QRect view(rt->viewport()->mapTo(rt, QPoint(0, 0)), rt->viewport()->size());
+    return view.adjusted(margins, 0, 0, 0);
+  }
+  // The caret's left edge in the editor's coordinates.
+  static int caretX(EditorControl* rt) {
+    const long pos = rt->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    return rt->viewport()->mapTo(rt, QPoint(int(rt->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos)), 0)).x();
+  }
+  // The main window in its normal state, 320 high and `width` wide (560: a narrow editor).
+  void windowOf(int width) {
+    main->showNormal();
+    main->resize(width, 320);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->size() == QSize(width, 320); }, 2000));
+    QCoreApplication::processEvents();
   }
   // Runs `look` once the next modal window of the program is up, then closes that window
   // with Escape.
@@ -101,6 +138,87 @@ TEST_F(SyntaxTipTest, HiddenUnderTheProgramsOwnWindows) {
   main->close();
   EXPECT_TRUE(question.startsWith(QStringLiteral("Filename : "))) << question.toStdString();
   EXPECT_FALSE(shownUnderQuestion);
+}
+
+TEST_F(SyntaxTipTest, StaysInsideANarrowEditorsTextArea) {
+  startAsNewUser();
+  windowOf(560);
+  EditorControl* rt = active()->rt;
+  QPointer<QLabel> tip = typeWithTip(QStringLiteral("MOVE"));
+  ASSERT_FALSE(tip.isNull());
+  EXPECT_TRUE(tip->isVisible());
+  EXPECT_EQ(tip->text(), QStringLiteral("MOVE <Group,> [Degree], ..."));
+  // Whole where the text area is wide enough, else its start, as much of it as fits.
+  EXPECT_EQ(tip->size(), tip->sizeHint().boundedTo(textArea(rt).size()));
+  EXPECT_TRUE(textArea(rt).contains(tip->geometry())) << "tip " << tip->x() << "," << tip->y() << " " << tip->width()
+                                                      << "x" << tip->height() << " in " << textArea(rt).width()
+                                                      << "x" << textArea(rt).height();
+}
+
+TEST_F(SyntaxTipTest, StaysWholeInShortTiledEditors) {
+  // Eight documents tiled one above the other: each editor is about a line and a tip high.
+  startAsNewUser();
+  main->showNormal();
+  main->resize(1366, 740);
+  for (int i = 0; i < 7; ++i) QTest::keyClick(active()->rt, Qt::Key_N, Qt::ControlModifier);
+  ASSERT_EQ(main->documentArea()->subWindowList().size(), 8);
+  main->menuItem("tilehor")->trigger();
+  QCoreApplication::processEvents();
+  EditorControl* rt = active()->rt;
+  ASSERT_LT(textArea(rt).height(), 3 * rt->textHeight(0));
+  rt->setFocus();
+  QPointer<QLabel> tip = typeWithTip(QStringLiteral("DELAY"));
+  ASSERT_FALSE(tip.isNull());
+  EXPECT_TRUE(tip->isVisible());
+  EXPECT_EQ(tip->size(), tip->sizeHint());
+  EXPECT_TRUE(textArea(rt).contains(tip->geometry())) << "tip " << tip->y() << "+" << tip->height() << " in "
+                                                      << textArea(rt).y() << "+" << textArea(rt).height();
+}
+
+TEST_F(SyntaxTipTest, FollowsTheCaretWhenTheViewScrollsSideways) {
+  // Typing on past the editor's right edge: the view scrolls sideways, past the place the tip
+  // opened at. The tip stays open and whole in the text area: at its place in the text while
+  // that is in view (moved left only as far as it must), then at the caret. In a narrow
+  // editor, where it opens moved left, and in a wider one.
+  startAsNewUser();
+  for (int width : {560, 760}) {
+    SCOPED_TRACE(width);
+    active()->rt->setText(QString());
+    windowOf(width);
+    EditorControl* rt = active()->rt;
+    QPointer<QLabel> tip = typeWithTip(QStringLiteral("MOVE"));
+    ASSERT_FALSE(tip.isNull());
+    const int opened = rt->positionOf(0, 5);
+    const int openedY = tip->y();
+    bool followed = false;
+    QSignalSpy updated(rt, &QsciScintillaBase::SCN_UPDATEUI);
+    for (int i = 0; i < 20; ++i) {
+      updated.clear();
+      QTest::keyClicks(rt, QStringLiteral("100, "));
+      // The editor tells of its scroll as it repaints.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !updated.isEmpty(); }, 5000));
+      ASSERT_FALSE(tip.isNull()) << "closed while the caret moved right on its line";
+      SCOPED_TRACE(rt->GetSelectionRange().EndColNo);
+      const QRect area = textArea(rt);
+      EXPECT_TRUE(tip->isVisible());
+      EXPECT_EQ(tip->size(), tip->sizeHint().boundedTo(area.size()));
+      EXPECT_TRUE(area.contains(tip->geometry()));
+      EXPECT_EQ(tip->y(), openedY);
+      const int place = rt->viewport()->mapTo(rt, QPoint(int(rt->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION,
+                                                                                0UL, long(opened))), 0)).x();
+      if (place >= area.left()) {
+        EXPECT_EQ(tip->x(), std::min(place, area.right() + 1 - tip->width()));
+      } else {
+        followed = true;
+        EXPECT_GE(caretX(rt), tip->x());
+        EXPECT_LE(caretX(rt), tip->geometry().right() + 1);
+      }
+    }
+    EXPECT_TRUE(followed) << "the view did not scroll past the tip's place";
+    // The caret back left of where it opened: closed.
+    QTest::keyClick(rt, Qt::Key_Home);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tip.isNull() || !tip->isVisible(); }, 2000));
+  }
 }
 
 }  // namespace

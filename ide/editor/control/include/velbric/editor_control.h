@@ -249,15 +249,18 @@ class EditorControl : public QsciScintilla {
   void onLinesChanged();
   // The syntax tip belongs to the editor: it is drawn inside the editor, below (or above) the
   // place it opened at, so other windows cover it as they cover the editor and it moves with
-  // it. It is shown only while the editor is where the user works: visible, its window the
-  // active one and not minimised, and, in a window of several documents, its document the
-  // one in front. Otherwise it waits hidden until the caret leaves its place.
+  // it. It stays whole inside the text area (see placeTip). It is shown only while the editor
+  // is where the user works: visible, its window the active one and not minimised, and, in a
+  // window of several documents, its document the one in front. Otherwise it waits hidden
+  // until the caret leaves its place.
   void showTip();
   void checkTip();
   void closeTip();
   void updateTip();
   bool tipMayShow() const;
   bool placeTip();
+  // Where the text is drawn, in the editor's coordinates: the viewport less the margins.
+  QRect textArea() const;
   int caretLine() const;
   // Colours the line of `position` when an edit of at most kColourAtOnce bytes changed it.
   static constexpr int kColourAtOnce = 4096;
