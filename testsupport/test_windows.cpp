@@ -42,6 +42,15 @@ QString ShownText(const QLabel* label) {
   return doc.toPlainText();
 }
 
+QString ShownCaption(const QString& caption) {
+  QString out;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption.at(i) == QLatin1Char('&') && ++i >= caption.size()) break;
+    out += caption.at(i);
+  }
+  return out;
+}
+
 void WindowManagerCloses(QWidget* window) {
   if (!window || !window->windowHandle()) return;
   QCloseEvent e;

@@ -37,6 +37,10 @@ void ExpectWholeOnScreen(QWidget* window, const std::string& what);
 // line-break tag a line break).
 QString ShownText(const QLabel* label);
 
+// What the caption of a tab, button or menu item shows: "&&" as "&", and no other "&" (it
+// marks the access key that follows it).
+QString ShownCaption(const QString& caption);
+
 // Runs `open`, a command that shows a modal dialog, and hands the dialog to `look` once it is
 // up (and `ready` says it is ready to be looked at, where given); the dialog is then rejected.
 // False when no dialog came.

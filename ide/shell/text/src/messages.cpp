@@ -23,6 +23,7 @@
 #include <cmath>
 #include <limits>
 
+#include "velbric/as_given.h"
 #include "velbric/columns.h"
 #include "velbric/text.h"
 
@@ -238,7 +239,7 @@ QSize FrameAllowance() {
 class TextBox : public QMessageBox {
  public:
   TextBox(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent)
-      : QMessageBox(icon, title, QString(), QMessageBox::NoButton, parent) {
+      : QMessageBox(icon, AsWindowTitle(title), QString(), QMessageBox::NoButton, parent) {
     setTextFormat(Qt::PlainText);
     setText(text);
     // The text view takes the place of the toolkit's label.
@@ -321,7 +322,7 @@ class WidgetMessages : public MessageService {
   std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
                                   const QString& defaultText) override {
     QInputDialog dialog(parent);
-    dialog.setWindowTitle(title);
+    dialog.setWindowTitle(AsWindowTitle(title));
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
     // The dialog takes its width from its layout, the prompt's label its widest row.
@@ -350,7 +351,7 @@ class WidgetMessages : public MessageService {
  private:
   static std::optional<QString> FileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
                                            const QString& filter, const QString& start) {
-    QFileDialog dialog(parent, title, start, QtFileFilter(filter));
+    QFileDialog dialog(parent, AsWindowTitle(title), start, QtFileFilter(filter));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // A save's callers ask about an existing file themselves, in the program's own words:

@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 #include "velbric/messages.h"
@@ -262,7 +263,7 @@ TEST(MessageBoxFit, ATextTallerThanTheScreenScrolls) {
 }
 
 // The text as given: markup is shown as its characters, character references as typed, every
-// line break where it was.
+// line break where it was; the title as given too.
 TEST(MessageBoxText, ShowsItsTextAsGiven) {
 #ifdef VELBRIC_TEST_ON_DESKTOP
   VELBRIC_REQUIRE_DESKTOP();
@@ -277,14 +278,17 @@ TEST(MessageBoxText, ShowsItsTextAsGiven) {
   };
   for (const QString& text : cases) {
     SCOPED_TRACE(text.toStdString());
-    QString boxText, shown;
-    ShowAndLook(text, Buttons::YesNo, Icon::Question, QStringLiteral("File Not Found"), [&](QMessageBox* box) {
+    const QString title = QStringLiteral("Save As...[a[*]&b.bas]");
+    QString boxText, shown, shownTitle;
+    ShowAndLook(text, Buttons::YesNo, Icon::Question, title, [&](QMessageBox* box) {
       boxText = box->text();
       shown = Shown(box);
+      shownTitle = box->windowHandle()->title();
       QTest::keyClick(box, Qt::Key_Escape);
     });
     EXPECT_EQ(boxText, text);
     EXPECT_EQ(shown, WithoutCr(text));
+    EXPECT_EQ(shownTitle, title);
   }
 }
 
