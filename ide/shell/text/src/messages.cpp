@@ -147,16 +147,15 @@ class BoxText : public QTextEdit {
     document()->setDocumentMargin(0);
     // A CR LF pair is one line break of the text shown; every other character stands at its
     // own place.
-    QString& shown = shown_;
-    shown.reserve(text.size());
+    shown_.reserve(text.size());
     from_.reserve(size_t(text.size()) + 1);
     for (qsizetype i = 0; i < text.size(); ++i) {
       from_.push_back(i);
       if (text.at(i) == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
-      shown += text.at(i);
+      shown_ += text.at(i);
     }
     from_.push_back(text.size());
-    setPlainText(shown);
+    setPlainText(shown_);
   }
 
   // Sizes the text to its longest line, at most `widest` pixels wide, and to all its lines; a
