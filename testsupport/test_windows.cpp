@@ -26,6 +26,30 @@
 #include <vector>
 
 namespace velbric::test {
+namespace {
+
+// True when the label reads its text as markup.
+bool ShowsMarkup(const QLabel* l) {
+  return l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+}
+
+}  // namespace
+
+QString ShownText(const QLabel* label) {
+  if (!ShowsMarkup(label)) return label->text();
+  QTextDocument doc;
+  doc.setHtml(label->text());
+  return doc.toPlainText();
+}
+
+QString ShownCaption(const QString& caption) {
+  QString out;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption.at(i) == QLatin1Char('&') && ++i >= caption.size()) break;
+    out += caption.at(i);
+  }
+  return out;
+}
 
 void WindowManagerCloses(QWidget* window) {
   if (!window || !window->windowHandle()) return;
@@ -228,7 +252,7 @@ class Inspector {
       if (align & Qt::AlignLeft) room.setLeft(room.left() + indent);
       if (align & Qt::AlignRight) room.setRight(room.right() - indent);
     }
-    const bool rich = l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+    const bool rich = ShowsMarkup(l);
     QSize size;
     if (rich) {
       QTextDocument doc;

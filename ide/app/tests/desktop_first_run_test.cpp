@@ -9,55 +9,15 @@
 #include <algorithm>
 #include <csignal>
 
+#include "kvx2_process.h"
 #include "velbric/test_desktop.h"
 #include "velbric/test_home.h"
-#include "velbric/test_process.h"
 
 namespace {
 
 namespace desktop = velbric::test;
 
-// kvx2 started with `home` as its program folder; killed if it is still running at the end.
-class Kvx2 {
- public:
-  explicit Kvx2(const QString& home) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VELBRIC_HOME", home);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("LC_ALL", "en_US.UTF-8");
-    process_.setProcessEnvironment(env);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral(KVX2_PATH), {});
-    process_.waitForStarted();
-  }
-  ~Kvx2() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.kill();
-    process_.waitForFinished();
-  }
-  // Its first window once the window manager manages it (0 when none comes).
-  unsigned long FirstWindow() {
-    std::vector<unsigned long> windows;
-    static_cast<void>(QTest::qWaitFor(
-        [&] {
-          windows = desktop::ClientWindowsOf(process_.processId());
-          return !windows.empty() || process_.state() == QProcess::NotRunning;
-        },
-        20000));
-    return windows.empty() ? 0 : windows.front();
-  }
-  // True when it has ended, by itself, within a few seconds.
-  bool Ends() { return process_.state() == QProcess::NotRunning || process_.waitForFinished(10000); }
-  // True once its main window is up (it then takes SIGTERM for a close).
-  bool MainWindowUp() {
-    return QTest::qWaitFor([&] { return desktop::CatchesSignal(process_.processId(), SIGTERM); }, 20000);
-  }
-  void Terminate() { ::kill(pid_t(process_.processId()), SIGTERM); }
-  QProcess& process() { return process_; }
-
- private:
-  QProcess process_;
-};
+using velbric::test::Kvx2;
 
 QStringList Entries(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

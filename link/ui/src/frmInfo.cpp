@@ -47,6 +47,7 @@ frmInfo::frmInfo(link::QxIO& io, QWidget* parent) : QDialog(parent), io_(io) {
       SetTag(caption, rows[i].captionId);
       auto* value = new QLabel(frame);
       value->setObjectName(ArrayName("lbl", i));
+      value->setTextFormat(Qt::PlainText);  // what the controller answered, never markup
       value->setMinimumWidth(140);
       value->setTextInteractionFlags(Qt::TextSelectableByMouse);
       grid->addWidget(caption, i - first, 0);

@@ -259,6 +259,7 @@ QString SerialPortDevice(int port) {
 QLabel* MakeDeviceLabel(QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(QStringLiteral("lblDevice"));
+  label->setTextFormat(Qt::PlainText);  // the device's path as it is, never markup
   label->setFixedWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("/dev/ttyUSB15")) + 2);
   return label;
 }

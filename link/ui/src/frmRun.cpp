@@ -84,6 +84,7 @@ frmRun::frmRun(link::QxIO& io, DownloadRequest request, QWidget* parent)
   SetTag(programCaption, 3152);
   lblProgram_ = new QLabel(this);
   lblProgram_->setObjectName(QStringLiteral("lblProgram"));
+  lblProgram_->setTextFormat(Qt::PlainText);  // the program's file name as it is, never markup
   lblCompileMsg_ = new QLabel(this);
   lblCompileMsg_->setObjectName(QStringLiteral("lblCompileMsg"));
   auto* press = new QLabel(QStringLiteral("Press <OK> button, download codes to controller."), this);

@@ -262,6 +262,21 @@ TEST_F(MakerFiles, WindowAndPictureDialogShowTheProgramsIcon) {
   withPictureDialog([&](FrmLoadPicture* d) { EXPECT_EQ(d->windowIcon().pixmap(32, 32).toImage(), own); });
 }
 
+// A picture's file name shows in the list as it is, characters of markup and all; the
+// picture it names is the one taken.
+TEST_F(MakerFiles, PictureNamesShowAsTheyAre) {
+  const QString name = QStringLiteral("<i>robot&amp;[*].bmp");
+  writePicture(name.toStdString(), 40, 30);
+  Start();
+  withPictureDialog([&](FrmLoadPicture* d) {
+    ASSERT_EQ(d->picFile()->count(), 1);
+    EXPECT_EQ(d->picFile()->item(0)->data(Qt::DisplayRole).toString(), name);
+    clickEntry(d, name);
+    click(d->cmdOK());
+  });
+  EXPECT_EQ(main->robotPictureName(), name.toStdString());
+}
+
 TEST_F(MakerFiles, PictureDialogListsPreviewsAndTakesThePicture) {
   writePicture("b_front.bmp", 600, 500);
   writePicture("a_zero.JPG", 30, 20, "JPG");

@@ -121,6 +121,7 @@ frmMain::frmMain(QWidget* parent)
     pic->setCursor(Qt::PointingHandCursor);
     auto* label = new ClickLabel(pic);
     label->setObjectName(QStringLiteral("lblNum(%1)").arg(n));
+    label->setTextFormat(Qt::PlainText);  // the key's label from plt.ini as it is, never markup
     label->setFont(CourierNew(8.25));
     label->setAlignment(n == 13 || n == 14 ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignCenter);
     label->setAttribute(Qt::WA_TranslucentBackground);

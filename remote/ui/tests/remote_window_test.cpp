@@ -10,6 +10,7 @@
 #include "remote_fixture.h"
 #include "velbric/remote/remote_layout.h"
 #include "velbric/script/script_dialogs.h"
+#include "velbric/test_windows.h"
 
 namespace velbric::remoteui::test {
 namespace {
@@ -66,6 +67,22 @@ TEST_F(RemoteFixture, LabelsAndTooltipsFollowTheSettings) {
   EXPECT_EQ(main->lblNum(14)->pos(), QPoint(2, 12));
   EXPECT_EQ(main->lblNum(1)->geometry(), QRect(QPoint(0, 0), main->pic(1)->size()));
   EXPECT_EQ(main->pos(), QPoint(132, 132));  // 1980 twips
+}
+
+// A key's label from plt.ini is shown as written there, characters of markup and all.
+TEST_F(RemoteFixture, KeyLabelsShowAsWritten) {
+  NoPort();
+  const std::pair<int, QString> labels[] = {
+      {1, "<b>Go</b>"}, {2, "&amp;"}, {13, "<i>R"}, {16, "a<br>b"}, {20, "&lt;-"}};
+  std::string ini;
+  for (const auto& [n, label] : labels) {
+    const std::string key = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')).toStdString();
+    ini += "[BTN_" + key + "]\r\nBT_" + key + "_LABEL=" + label.toStdString() + "\r\n";
+  }
+  WriteHomeFile("plt.ini", ini);
+  ScriptedMessages messages;
+  StartRemote();
+  for (const auto& [n, label] : labels) EXPECT_EQ(velbric::test::ShownText(main->lblNum(n)), label) << n;
 }
 
 // A key's label lies wholly on its key, four-letter words on the small keys, the round

@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 #include <cmath>
 
+#include "velbric/as_given.h"
 #include "velbric/codepage.h"
 #include "velbric/compiler/qt_host.h"
 #include "velbric/controls/ServoSlide.h"
@@ -487,7 +488,7 @@ void frmMain::onServoChange(int index, int value) {
 void frmMain::ShowScriptCaption() {
   ScriptPath = Q(AddBackslash(S(ScriptFolder))) + ScriptName;
   script_->setWindowTitle(ScriptPath);
-  setWindowTitle(kCaption + QStringLiteral(" - [") + ScriptPath + QLatin1Char(']'));
+  setWindowTitle(AsWindowTitle(kCaption + QStringLiteral(" - [") + ScriptPath + QLatin1Char(']')));
 }
 
 void frmMain::adopt(const QString& f) {

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 #include <QTreeWidget>
 #include <sys/stat.h>
 
@@ -204,6 +205,22 @@ TEST_F(DravanelleTest, StepButtonsInsertTheirTexts) {
   Click(s->cmdCopy);
   EXPECT_TRUE(QApplication::clipboard()->text().startsWith("PTP ALLON\r\nDELAY 500\r\n"));
   EXPECT_TRUE(QApplication::clipboard()->text().endsWith("\r\n\r\n"));
+}
+
+// The script's path shows in the window's title as it is, "[*]" and characters of markup and
+// all; the navigator lists its name as it is.
+TEST_F(DravanelleTest, TheScriptsNameShowsAsItIs) {
+  Launch();
+  w->InsertStep("DELAY 1000");
+  const std::string path = dir + "/a[*]&b<i>c&amp;.dvf";
+  messages.files = {QString::fromStdString(path)};
+  Item("saveas")->trigger();
+  ASSERT_EQ(w->ScriptName, "a[*]&b<i>c&amp;.dvf");
+  ASSERT_NE(w->windowHandle(), nullptr);
+  EXPECT_EQ(w->windowHandle()->title().toStdString(), "Dravanelle v2.72 - [" + path + "]");
+  w->nav()->Refill();
+  ASSERT_EQ(w->nav()->File1->topLevelItemCount(), 1);
+  EXPECT_EQ(w->nav()->File1->topLevelItem(0)->text(0).toStdString(), "a[*]&b<i>c&amp;.dvf");
 }
 
 TEST_F(DravanelleTest, SaveAsWritesTheFileByteForByteAndOpenReadsItBack) {

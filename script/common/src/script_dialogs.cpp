@@ -80,6 +80,7 @@ ScriptPortDialog::ScriptPortDialog(link::QxIO& io, QWidget* parent, Placement pl
   grid->addWidget(cmbComm_, 0, 1, 1, 2);
   lblDevice_ = new QLabel(picComm);
   lblDevice_->setObjectName(QStringLiteral("lblDevice"));
+  lblDevice_->setTextFormat(Qt::PlainText);  // the device's path as it is, never markup
   grid->addWidget(lblDevice_, 1, 1, 1, 2);
   auto* line = new QFrame(picComm);
   line->setObjectName(QStringLiteral("Line2"));
@@ -177,6 +178,7 @@ ScriptDownloadDialog::ScriptDownloadDialog(const QString& filename, int64_t tota
   programCaption->setObjectName(QStringLiteral("Label5"));
   lblProgram_ = new QLabel(this);
   lblProgram_->setObjectName(QStringLiteral("lblProgram"));
+  lblProgram_->setTextFormat(Qt::PlainText);  // the program's file name as it is, never markup
   lblCompileMsg_ = new QLabel(this);
   lblCompileMsg_->setObjectName(QStringLiteral("lblCompileMsg"));
   auto* line = new QFrame(this);

@@ -4,9 +4,11 @@
 #include <QGroupBox>
 #include <QSlider>
 #include <QTimer>
+#include <functional>
 
 #include "ui_fixture.h"
 #include "velbric/script/script_dialogs.h"
+#include "velbric/test_windows.h"
 
 using namespace velbric;
 using namespace velbric::script;
@@ -168,6 +170,35 @@ TEST_F(DownloadDialogTest, ALinkFailureIsShownByTheLinkThenByTheDialog) {
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(messages.shown[0].title, "Controller Error");
   EXPECT_EQ(messages.shown[1].text, "Problems on downloading.");
+}
+
+// The names the dialogs take from outside (the script's file name, the machine's serial
+// device) are shown exactly as given, never read as markup.
+TEST_F(DownloadDialogTest, NamesFromOutsideShowAsGiven) {
+  struct Case {
+    const char* dialog;
+    QString given;
+    std::function<QString(const QString&)> shown;
+  };
+  const Case cases[] = {
+      {"download, program", QStringLiteral("<i>walk<br>&amp;x.dvf"),
+       [](const QString& name) {
+         ScriptDownloadDialog d(QStringLiteral("/home/u/motions/") + name, 321, [](ScriptDownloadDialog&) { return true; });
+         return velbric::test::ShownText(d.lblProgram());
+       }},
+      {"port settings, device", QStringLiteral("<i>tty&amp;"),
+       [this](const QString& device) {
+         StartOffline(4);
+         qputenv("VELBRIC_SERIAL_DEVICE", device.toLocal8Bit());
+         ScriptPortDialog d(*io);
+         return velbric::test::ShownText(d.lblDevice());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    EXPECT_EQ(c.shown(c.given), c.given);
+  }
+  qunsetenv("VELBRIC_SERIAL_DEVICE");
 }
 
 }  // namespace

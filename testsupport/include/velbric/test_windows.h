@@ -7,6 +7,7 @@
 #include "velbric/print_qt.h"  // readable reports in test failures
 
 class QDialog;
+class QLabel;
 class QWidget;
 
 namespace velbric::test {
@@ -30,6 +31,15 @@ QStringList CutTexts(QWidget* window);
 // Expects every text of `window` whole (CutTexts) and its frame no larger than the 1366 x 768
 // screen the suite is used on; `what` names the window in a failure.
 void ExpectWholeOnScreen(QWidget* window, const std::string& what);
+
+// The text a label shows, as the user reads it: its text where it shows it as plain text,
+// else what its markup leaves of it (tags gone, character references resolved, a paragraph or
+// line-break tag a line break).
+QString ShownText(const QLabel* label);
+
+// What the caption of a tab, button or menu item shows: "&&" as "&", and no other "&" (it
+// marks the access key that follows it).
+QString ShownCaption(const QString& caption);
 
 // Runs `open`, a command that shows a modal dialog, and hands the dialog to `look` once it is
 // up (and `ready` says it is ready to be looked at, where given); the dialog is then rejected.

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPrinter>
 
+#include "velbric/as_given.h"
 #include "velbric/codepage.h"
 #include "velbric/docs/editor_setup.h"
 #include "velbric/docs/frmAlignWait.h"
@@ -106,7 +107,9 @@ void Documents::refreshRecentMenu() {
   for (std::size_t k = 0; k < formats::kRecentCount; ++k) {
     if (RecentFiles[k].empty()) continue;
     if (QAction* a = main_.menuItem(QStringLiteral("mnuRec%1").arg(k))) {
-      a->setText(QString::fromStdString(RecentFiles[k]));
+      const QString path = QString::fromStdString(RecentFiles[k]);
+      a->setText(AsCaption(path));
+      a->setData(path);
       a->setVisible(true);
     }
   }

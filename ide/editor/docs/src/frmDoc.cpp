@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "velbric/as_given.h"
 #include "velbric/compiler/VELBRICv2.h"
 #include "velbric/docs/documents.h"
 #include "velbric/docs/editor_setup.h"
@@ -130,8 +131,8 @@ QMdiSubWindow* FrmDoc::subWindow() const { return qobject_cast<QMdiSubWindow*>(p
 
 void FrmDoc::setCaption(const QString& caption) {
   caption_ = caption;
-  setWindowTitle(caption);
-  if (QMdiSubWindow* s = subWindow()) s->setWindowTitle(caption);
+  setWindowTitle(AsWindowTitle(caption));
+  if (QMdiSubWindow* s = subWindow()) s->setWindowTitle(AsWindowTitle(caption));
 }
 
 void FrmDoc::setChanged(bool changed) {
@@ -143,7 +144,7 @@ static void UpdateTab(FrmMain& main, int slot, const QString& caption, const QSt
   QTabBar* tb = main.documentTabs();
   for (int i = 0; i < tb->count(); ++i) {
     if (main.documentTabSlot(i) != slot) continue;
-    tb->setTabText(i, caption);
+    main.setDocumentTabCaption(slot, caption);
     tb->setTabToolTip(i, tip);
     main.selectDocumentTab(slot);
     main.setDocumentTabChanged(slot, changed);

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QWindow>
 #include <QPointer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -23,6 +24,7 @@
 #include "velbric/docs/frmAlignWait.h"
 #include "velbric/editor_control.h"
 #include "velbric/formats.h"
+#include "velbric/test_windows.h"
 
 using namespace velbric;
 using velbric::test::ReadAll;
@@ -82,6 +84,44 @@ TEST_F(DocumentsTest, ClosedSlotIsReusedAndItsTabTakesItsPosition) {
   EXPECT_EQ(tabIndexOf(2), 1);
   EXPECT_EQ(main->documentTabs()->tabText(1), QStringLiteral("walk.bas"));
   EXPECT_EQ(main->documentTabs()->tabToolTip(1), p);
+}
+
+// A file's name shows as it is wherever the IDE shows it: in the window's title, the tab, the
+// recent files, the window list and the navigator, characters of markup, "&" and "[*]" and all.
+TEST_F(DocumentsTest, FileNamesShowAsTheyAre) {
+  const QString name = QStringLiteral("a[*]&b<i>c&amp;.bas");
+  const QString folder = QStringLiteral("<i>x&amp;[*]");
+  ASSERT_TRUE(QDir(dir).mkpath(folder));
+  const QString p = path(name);
+  WriteAll(p, "END\r\n");
+  messages->files = {p};
+  main->menuItem("open")->trigger();
+  FrmDoc* d = active();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->fileName, p);
+  // The document in front, maximised: the main window's title names it.
+  ASSERT_NE(main->windowHandle(), nullptr);
+  EXPECT_EQ(main->windowHandle()->title(), QStringLiteral("Velbric v2.72 - [") + d->caption() + QLatin1Char(']'));
+  EXPECT_TRUE(d->caption().endsWith(name));
+  EXPECT_EQ(velbric::test::ShownCaption(main->documentTabs()->tabText(tabIndexOf(docs->ActiveDoc))), name);
+  EXPECT_EQ(velbric::test::ShownCaption(main->menuItem("mnuRec0")->text()), p);
+  QMenu* windows = main->menu("wnlist");
+  ASSERT_NE(windows, nullptr);
+  emit windows->aboutToShow();
+  QStringList checked;  // the window in front
+  for (const QAction* a : windows->actions())
+    if (a->isChecked()) checked << velbric::test::ShownCaption(a->text());
+  EXPECT_EQ(checked, QStringList{d->caption()});
+  FrmNav* nav = docs->navigator();
+  nav->setDirPath(dir);
+  ASSERT_EQ(nav->File1->topLevelItemCount(), 1) << QDir(dir).entryList().join(" | ").toStdString();
+  EXPECT_EQ(nav->File1->topLevelItem(0)->text(0), name);
+  EXPECT_EQ(nav->Dir1->findItems(folder, Qt::MatchExactly).size(), 1);
+  // The recent file opens again.
+  ASSERT_TRUE(docs->closeDocument(docs->ActiveDoc));
+  main->menuItem("mnuRec0")->trigger();
+  ASSERT_NE(active(), nullptr);
+  EXPECT_EQ(active()->fileName, p);
 }
 
 // Opening and saving keeps each file's encoding and line ends.

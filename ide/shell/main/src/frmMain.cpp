@@ -26,6 +26,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "velbric/as_given.h"
 #include "velbric/compiler/VELBRICv2.h"
 #include "velbric/compiler/qt_host.h"
 #include "velbric/link/comm_control.h"
@@ -174,8 +175,9 @@ void FrmMain::buildMenus() {
   for (int i = 0; i < 6; ++i) {
     QAction* r = addItem(recent, QStringLiteral("mnuRec%1").arg(i), 0);
     r->setVisible(i == 0);
+    // The item shows the file's path; its data holds it.
     connect(r, &QAction::triggered, this, [this, r] {
-      if (docs_) docs_->openDocument(r->text());
+      if (docs_) docs_->openDocument(r->data().toString());
     });
   }
   file->addSeparator();
@@ -330,7 +332,7 @@ void FrmMain::buildMenus() {
   connect(list, &QMenu::aboutToShow, this, [this, list] {
     list->clear();
     for (QMdiSubWindow* w : mdi_->subWindowList()) {
-      QAction* a = list->addAction(w->windowTitle());
+      QAction* a = list->addAction(AsCaption(ShownTitle(w->windowTitle())));
       a->setCheckable(true);
       a->setChecked(w == mdi_->activeSubWindow());
       connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
@@ -1028,7 +1030,7 @@ void FrmMain::mnuCurrentCapture_Click() { buildCommand(QStringLiteral("mnuCurren
 // ---------------------------------------------------------------- tab strip
 
 void FrmMain::addDocumentTab(int slot, const QString& caption) {
-  const int i = tb_->addTab(tabIcon(false), caption);
+  const int i = tb_->addTab(tabIcon(false), AsCaption(caption));
   tb_->setTabData(i, QStringLiteral("key%1").arg(slot));
 }
 
@@ -1044,7 +1046,7 @@ static int TabIndexOf(QTabBar* tb, int slot) {
 }
 
 void FrmMain::setDocumentTabCaption(int slot, const QString& caption) {
-  if (int i = TabIndexOf(tb_, slot); i >= 0) tb_->setTabText(i, caption);
+  if (int i = TabIndexOf(tb_, slot); i >= 0) tb_->setTabText(i, AsCaption(caption));
 }
 
 void FrmMain::setDocumentTabChanged(int slot, bool changed) {

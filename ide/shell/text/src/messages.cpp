@@ -2,21 +2,28 @@
 // service used by headless tests.
 #include "velbric/messages.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStyle>
-#include <QTextBoundaryFinder>
-#include <QTextLayout>
+#include <QTextEdit>
 #include <QTreeView>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include "velbric/as_given.h"
 #include "velbric/columns.h"
 #include "velbric/text.h"
 
@@ -111,53 +118,188 @@ int TitleWidth(const QWidget& box, const QString& title) {
   return screen ? std::min(want, screen->availableGeometry().width() / 2) : want;
 }
 
-// The box's text wraps at word boundaries; a piece between two places where a line may
-// break that is too wide for a box on the screen (a long file name) may break at any
-// character: a zero-width space marks each place inside it. The pieces are found as the
-// toolkit's own line breaking finds them, language by language.
-constexpr QChar kBreakAnywhere(0x200B);
-
-QString WithBreaksInLongPieces(const QString& text, const QFont& font, int widest) {
-  QStringList paragraphs = text.split(QLatin1Char('\n'));
-  for (QString& paragraph : paragraphs) {
-    QTextLayout layout(paragraph, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    QString out;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(widest);
-      const QString piece = paragraph.mid(line.textStart(), line.textLength());
-      if (line.naturalTextWidth() <= widest) {
-        out += piece;
-        continue;
-      }
-      QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, piece);
-      qsizetype at = 0;
-      while (at < piece.size()) {
-        qsizetype next = letters.toNextBoundary();
-        if (next < 0 || next <= at) next = piece.size();
-        out += piece.mid(at, next - at);
-        if (next < piece.size() && !piece.at(next).isSpace() && !piece.at(next - 1).isSpace()) out += kBreakAnywhere;
-        at = next;
-      }
+// The text of a message box as it was given: plain text (never read as markup) with its line
+// breaks, wrapped at word boundaries and, where one word is wider than the box (a long file
+// name), between any two letters. Where the whole text would make the box taller than the
+// screen, it scrolls. What the user copies from it is the given text: a selection gives the
+// part of the given text it shows (line ends as given), Ctrl+C with nothing selected the
+// whole text.
+class BoxText : public QTextEdit {
+ public:
+  BoxText(const QString& text, const QFont& font, QWidget* parent) : QTextEdit(parent), given_(text) {
+    setObjectName(QLatin1String(kMessageBoxTextName));
+    setReadOnly(true);
+    setAcceptRichText(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFocusPolicy(Qt::ClickFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Drawn as the box's own text: on the box's background, in its text colour.
+    viewport()->setAutoFillBackground(false);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, colours.color(QPalette::WindowText));
+    setPalette(colours);
+    setFont(font);
+    document()->setDefaultFont(font);
+    document()->setDocumentMargin(0);
+    // A CR LF pair is one line break of the text shown; every other character stands at its
+    // own place.
+    shown_.reserve(text.size());
+    from_.reserve(size_t(text.size()) + 1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      from_.push_back(i);
+      if (text.at(i) == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
+      shown_ += text.at(i);
     }
-    layout.endLayout();
-    paragraph = out;
+    from_.push_back(text.size());
+    setPlainText(shown_);
   }
-  return paragraphs.join(QLatin1Char('\n'));
+
+  // Sizes the text to its longest line, at most `widest` pixels wide, and to all its lines; a
+  // text taller than `highest` pixels is that high and scrolls.
+  void fit(int widest, int highest) {
+    // Measured on a document of its own: the view lays its document out at its own width.
+    QTextDocument measure;
+    measure.setDefaultFont(font());
+    measure.setDocumentMargin(document()->documentMargin());
+    QTextOption wrapping;
+    wrapping.setWrapMode(wordWrapMode());
+    measure.setDefaultTextOption(wrapping);
+    measure.setPlainText(shown_);
+    const auto layOut = [&measure](int most) {
+      measure.setTextWidth(most);
+      const int width = std::min(most, int(std::ceil(measure.idealWidth())) + 1);
+      measure.setTextWidth(width);
+      return QSize(width, int(std::ceil(measure.size().height())));
+    };
+    QSize size = layOut(widest);
+    const bool scrolls = size.height() > highest;
+    setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // A text that scrolls is reached with the keyboard too.
+    setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::ClickFocus);
+    if (scrolls) {
+      // Its scroll bar within the same width.
+      const int bar = verticalScrollBar()->sizeHint().width();
+      size = QSize(layOut(std::max(widest - bar, bar)).width() + bar, highest);
+    }
+    setFixedSize(size);
+  }
+
+  // The selected part of the given text, or the whole text when nothing is selected.
+  QString toCopy() const {
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection()) return given_;
+    return givenBetween(c.selectionStart(), c.selectionEnd());
+  }
+  void copyToClipboard() const { QGuiApplication::clipboard()->setText(toCopy()); }
+
+ protected:
+  QMimeData* createMimeDataFromSelection() const override {
+    auto* data = new QMimeData;
+    const QTextCursor c = textCursor();
+    data->setText(givenBetween(c.selectionStart(), c.selectionEnd()));
+    return data;
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->matches(QKeySequence::Copy)) {
+      copyToClipboard();
+      e->accept();
+      return;
+    }
+    QTextEdit::keyPressEvent(e);
+  }
+
+ private:
+  QString givenBetween(int start, int end) const {
+    const auto at = [this](int p) { return from_[size_t(std::clamp<qsizetype>(p, 0, qsizetype(from_.size()) - 1))]; };
+    return given_.mid(at(start), at(end) - at(start));
+  }
+
+  QString given_;
+  QString shown_;                // the text as the view holds it
+  std::vector<qsizetype> from_;  // where each character of the text shown stands in the given text
+};
+
+// What a window manager adds around a window (its title bar and borders), as it frames the
+// program's windows already on the screen; where none is framed yet, room for a title bar of
+// 40 pixels (the toolkit's own guess) and thin borders.
+QSize FrameAllowance() {
+  QSize most(0, 0);
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) most = most.expandedTo(w->frameGeometry().size() - w->size());
+  if (most.width() <= 0 || most.height() <= 0) return QSize(16, 48);
+  return most;
 }
+
+// The message box: the toolkit's box with its text shown by BoxText, wholly on the screen.
+class TextBox : public QMessageBox {
+ public:
+  TextBox(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent)
+      : QMessageBox(icon, AsWindowTitle(title), QString(), QMessageBox::NoButton, parent) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    // The text view takes the place of the toolkit's label.
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    const int at = label && grid ? grid->indexOf(label) : -1;
+    if (at < 0) return;
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    label->hide();
+    text_ = new BoxText(text, label->font(), this);
+    grid->addWidget(text_, row, column, rows, columns, Qt::AlignLeft | Qt::AlignVCenter);
+  }
+
+  // Sizes the text once the buttons are in: at most a third of the screen wide (600 pixels at
+  // most), and only as high as lets the framed box stand on the screen with its buttons.
+  void fitText() {
+    if (!text_) return;
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int widest = std::min(area.width() / 3, 600);
+    text_->fit(widest, std::numeric_limits<int>::max() / 2);
+    allowance_ = FrameAllowance();
+    if (!layout()) return;
+    layout()->invalidate();
+    const int boxHeight = layout()->totalMinimumSize().height();
+    const int over = boxHeight + allowance_.height() - area.height();
+    if (over <= 0) return;
+    const int lines = 3 * QFontMetrics(text_->font()).lineSpacing();
+    text_->fit(widest, std::max(text_->height() - over, lines));
+  }
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QMessageBox::showEvent(e);  // sizes the box and places it over its owner
+    // The framed box stands wholly inside the screen's available area.
+    const QRect area = screen() ? screen()->availableGeometry() : QRect();
+    if (area.isEmpty()) return;
+    QPoint at = pos();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - width() - allowance_.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - height() - allowance_.height())));
+    if (at != pos()) move(at);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (text_ && e->matches(QKeySequence::Copy)) {
+      text_->copyToClipboard();
+      e->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(e);
+  }
+
+ private:
+  BoxText* text_ = nullptr;
+  QSize allowance_;
+};
 
 class WidgetMessages : public MessageService {
  public:
   Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title) override {
-    QMessageBox box(QtIcon(icon), title, text, QMessageBox::NoButton, parent);
-    // A box can always be as wide as a third of the screen (600 pixels at most) beside its
-    // icon: a longer piece of the text breaks anywhere.
-    if (const QScreen* screen = box.screen())
-      box.setText(WithBreaksInLongPieces(text, box.font(),
-                                         std::min(screen->availableGeometry().width() / 3, 600)));
+    TextBox box(QtIcon(icon), title, text, parent);
     const auto all = AnswersOf(buttons);
     for (Answer a : all) {
       QPushButton* b = box.addButton(StandardOf(a));
@@ -169,6 +311,7 @@ class WidgetMessages : public MessageService {
       grid->addItem(new QSpacerItem(TitleWidth(box, title), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                     grid->rowCount(), 0, 1, grid->columnCount());
     box.setEscapeButton(box.button(StandardOf(CloseAnswer(buttons))));
+    box.fitText();
     const int result = box.exec();
     for (Answer a : all)
       if (result == StandardOf(a)) return a;
@@ -178,11 +321,12 @@ class WidgetMessages : public MessageService {
   std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
                                   const QString& defaultText) override {
     QInputDialog dialog(parent);
-    dialog.setWindowTitle(title);
+    dialog.setWindowTitle(AsWindowTitle(title));
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
     // The dialog takes its width from its layout, the prompt's label its widest row.
     if (auto* prompt = dialog.findChild<QLabel*>()) {
+      prompt->setTextFormat(Qt::PlainText);  // the prompt as given, never read as markup
       const int margins = dialog.style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
                           dialog.style()->pixelMetric(QStyle::PM_LayoutRightMargin);
       prompt->setMinimumWidth(TitleWidth(dialog, title) - margins);
@@ -206,7 +350,7 @@ class WidgetMessages : public MessageService {
  private:
   static std::optional<QString> FileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
                                            const QString& filter, const QString& start) {
-    QFileDialog dialog(parent, title, start, QtFileFilter(filter));
+    QFileDialog dialog(parent, AsWindowTitle(title), start, QtFileFilter(filter));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // A save's callers ask about an existing file themselves, in the program's own words:

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -12,7 +13,9 @@
 #include <QStyle>
 
 #include "velbric/messages.h"
+#include "velbric/print_qt.h"
 #include "velbric/test_home.h"
+#include "velbric/test_windows.h"
 #include "velbric/text.h"
 
 using namespace velbric;
@@ -130,6 +133,22 @@ TEST(Messages, WidgetInputBox) {
       if (auto* d = qobject_cast<QInputDialog*>(w); d && d->isVisible()) d->reject();
   });
   EXPECT_EQ(Messages().inputBox(nullptr, QStringLiteral("Motor ID :")), std::nullopt);
+}
+
+// The input box's prompt as given, never read as markup.
+TEST(Messages, WidgetInputBoxShowsItsPromptAsGiven) {
+  const QString prompt = QStringLiteral("<b>Motor</b> &amp; ID :");
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QInputDialog*>(w); d && d->isVisible()) {
+        for (const QLabel* l : d->findChildren<QLabel*>())
+          if (l->isVisible() && !l->text().isEmpty()) shown = velbric::test::ShownText(l);
+        d->reject();
+      }
+  });
+  EXPECT_EQ(Messages().inputBox(nullptr, prompt, QStringLiteral("AI")), std::nullopt);
+  EXPECT_EQ(shown, prompt);
 }
 
 // A box is wide enough for its whole title as a window manager writes it: in a bold face

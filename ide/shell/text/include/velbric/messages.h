@@ -50,6 +50,11 @@ bool AskSaveScriptAnyway(QWidget* parent, const QString& path);
 // dialog filter ("description (patterns);;..."); the pattern "*.*" becomes "*".
 QString QtFileFilter(const QString& filter);
 
+// The widget service's message box shows its text in a read-only text view of this object
+// name: plain text as given, wrapped, scrolling where the box would be taller than the screen.
+// The box's own text() is the given text.
+inline constexpr char kMessageBoxTextName[] = "boxText";
+
 // The service in use: the widget implementation unless a test installed another.
 MessageService& Messages();
 // Installs `service` (not owned); nullptr returns to the widget implementation.

@@ -1,0 +1,18 @@
+#pragma once
+// Names and texts from outside the program (a file name, a setting, the controller's answer,
+// what the user typed) are shown exactly as given. A label that shows one is made with
+// Qt::PlainText, so that it is never read as markup; a window title and the caption of a tab,
+// button or menu item take it through these, because the toolkit reads "[*]" in a title as
+// the place of its modified mark and "&" in a caption as the mark of an access key.
+#include <QString>
+
+namespace velbric {
+
+// The title to give a window so that it shows `text`.
+QString AsWindowTitle(const QString& text);
+// What a window title shows (of a window without unsaved changes): AsWindowTitle undone.
+QString ShownTitle(const QString& title);
+// The caption to give a tab, button or menu item so that it shows `text`.
+QString AsCaption(const QString& text);
+
+}  // namespace velbric
