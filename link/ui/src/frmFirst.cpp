@@ -3,14 +3,11 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -19,8 +16,11 @@
 #include <unistd.h>
 
 #include "tag.h"
+#include "velbric/linkui/designed_places.h"
+#include "velbric/linkui/frmPort.h"
 #include "velbric/linkui/link_windows.h"
 #include "velbric/localise.h"
+#include "velbric/text_room.h"
 #include "velbric/window_helpers.h"
 
 namespace velbric::linkui {
@@ -161,92 +161,83 @@ frmFirst::frmFirst(const QString& iniPath, QWidget* parent) : QDialog(parent), i
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
 
+  setFixedSize(Px(7500), Px(4740));
+
   auto* picQX = new QLabel(this);
   picQX->setObjectName(QStringLiteral("picQX"));
-  // The picture fills the left side, however tall the pages are.
-  picQX->setFixedWidth(150);
-  picQX->setMinimumHeight(290);
   picQX->setAlignment(Qt::AlignCenter);
   picQX->setText(QStringLiteral("Velbric"));
   picQX->setStyleSheet(QStringLiteral(
       "QLabel#picQX { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1d4f91, stop:1 #6fa7e0);"
       " color: white; font-size: 20px; font-weight: bold; }"));
+  Place(picQX, 120, 120, 2250, 4500);
 
-  auto makeButton = [this](int index, int textId, const char* text) {
-    auto* b = TaggedButton(this, QString::fromLatin1(text), ArrayName("cmdNext", index), textId);
+  auto makeButton = [this](QWidget* page, int index, int textId, const char* text, bool forward) {
+    auto* b = TaggedButton(page, QString::fromLatin1(text), ArrayName("cmdNext", index), textId);
     connect(b, &QPushButton::clicked, this, [this, index] { cmdNext_Click(index); });
+    Place(b, forward ? 3495 : 2190, 4005, 1215, 375);
     return b;
   };
-  auto makeLabel = [](QWidget* owner, int textId, const char* text) {
+  auto makeLabel = [](QWidget* owner, int textId, const char* text, int left, int top) {
     auto* l = new QLabel(QString::fromLatin1(text), owner);
     SetTag(l, textId);
+    PlaceSized(l, left, top);
     return l;
+  };
+  // The pages lie on top of each other beside the picture.
+  auto makePage = [this](int textId, const char* title, const char* name) {
+    auto* page = new QGroupBox(QString::fromLatin1(title), this);
+    page->setObjectName(QLatin1String(name));
+    SetTag(page, textId);
+    Place(page, 2490, 60, 4890, 4560);
+    return page;
   };
 
   // Page 1: the controller type.
-  frameStep1_ = new QGroupBox(QStringLiteral(" Step 1 "), this);
-  frameStep1_->setObjectName(QStringLiteral("frameStep1"));
-  SetTag(frameStep1_, 4521);
+  frameStep1_ = makePage(4521, " Step 1 ", "frameStep1");
   {
-    auto* v = new QVBoxLayout(frameStep1_);
-    v->addWidget(makeLabel(frameStep1_, 4522, "Choice current controller type."));
+    makeLabel(frameStep1_, 4522, "Choice current controller type.", 180, 360);
     auto* type = new QGroupBox(QStringLiteral(" Type "), frameStep1_);
     type->setObjectName(QStringLiteral("frameType"));
     SetTag(type, 4523);
-    auto* tv = new QVBoxLayout(type);
+    Place(type, 180, 690, 4530, 2850);
+    int row = 0;
     for (const Option& o : kOptions) {
       auto* r = new QRadioButton(type);
       r->setObjectName(ArrayName("OptCon", o.index));
       SetTag(r, o.textId);
       r->setText(QString::fromLatin1(o.text));
-      tv->addWidget(r);
+      PlaceSized(r, 210, 330 + 390 * row++);
     }
-    v->addWidget(type);
-    v->addStretch(1);
-    auto* h = new QHBoxLayout;
-    h->addStretch(1);
-    h->addWidget(makeButton(0, 4525, "Next >"));
-    v->addLayout(h);
+    makeButton(frameStep1_, 0, 4525, "Next >", true);
   }
 
   // Page 2: the serial port.
-  frameStep2_ = new QGroupBox(QStringLiteral(" Step 2 "), this);
-  frameStep2_->setObjectName(QStringLiteral("frameStep2"));
-  SetTag(frameStep2_, 4526);
+  frameStep2_ = makePage(4526, " Step 2 ", "frameStep2");
   {
-    auto* v = new QVBoxLayout(frameStep2_);
-    v->addWidget(makeLabel(frameStep2_, 4527, "Choice current port."));
+    makeLabel(frameStep2_, 4527, "Choice current port.", 180, 360);
     auto* comm = new QGroupBox(QStringLiteral(" Serial(Comm) Port "), frameStep2_);
     comm->setObjectName(QStringLiteral("frameCOMM"));
     SetTag(comm, 4529);
-    auto* ch = new QHBoxLayout(comm);
-    ch->addWidget(makeLabel(comm, 3125, "Port No :"));
+    Place(comm, 180, 690, 4530, 960);
+    makeLabel(comm, 3125, "Port No :", 180, 420)->setObjectName(QStringLiteral("lblPortNo"));
     cmbCOMM_ = new QComboBox(comm);
     cmbCOMM_->setObjectName(QStringLiteral("cmbCOMM"));
     for (int i = 1; i <= 16; ++i) cmbCOMM_->addItem(QString::number(i));
-    ch->addWidget(cmbCOMM_);
+    cmbCOMM_->setGeometry(Px(1200), Px(360), Px(960), cmbCOMM_->sizeHint().height());
     // The device the chosen port opens, as Set Port shows it.
     QLabel* device = MakeDeviceLabel(comm);
-    ch->addWidget(device);
+    device->move(Px(2280), Px(420));
     const auto showDevice = [this, device] { ShowDevice(device, SerialPortDevice(cmbCOMM_->currentIndex() + 1)); };
     connect(cmbCOMM_, &QComboBox::currentIndexChanged, device, showDevice);
     showDevice();
-    ch->addStretch(1);
-    v->addWidget(comm);
-    v->addStretch(1);
-    auto* h = new QHBoxLayout;
-    h->addStretch(1);
-    h->addWidget(makeButton(2, 4524, "< Previous"));
-    h->addWidget(makeButton(1, 4525, "Next >"));
-    v->addLayout(h);
+    makeButton(frameStep2_, 2, 4524, "< Previous", false);
+    makeButton(frameStep2_, 1, 4525, "Next >", true);
   }
 
   // The last page.
-  frameStep4_ = new QGroupBox(QStringLiteral(" Last Step "), this);
-  frameStep4_->setObjectName(QStringLiteral("frameStep4"));
-  SetTag(frameStep4_, 4537);
+  frameStep4_ = makePage(4537, " Last Step ", "frameStep4");
   {
-    auto* v = new QVBoxLayout(frameStep4_);
     const std::pair<int, const char*> lines[] = {
         {4538, "For use Velbric,"},
         {4539, "initial controller setting is finished."},
@@ -256,44 +247,77 @@ frmFirst::frmFirst(const QString& iniPath, QWidget* parent) : QDialog(parent), i
         {4543, "in <Set> menu -> <Set Port> menu"},
         {4544, "Check port setting and hardware."},
     };
-    for (const auto& [id, text] : lines) v->addWidget(makeLabel(frameStep4_, id, text));
-    v->addStretch(1);
-    auto* h = new QHBoxLayout;
-    h->addStretch(1);
-    h->addWidget(makeButton(7, 4524, "< Previous"));
-    h->addWidget(makeButton(5, 4545, "End"));
-    v->addLayout(h);
+    int row = 0;
+    for (const auto& [id, text] : lines) makeLabel(frameStep4_, id, text, 180, 360 + 330 * row++);
+    makeButton(frameStep4_, 7, 4524, "< Previous", false);
+    makeButton(frameStep4_, 5, 4545, "End", true);
   }
-
-  // The pages lie on top of each other beside the picture. A hidden page keeps its room, so
-  // the window has the size of the largest page on every page and its buttons stay in place.
-  auto* grid = new QGridLayout(this);
-  grid->addWidget(picQX, 0, 0);
-  for (QGroupBox* p : {frameStep1_, frameStep2_, frameStep4_}) {
-    QSizePolicy policy = p->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    p->setSizePolicy(policy);
-    grid->addWidget(p, 0, 1);
-  }
-  grid->setColumnMinimumWidth(1, 330);
-  grid->setSizeConstraint(QLayout::SetFixedSize);
 
   // Load.
   FlatControls(this);
   LocaliseForm(this);
-  // The buttons of all pages have one width: Next, End and Previous stand at the same places
-  // on every page, in every language.
-  int buttonWidth = 0;
-  for (QPushButton* b : findChildren<QPushButton*>()) buttonWidth = std::max(buttonWidth, b->sizeHint().width());
-  for (QPushButton* b : findChildren<QPushButton*>()) b->setFixedWidth(buttonWidth);
+  fit();
   chosenType_ = 0;
   OptCon(0)->setChecked(true);
   cmbCOMM_->setCurrentIndex(0);
   showPage(1);
 
   // Centred on the screen.
-  adjustSize();
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+void frmFirst::fit() {
+  BoxRoom window(this);
+  const QList<QGroupBox*> pages{frameStep1_, frameStep2_, frameStep4_};
+  // The room right of a page's contents, and of the buttons (at the page's right edge).
+  const int pageRoom = BoxRoom(frameStep1_).right();
+  const QPushButton* forward = cmdNext(0);
+  const int buttonRoom = frameStep1_->width() - (forward->x() + forward->width());
+  const int buttonGap = forward->x() - (cmdNext(2)->x() + cmdNext(2)->width());
+
+  // Every caption as wide as its text; the boxes in a page grow to hold theirs.
+  for (QLabel* l : findChildren<QLabel*>())
+    if (l->objectName() != QLatin1String("picQX")) SizeToText(l);
+  for (QRadioButton* r : findChildren<QRadioButton*>()) SizeToText(r);
+  auto* type = findChild<QGroupBox*>(QStringLiteral("frameType"));
+  auto* comm = findChild<QGroupBox*>(QStringLiteral("frameCOMM"));
+  {
+    // The list right of "Port No :", the device right of the list.
+    const QLabel* port = comm->findChild<QLabel*>(QStringLiteral("lblPortNo"));
+    auto* device = comm->findChild<QLabel*>(QStringLiteral("lblDevice"));
+    const int shift = std::max(0, port->x() + port->width() + 4 - cmbCOMM_->x());
+    cmbCOMM_->move(cmbCOMM_->x() + shift, cmbCOMM_->y());
+    device->move(device->x() + shift, device->y());
+  }
+  for (QGroupBox* box : {type, comm}) {
+    BoxRoom room(box);
+    WidenToText(box);
+    room.Grow();
+  }
+
+  // The buttons of all pages have one width: Next, End and Previous stand at the same places
+  // on every page, in every language.
+  int buttonWidth = forward->width();
+  for (QPushButton* b : findChildren<QPushButton*>()) buttonWidth = std::max(buttonWidth, WidthForText(b));
+  // The pages have one width: the widest contents with their room, and the buttons.
+  int pageWidth = frameStep1_->width();
+  for (QGroupBox* page : pages) {
+    pageWidth = std::max(pageWidth, WidthForText(page));
+    for (QWidget* c : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!qobject_cast<QPushButton*>(c)) pageWidth = std::max(pageWidth, c->x() + c->width() + pageRoom);
+  }
+  pageWidth = std::max(pageWidth, type->x() + 2 * buttonWidth + buttonGap + buttonRoom);
+  for (QGroupBox* page : pages) {
+    page->resize(pageWidth, page->height());
+    for (QPushButton* b : page->findChildren<QPushButton*>()) {
+      const bool isForward = b == cmdNext(0) || b == cmdNext(1) || b == cmdNext(5);
+      const int x = pageWidth - buttonRoom - buttonWidth - (isForward ? 0 : buttonWidth + buttonGap);
+      b->setGeometry(x, b->y(), buttonWidth, b->height());
+    }
+  }
+  // The boxes in the pages span them.
+  for (QGroupBox* box : {type, comm}) box->resize(std::max(box->width(), pageWidth - 2 * box->x()), box->height());
+  window.Grow();
 }
 
 int frmFirst::ConTypeOfOption(int index) {

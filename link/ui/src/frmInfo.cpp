@@ -1,19 +1,19 @@
 // The controller information dialog frmInfo.
 #include "velbric/linkui/frmInfo.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <algorithm>
 
 #include "tag.h"
 #include "velbric/link/link_errors.h"
+#include "velbric/linkui/designed_places.h"
 #include "velbric/linkui/link_windows.h"
 #include "velbric/localise.h"
 #include "velbric/text.h"
+#include "velbric/text_room.h"
 #include "velbric/window_helpers.h"
 
 namespace velbric::linkui {
@@ -27,6 +27,7 @@ frmInfo::frmInfo(link::QxIO& io, QWidget* parent) : QDialog(parent), io_(io) {
   SetTag(this, 3091);
   setWindowTitle(QStringLiteral("Controller Information"));
   setModal(true);
+  setFixedSize(Px(3780), Px(4815));
 
   struct Row {
     int captionId;
@@ -37,42 +38,82 @@ frmInfo::frmInfo(link::QxIO& io, QWidget* parent) : QDialog(parent), io_(io) {
       {3097, "Total Stacks :"},  {3098, "Checksum :"},      {3100, "Name :"},           {3101, "Date :"},
       {3102, "Time :"},          {3103, "Size :"},
   };
-  auto makeFrame = [&](int tag, const char* title, const char* name, int first, int last) {
+  // Each row: its caption at the left of the frame and its value box beside it, 300 apart.
+  auto makeFrame = [&](int tag, const char* title, const char* name, int first, int last, int valueLeft,
+                       int valueWidth) {
     auto* frame = new QGroupBox(QString::fromLatin1(title), this);
     frame->setObjectName(QLatin1String(name));
     SetTag(frame, tag);
-    auto* grid = new QGridLayout(frame);
     for (int i = first; i <= last; ++i) {
+      const int top = 300 + 300 * (i - first);
       auto* caption = new QLabel(QString::fromLatin1(rows[i].caption), frame);
+      caption->setObjectName(ArrayName("Caption", i));
       SetTag(caption, rows[i].captionId);
+      caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      PlaceSized(caption, 240, top, Px(255));
       auto* value = new QLabel(frame);
       value->setObjectName(ArrayName("lbl", i));
       value->setTextFormat(Qt::PlainText);  // what the controller answered, never markup
-      value->setMinimumWidth(140);
+      value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-      grid->addWidget(caption, i - first, 0);
-      grid->addWidget(value, i - first, 1);
+      // A box in the window's background and text colours.
+      value->setAutoFillBackground(true);
+      QPalette p = value->palette();
+      p.setColor(QPalette::Window, p.color(QPalette::Base));
+      p.setColor(QPalette::WindowText, p.color(QPalette::Text));
+      value->setPalette(p);
+      Place(value, valueLeft, top, valueWidth, 255);
     }
-    grid->setColumnStretch(1, 1);
     return frame;
   };
+  frame1_ = makeFrame(3092, " Controller ", "Frame1", 0, 5, 1740, 1155);
+  Place(frame1_, 120, 120, 3495, 2235);
+  frame2_ = makeFrame(3099, " Program ", "Frame2", 6, 9, 900, 2355);
+  Place(frame2_, 120, 2490, 3495, 1635);
 
   cmdOK_ = TaggedButton(this, QStringLiteral("OK"), QStringLiteral("cmdOK"), 11, true);
+  Place(cmdOK_, 1350, 4290, 1095, 375);
   connect(cmdOK_, &QPushButton::clicked, this, &QDialog::accept);
-
-  auto* v = new QVBoxLayout(this);
-  v->addWidget(makeFrame(3092, " Controller ", "frameController", 0, 5));
-  v->addWidget(makeFrame(3099, " Program ", "frameProgram", 6, 9));
-  auto* h = new QHBoxLayout;
-  h->addStretch(1);
-  h->addWidget(cmdOK_);
-  v->addLayout(h);
-  v->setSizeConstraint(QLayout::SetFixedSize);
 
   // Load.
   LocaliseForm(this);
   FlatControls(this);
   RemoveCloseMenu(this, cmdOK_);  // a close box drawn all the same closes as OK does
+  fit();
+}
+
+void frmInfo::fit() {
+  BoxRoom window(this);
+  // In each frame the value boxes stand in one column right of the longest caption, each as
+  // wide as its value needs; the frames keep one width.
+  int frameWidth = 0;
+  for (QGroupBox* frame : {frame1_, frame2_}) {
+    BoxRoom room(frame);
+    const QList<QLabel*> labels = frame->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    std::vector<QWidget*> captions;
+    int designed = 0;
+    for (QLabel* l : labels)
+      if (l->objectName().startsWith(QLatin1String("Caption"))) {
+        SizeToText(l);
+        captions.push_back(l);
+      } else {
+        designed = l->x();
+      }
+    const int column = CaptionsBefore(captions, designed, 2);
+    for (QLabel* l : labels)
+      if (l->objectName().startsWith(QLatin1String("lbl"))) {
+        if (l->x() < column) l->move(column, l->y());
+        WidenLabelToText(l);
+        HeightenToText(l);
+      }
+    WidenToText(frame);
+    frameWidth = std::max(frameWidth, room.Grow().width());
+  }
+  for (QGroupBox* frame : {frame1_, frame2_}) frame->resize(frameWidth, frame->height());
+  WidenToText(cmdOK_);
+  window.Grow();
+  // OK stands in the middle below the frames.
+  cmdOK_->move((width() - cmdOK_->width() + 1) / 2, cmdOK_->y());
 }
 
 QLabel* frmInfo::lbl(int index) const { return findChild<QLabel*>(ArrayName("lbl", index)); }
@@ -100,6 +141,7 @@ void frmInfo::ShowControllerInfo() {
   }
   const auto texts = link::QxIO::InfoLabelTexts(report, LoadText(kTextBytes));
   for (int i = 0; i < 10; ++i) lbl(i)->setText(texts[i]);
+  fit();
   read_ = true;
 }
 

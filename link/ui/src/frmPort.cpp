@@ -3,25 +3,24 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "tag.h"
 #include "velbric/link/comm_control.h"
+#include "velbric/linkui/designed_places.h"
 #include "velbric/linkui/link_windows.h"
 #include "velbric/localise.h"
 #include "velbric/messages.h"
 #include "velbric/settings.h"
 #include "velbric/text.h"
+#include "velbric/text_room.h"
 #include "velbric/window_helpers.h"
 
 namespace velbric::linkui {
@@ -34,10 +33,16 @@ constexpr qint64 kCalibrationTicks = 100000;
 constexpr qint64 kNanosecondsPerTick = 100;
 constexpr int kCalibrationMaxTurns = 1000000;
 
-QLabel* Caption(QWidget* owner, int id, const char* text) {
+QLabel* Caption(QWidget* owner, int id, const char* text, const char* name = nullptr) {
   auto* l = new QLabel(QString::fromLatin1(text), owner);
   SetTag(l, id);
+  if (name) l->setObjectName(QLatin1String(name));
   return l;
+}
+
+// The label of the parallel panel named `name`.
+QLabel* PanelLabel(const QWidget* panel, const char* name) {
+  return panel->findChild<QLabel*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace
@@ -74,6 +79,103 @@ uint16_t DataPortOfName(const QString& name) {
   return kLpt1;
 }
 
+// The serial panel's designed places (twips, in the panel).
+SerialPanel MakeSerialPanel(QWidget* dialog, QWidget* timeOut, const QRect& timeOutPlace) {
+  SerialPanel p;
+  p.picComm = new QFrame(dialog);
+  p.picComm->setObjectName(QStringLiteral("picComm"));
+  p.picComm->setFrameShape(QFrame::StyledPanel);
+  p.Label6 = Caption(p.picComm, 3125, "Port No :");
+  p.Label6->setObjectName(QStringLiteral("Label6"));
+  PlaceSized(p.Label6, 270, 270);
+  p.cmbComm = new QComboBox(p.picComm);
+  p.cmbComm->setObjectName(QStringLiteral("cmbComm"));
+  for (int i = 1; i <= 16; ++i) p.cmbComm->addItem(QStringLiteral("COM%1").arg(i));
+  p.cmbComm->setGeometry(Px(1380), Px(210), Px(1485), p.cmbComm->sizeHint().height());
+  // The device right below the port number, in small letters between the list and the line.
+  p.lblDevice = MakeDeviceLabel(p.picComm);
+  QFont small = p.lblDevice->font();
+  small.setPointSizeF(small.pointSizeF() * 0.8);
+  p.lblDevice->setFont(small);
+  p.lblDevice->setText(QStringLiteral("-"));
+  p.lblDevice->setFixedWidth(Px(3195) - 4 - p.cmbComm->x());
+  p.lblDevice->setGeometry(p.cmbComm->x(), p.cmbComm->y() + p.cmbComm->height(), p.lblDevice->width(),
+                           p.lblDevice->sizeHint().height());
+  p.Line2 = new QFrame(p.picComm);
+  p.Line2->setObjectName(QStringLiteral("Line2"));
+  p.Line2->setFrameShape(QFrame::HLine);
+  p.Line2->setFrameShadow(QFrame::Sunken);
+  Place(p.Line2, 240, 705, 2685, 45);  // the line from 240 to 2910 at 720
+  p.Label8 = Caption(p.picComm, 3133, "Communication Over Time :");
+  p.Label8->setObjectName(QStringLiteral("Label8"));
+  PlaceSized(p.Label8, 300, 930);
+  p.timeOut = timeOut;
+  timeOut->setParent(p.picComm);
+  timeOut->setGeometry(timeOutPlace);
+  p.Label9 = new QLabel(QStringLiteral("msec"), p.picComm);
+  p.Label9->setObjectName(QStringLiteral("Label9"));
+  PlaceSized(p.Label9, 2460, 1320);
+  p.sldTimeOut = new QSlider(Qt::Horizontal, p.picComm);
+  p.sldTimeOut->setObjectName(QStringLiteral("sldTimeOut"));
+  p.sldTimeOut->setTickInterval(200);
+  p.sldTimeOut->setTickPosition(QSlider::TicksBelow);
+  Place(p.sldTimeOut, 330, 1740, 2655, 465);
+  p.Label10 = Caption(p.picComm, 3134, "Fast");
+  p.Label10->setObjectName(QStringLiteral("Label10"));
+  PlaceSized(p.Label10, 270, 2400);
+  p.Label11 = Caption(p.picComm, 3135, "Slow");
+  p.Label11->setObjectName(QStringLiteral("Label11"));
+  PlaceSized(p.Label11, 2580, 2400);
+  return p;
+}
+
+void FitSerialPanel(const SerialPanel& p) {
+  BoxRoom room(p.picComm);
+  for (QLabel* l : {p.Label6, p.Label8, p.Label9, p.Label10, p.Label11}) SizeToText(l);
+  HeightenToText(p.timeOut);
+  // The device stays right below the list and above the line: where the letters of the
+  // language make the list or the device taller, the line and what follows it move down.
+  HeightenToText(p.cmbComm);
+  HeightenToText(p.lblDevice);
+  p.lblDevice->move(p.lblDevice->x(), p.cmbComm->y() + p.cmbComm->height());
+  MoveDown({p.Line2, p.Label8, p.timeOut, p.Label9, p.sldTimeOut, p.Label10, p.Label11},
+           std::max(0, p.lblDevice->y() + p.lblDevice->height() - p.Line2->geometry().center().y()));
+  // The list (and the device under it) right of "Port No :", the unit right of the time-out,
+  // "Slow" right of "Fast".
+  if (p.cmbComm->x() < p.Label6->x() + p.Label6->width() + 4) {
+    const int dx = p.Label6->x() + p.Label6->width() + 4 - p.cmbComm->x();
+    p.cmbComm->move(p.cmbComm->x() + dx, p.cmbComm->y());
+    p.lblDevice->move(p.lblDevice->x() + dx, p.lblDevice->y());
+  }
+  WidenRow({p.timeOut, p.Label9}, 3);
+  WidenRow({p.Label10, p.Label11}, 4);
+  room.Grow();
+}
+
+void PlacePortDialog(QDialog* dialog, QPushButton* ok, QPushButton* cancel, const std::vector<QWidget*>& panels,
+                     int dy) {
+  dialog->setFixedSize(Px(5550), Px(3360) + dy);
+  Place(ok, 360, 2370, 1335, 360);
+  Place(cancel, 360, 2850, 1335, 360);
+  MoveDown({ok, cancel}, dy);
+  for (QWidget* panel : panels) {
+    Place(panel, 2190, 180, 3195, 3015);
+    MoveDown({panel}, dy);
+  }
+}
+
+void FitPortDialog(BoxRoom& room, QPushButton* ok, QPushButton* cancel, const std::vector<QWidget*>& panels) {
+  WidenToText(ok);
+  WidenToText(cancel);
+  // The panels keep their designed distance from the buttons.
+  const int gap = Px(2190) - Px(360 + 1335);
+  const int left = std::max({panels.front()->x(), ok->x() + ok->width() + gap, cancel->x() + cancel->width() + gap});
+  QSize size;
+  for (QWidget* panel : panels) size = size.expandedTo(panel->size());
+  for (QWidget* panel : panels) panel->setGeometry(left, panel->y(), size.width(), size.height());
+  room.Grow();
+}
+
 frmPort::frmPort(link::QxIO& io, QWidget* parent) : QDialog(parent), io_(io) {
   setObjectName(QStringLiteral("frmPort"));
   SetTag(this, 3121);
@@ -81,108 +183,68 @@ frmPort::frmPort(link::QxIO& io, QWidget* parent) : QDialog(parent), io_(io) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
 
-  auto* portFrame = new QGroupBox(QStringLiteral(" Port "), this);
-  portFrame->setObjectName(QStringLiteral("framePort"));
-  SetTag(portFrame, 3122);
-  auto* pv = new QVBoxLayout(portFrame);
+  // The port kind above the panels.
+  framePort_ = new QGroupBox(QStringLiteral(" Port "), this);
+  framePort_->setObjectName(QStringLiteral("framePort"));
+  SetTag(framePort_, 3122);
   const std::pair<int, const char*> options[2] = {{3123, "Printer Port (Parallel Type)"},
                                                    {3124, "Com Port (Serial Type)"}};
   for (int i = 0; i < 2; ++i) {
-    auto* r = new QRadioButton(QString::fromLatin1(options[i].second), portFrame);
+    auto* r = new QRadioButton(QString::fromLatin1(options[i].second), framePort_);
     r->setObjectName(ArrayName("optPort", i));
     SetTag(r, options[i].first);
     connect(r, &QRadioButton::clicked, this, [this, i] { optPort_Click(i); });
-    pv->addWidget(r);
+    PlaceSized(r, 180, 270 + 300 * i);
   }
 
-  // The parallel panel.
-  picPrinter_ = new QWidget(this);
+  // The parallel panel, at the place of the serial one.
+  picPrinter_ = new QFrame(this);
   picPrinter_->setObjectName(QStringLiteral("picPrinter"));
+  static_cast<QFrame*>(picPrinter_)->setFrameShape(QFrame::StyledPanel);
   {
-    auto* g = new QGridLayout(picPrinter_);
-    g->addWidget(Caption(picPrinter_, 3125, "Port No :"), 0, 0);
-    cmbLPT_ = new QComboBox(picPrinter_);
+    QWidget* const w = picPrinter_;
+    PlaceSized(Caption(w, 3125, "Port No :", "lblPortNo"), 270, 270);
+    cmbLPT_ = new QComboBox(w);
     cmbLPT_->setObjectName(QStringLiteral("cmbLPT"));
     cmbLPT_->addItems({QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3")});
-    g->addWidget(cmbLPT_, 0, 1);
-    g->addWidget(Caption(picPrinter_, 3126, "Port Speed Control :"), 1, 0);
-    txtSpeed_ = new QLineEdit(picPrinter_);
+    cmbLPT_->setGeometry(Px(1380), Px(210), Px(1485), cmbLPT_->sizeHint().height());
+    PlaceSized(Caption(w, 3126, "Port Speed Control :", "lblSpeed"), 300, 930);
+    txtSpeed_ = new QLineEdit(w);
     txtSpeed_->setObjectName(QStringLiteral("txtSpeed"));
-    txtSpeed_->setMaximumWidth(70);
-    g->addWidget(txtSpeed_, 1, 1);
-    auto* above = new QHBoxLayout;
-    above->addWidget(Caption(picPrinter_, 3127, "Low Spec."));
-    above->addStretch(1);
-    above->addWidget(Caption(picPrinter_, 3128, "High Spec."));
-    g->addLayout(above, 2, 0, 1, 2);
-    sldSpeed_ = new QSlider(Qt::Horizontal, picPrinter_);
+    Place(txtSpeed_, 2190, 885, 615, 300);
+    PlaceSized(Caption(w, 3127, "Low Spec.", "lblLowSpec"), 270, 1500);
+    PlaceSized(Caption(w, 3128, "High Spec.", "lblHighSpec"), 2580, 1500);
+    sldSpeed_ = new QSlider(Qt::Horizontal, w);
     sldSpeed_->setObjectName(QStringLiteral("sldSpeed"));
     sldSpeed_->setRange(1, 100);
     sldSpeed_->setSingleStep(1);
     sldSpeed_->setPageStep(5);
-    g->addWidget(sldSpeed_, 3, 0, 1, 2);
-    auto* below = new QHBoxLayout;
-    below->addWidget(Caption(picPrinter_, 3129, "High Speed"));
-    below->addStretch(1);
-    below->addWidget(Caption(picPrinter_, 3130, "Reliability"));
-    g->addLayout(below, 4, 0, 1, 2);
-    auto* cal = new QHBoxLayout;
-    cmdSWcal_ = TaggedButton(picPrinter_, QStringLiteral("S/W Calib."), QStringLiteral("cmdSWcal"), 3131);
-    cmdHWcal_ = TaggedButton(picPrinter_, QStringLiteral("H/W Calib."), QStringLiteral("cmdHWcal"), 3132);
-    cal->addStretch(1);
-    cal->addWidget(cmdSWcal_);
-    cal->addWidget(cmdHWcal_);
-    g->addLayout(cal, 5, 0, 1, 2);
+    Place(sldSpeed_, 330, 1740, 2655, 465);
+    PlaceSized(Caption(w, 3129, "High Speed", "lblHighSpeed"), 270, 2250);
+    PlaceSized(Caption(w, 3130, "Reliability", "lblReliability"), 2580, 2250);
+    cmdSWcal_ = TaggedButton(w, QStringLiteral("S/W Calib."), QStringLiteral("cmdSWcal"), 3131);
+    Place(cmdSWcal_, 270, 2550, 1290, 360);
+    cmdHWcal_ = TaggedButton(w, QStringLiteral("H/W Calib."), QStringLiteral("cmdHWcal"), 3132);
+    Place(cmdHWcal_, 1650, 2550, 1290, 360);
   }
 
   // The serial panel.
-  picComm_ = new QWidget(this);
-  picComm_->setObjectName(QStringLiteral("picComm"));
-  {
-    auto* g = new QGridLayout(picComm_);
-    g->addWidget(Caption(picComm_, 3125, "Port No :"), 0, 0);
-    cmbComm_ = new QComboBox(picComm_);
-    cmbComm_->setObjectName(QStringLiteral("cmbComm"));
-    for (int i = 1; i <= 16; ++i) cmbComm_->addItem(QStringLiteral("COM%1").arg(i));
-    g->addWidget(cmbComm_, 0, 1);
-    lblDevice_ = MakeDeviceLabel(picComm_);
-    g->addWidget(lblDevice_, 0, 2);
-    g->addWidget(Caption(picComm_, 3133, "Communication Over Time :"), 1, 0);
-    txtTimeOut_ = new QLineEdit(picComm_);
-    txtTimeOut_->setObjectName(QStringLiteral("txtTimeOut"));
-    txtTimeOut_->setMaximumWidth(70);
-    g->addWidget(txtTimeOut_, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("msec"), picComm_), 1, 2);
-    sldTimeOut_ = new QSlider(Qt::Horizontal, picComm_);
-    sldTimeOut_->setObjectName(QStringLiteral("sldTimeOut"));
-    sldTimeOut_->setRange(1, 10000);
-    sldTimeOut_->setTickInterval(200);
-    sldTimeOut_->setTickPosition(QSlider::TicksBelow);
-    sldTimeOut_->setPageStep(200);
-    g->addWidget(sldTimeOut_, 2, 0, 1, 3);
-    auto* ends = new QHBoxLayout;
-    ends->addWidget(Caption(picComm_, 3134, "Fast"));
-    ends->addStretch(1);
-    ends->addWidget(Caption(picComm_, 3135, "Slow"));
-    g->addLayout(ends, 3, 0, 1, 3);
-  }
+  txtTimeOut_ = new QLineEdit;
+  txtTimeOut_->setObjectName(QStringLiteral("txtTimeOut"));
+  serial_ = MakeSerialPanel(this, txtTimeOut_, Tw(1800, 1245, 735, 300));
+  picComm_ = serial_.picComm;
+  cmbComm_ = serial_.cmbComm;
+  lblDevice_ = serial_.lblDevice;
+  sldTimeOut_ = serial_.sldTimeOut;
+  sldTimeOut_->setRange(1, 10000);
+  sldTimeOut_->setPageStep(200);
 
   cmdOk_ = TaggedButton(this, QStringLiteral("OK"), QStringLiteral("cmd_ok"), 11, true);
   cmdCancel_ = TaggedButton(this, QStringLiteral("Cancel"), QStringLiteral("cmd_cancel"), 12);
 
-  auto* v = new QVBoxLayout(this);
-  v->addWidget(portFrame);
-  // The two panels take the same place.
-  auto* stack = new QGridLayout;
-  stack->addWidget(picPrinter_, 0, 0);
-  stack->addWidget(picComm_, 0, 0);
-  v->addLayout(stack);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(cmdOk_);
-  buttons->addWidget(cmdCancel_);
-  v->addLayout(buttons);
-  v->setSizeConstraint(QLayout::SetFixedSize);
+  // The port frame takes the top; below it the port dialog's design.
+  Place(framePort_, 120, 60, 5310, 930);
+  PlacePortDialog(this, cmdOk_, cmdCancel_, {picPrinter_, picComm_}, Px(990));
 
   connect(sldSpeed_, &QSlider::valueChanged, this, [this] { sliderToText(sldSpeed_, txtSpeed_); });
   connect(sldTimeOut_, &QSlider::valueChanged, this, [this] { sliderToText(sldTimeOut_, txtTimeOut_); });
@@ -197,6 +259,7 @@ frmPort::frmPort(link::QxIO& io, QWidget* parent) : QDialog(parent), io_(io) {
   // Load.
   LocaliseForm(this);
   FlatControls(this);
+  fit();
   const uint16_t data = io_.Port.DataPort;
   cmbLPT_->setCurrentIndex(data == kLpt2 ? 1 : data == kLpt3 ? 2 : 0);
   cmbComm_->setCurrentIndex(std::clamp(io_.Comm().CommPort(), 1, 16) - 1);
@@ -215,6 +278,35 @@ frmPort::frmPort(link::QxIO& io, QWidget* parent) : QDialog(parent), io_(io) {
   picPrinter_->hide();
   picComm_->hide();
   if (iface == 0 || iface == 1) optPort_Click(iface);
+}
+
+void frmPort::fit() {
+  BoxRoom room(this);
+  BoxRoom frame(framePort_);
+  for (int i = 0; i < 2; ++i) SizeToText(optPort(i));
+  WidenToText(framePort_);
+  frame.Grow();
+
+  // The parallel panel: the list and the speed box right of their captions, the slider's
+  // right-hand captions ending with it (never over the left-hand ones).
+  BoxRoom printer(picPrinter_);
+  for (QLabel* l : picPrinter_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) SizeToText(l);
+  const auto rightOf = [](const QWidget* w) { return w->x() + w->width() + 4; };
+  cmbLPT_->move(std::max(cmbLPT_->x(), rightOf(PanelLabel(picPrinter_, "lblPortNo"))), cmbLPT_->y());
+  txtSpeed_->move(std::max(Px(2190), rightOf(PanelLabel(picPrinter_, "lblSpeed"))), txtSpeed_->y());
+  const int sliderRight = sldSpeed_->x() + sldSpeed_->width();
+  for (const auto& [left, right] :
+       {std::pair{"lblLowSpec", "lblHighSpec"}, std::pair{"lblHighSpeed", "lblReliability"}}) {
+    QLabel* r = PanelLabel(picPrinter_, right);
+    r->move(std::max(sliderRight - r->width(), rightOf(PanelLabel(picPrinter_, left))), r->y());
+  }
+  WidenRow({cmdSWcal_, cmdHWcal_}, 6);
+  printer.Grow();
+
+  FitSerialPanel(serial_);
+  FitPortDialog(room, cmdOk_, cmdCancel_, {picPrinter_, picComm_});
+  // The port frame spans the window.
+  framePort_->resize(width() - 2 * framePort_->x(), framePort_->height());
 }
 
 QRadioButton* frmPort::optPort(int index) const { return findChild<QRadioButton*>(ArrayName("optPort", index)); }

@@ -3,31 +3,33 @@
 
 #include <QCloseEvent>
 #include <QFile>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "tag.h"
 #include "velbric/link/link_errors.h"
 #include "velbric/link/protocol.h"
+#include "velbric/linkui/designed_places.h"
 #include "velbric/localise.h"
 #include "velbric/messages.h"
 #include "velbric/paths.h"
 #include "velbric/savefile.h"
 #include "velbric/text.h"
+#include "velbric/text_room.h"
 #include "velbric/window_helpers.h"
 
 namespace velbric::linkui {
 
 namespace {
 
-constexpr int kBarWidth = 270;
-constexpr int kBarHeight = 14;
 const QString kCrLf = QStringLiteral("\r\n");
+// The room a window manager's border takes on each side of a window.
+constexpr int kFrameAllowance = 8;
 
 QString Texts(std::initializer_list<int> ids) {
   QStringList lines;
@@ -45,7 +47,7 @@ bool TakesFirmwareUpdate(int conType) {
 QFrame* MakeDownloadBar(QWidget* owner, const char* backName, const char* barName, const QColor& fill, QFrame** bar) {
   auto* back = new QFrame(owner);
   back->setObjectName(QLatin1String(backName));
-  back->setFixedSize(kBarWidth, kBarHeight);
+  back->setFixedSize(Px(2475), Px(255));
   back->setAutoFillBackground(true);
   QPalette bp = back->palette();
   bp.setColor(QPalette::Window, Qt::white);
@@ -56,9 +58,103 @@ QFrame* MakeDownloadBar(QWidget* owner, const char* backName, const char* barNam
   QPalette sp = state->palette();
   sp.setColor(QPalette::Window, fill);
   state->setPalette(sp);
-  state->setGeometry(0, 0, 0, kBarHeight);
+  state->setGeometry(0, 0, 0, back->height());
   *bar = state;
   return back;
+}
+
+DownloadWindowControls MakeDownloadWindow(QDialog* window) {
+  DownloadWindowControls c;
+  window->setFixedSize(Px(4575), Px(2985));
+  const auto label = [](QWidget* owner, const char* name, int id, const char* text) {
+    auto* l = new QLabel(QString::fromLatin1(text), owner);
+    l->setObjectName(QLatin1String(name));
+    l->setTextFormat(Qt::PlainText);  // the program's name and every caption as they are, never markup
+    if (id) SetTag(l, id);
+    return l;
+  };
+  c.Label5 = label(window, "Label5", 3152, "Program :");
+  c.lblProgram = label(window, "lblProgram", 0, "");
+  c.lblCompileMsg = label(window, "lblCompileMsg", 0, "");
+  c.Line1 = new QFrame(window);
+  c.Line1->setObjectName(QStringLiteral("Line1"));
+  c.Line1->setFrameShape(QFrame::HLine);
+  c.Line1->setFrameShadow(QFrame::Sunken);
+  c.Label1 = label(window, "Label1", 3153, "Press <OK> button, download codes to controller.");
+  c.Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  c.Label1->setWordWrap(true);
+  c.cmdOK = TaggedButton(window, QStringLiteral("OK"), QStringLiteral("cmdOK"), 11, true);
+  c.cmdCancel = TaggedButton(window, QStringLiteral("Cancel"), QStringLiteral("cmdCancel"), 12);
+  c.FrameDown = new QGroupBox(QStringLiteral(" Download Status "), window);
+  c.FrameDown->setObjectName(QStringLiteral("FrameDown"));
+  SetTag(c.FrameDown, 3154);
+  c.Label2 = label(c.FrameDown, "Label2", 3155, "Download :");
+  c.Label3 = label(c.FrameDown, "Label3", 3156, "Verify :");
+  c.ShpDownBack =
+      MakeDownloadBar(c.FrameDown, "ShpDownBack", "ShpDownloadState", QColor(255, 0, 0), &c.ShpDownloadState);
+  c.ShpVeriBack =
+      MakeDownloadBar(c.FrameDown, "ShpVeriBack", "ShpCodeVerifyState", QColor(0, 255, 0), &c.ShpCodeVerifyState);
+
+  PlaceSized(c.Label5, 150, 150);
+  Place(c.lblProgram, 1110, 120, 3315, 225);
+  Place(c.lblCompileMsg, 1110, 480, 3315, 225);
+  Place(c.Line1, 60, 795, 4455, 45);  // the line from 60 to 4500 at 810
+  Place(c.Label1, 540, 990, 3555, 435);
+  Place(c.cmdOK, 750, 2310, 1155, 375);
+  Place(c.cmdCancel, 2640, 2310, 1155, 375);
+  Place(c.FrameDown, 240, 1560, 4035, 1275);
+  PlaceSized(c.Label2, 300, 420);
+  c.ShpDownBack->move(Px(1260), Px(360));
+  PlaceSized(c.Label3, 300, 780);
+  c.ShpVeriBack->move(Px(1260), Px(780));
+  c.FrameDown->hide();
+  return c;
+}
+
+void FitDownloadWindow(QDialog* window, const DownloadWindowControls& c, QWidget* overStatus) {
+  BoxRoom room(window);
+  BoxRoom status(c.FrameDown);
+  const int lineMargin = window->width() - (c.Line1->x() + c.Line1->width());
+  // The name and the size stand in one column right of "Program :".
+  SizeToText(c.Label5);
+  const int column = std::max(c.lblProgram->x(), c.Label5->x() + c.Label5->width() + 4);
+  for (QLabel* l : {c.lblProgram, c.lblCompileMsg}) {
+    l->move(column, l->y());
+    WidenLabelToText(l);
+    HeightenToText(l);
+  }
+  // A name too long for the screen is cut at the window's edge; the tool tip holds it whole.
+  if (const QScreen* s = window->screen()) {
+    const int most = s->availableGeometry().width() - 2 * kFrameAllowance - room.right() - column;
+    if (c.lblProgram->width() > most) {
+      c.lblProgram->resize(most, c.lblProgram->height());
+      c.lblProgram->setToolTip(c.lblProgram->text());
+    }
+  }
+  // The hint takes the lines its text needs; what stands below it moves down.
+  const int hint = c.Label1->heightForWidth(c.Label1->width());
+  if (hint > c.Label1->height()) {
+    const int dy = hint - c.Label1->height();
+    c.Label1->resize(c.Label1->width(), hint);
+    MoveDown({c.cmdOK, c.cmdCancel, c.FrameDown, overStatus}, dy);
+  }
+  WidenRow({c.cmdOK, c.cmdCancel}, 6);
+  // The bars stand right of the longer of their captions.
+  SizeToText(c.Label2);
+  SizeToText(c.Label3);
+  const int bars = CaptionsBefore({c.Label2, c.Label3}, c.ShpDownBack->x(), 4);
+  c.ShpDownBack->move(bars, c.ShpDownBack->y());
+  c.ShpVeriBack->move(bars, c.ShpVeriBack->y());
+  WidenToText(c.FrameDown);
+  status.Grow();
+  if (overStatus) {
+    overStatus->setGeometry(c.FrameDown->geometry());
+    if (QLayout* l = overStatus->layout(); l && l->hasHeightForWidth())
+      overStatus->resize(overStatus->width(),
+                         std::max(overStatus->height(), l->totalHeightForWidth(overStatus->width())));
+  }
+  room.Grow();
+  c.Line1->resize(window->width() - lineMargin - c.Line1->x(), c.Line1->height());
 }
 
 // The largest image the loader can take; a bigger file is no firmware image.
@@ -80,38 +176,26 @@ frmRun::frmRun(link::QxIO& io, DownloadRequest request, QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
 
-  auto* programCaption = new QLabel(QStringLiteral("Program :"), this);
-  SetTag(programCaption, 3152);
-  lblProgram_ = new QLabel(this);
-  lblProgram_->setObjectName(QStringLiteral("lblProgram"));
-  lblProgram_->setTextFormat(Qt::PlainText);  // the program's file name as it is, never markup
-  lblCompileMsg_ = new QLabel(this);
-  lblCompileMsg_->setObjectName(QStringLiteral("lblCompileMsg"));
-  auto* press = new QLabel(QStringLiteral("Press <OK> button, download codes to controller."), this);
-  press->setObjectName(QStringLiteral("lblPress"));
-  SetTag(press, 3153);
-  press->setAlignment(Qt::AlignCenter);
+  const DownloadWindowControls c = MakeDownloadWindow(this);
+  lblProgram_ = c.lblProgram;
+  lblCompileMsg_ = c.lblCompileMsg;
+  frameDown_ = c.FrameDown;
+  shpDownBack_ = c.ShpDownBack;
+  shpDownloadState_ = c.ShpDownloadState;
+  shpVeriBack_ = c.ShpVeriBack;
+  shpCodeVerifyState_ = c.ShpCodeVerifyState;
+  cmdOK_ = c.cmdOK;
+  cmdCancel_ = c.cmdCancel;
+  connect(cmdOK_, &QPushButton::clicked, this, &frmRun::cmdOK_Click);
+  connect(cmdCancel_, &QPushButton::clicked, this, &frmRun::reject);
 
-  frameDown_ = new QGroupBox(QStringLiteral(" Download Status "), this);
-  frameDown_->setObjectName(QStringLiteral("FrameDown"));
-  SetTag(frameDown_, 3154);
-  {
-    auto* grid = new QGridLayout(frameDown_);
-    auto* down = new QLabel(QStringLiteral("Download :"), frameDown_);
-    SetTag(down, 3155);
-    auto* verify = new QLabel(QStringLiteral("Verify :"), frameDown_);
-    SetTag(verify, 3156);
-    shpDownBack_ = MakeDownloadBar(frameDown_, "ShpDownBack", "ShpDownloadState", QColor(Qt::red), &shpDownloadState_);
-    shpVeriBack_ = MakeDownloadBar(frameDown_, "ShpVeriBack", "ShpCodeVerifyState", QColor(Qt::green), &shpCodeVerifyState_);
-    grid->addWidget(down, 0, 0);
-    grid->addWidget(shpDownBack_, 0, 1);
-    grid->addWidget(verify, 1, 0);
-    grid->addWidget(shpVeriBack_, 1, 1);
-  }
+  // The QX-A1 frame lies at the place of the status frame, shown while a QX-A1 is woken up.
   frameQxa1s_ = new QGroupBox(this);
   frameQxa1s_->setObjectName(QStringLiteral("frame_qxa1s"));
   {
     auto* v = new QVBoxLayout(frameQxa1s_);
+    v->setContentsMargins(6, 4, 6, 6);
+    v->setSpacing(4);
     auto* text = new QLabel(
         QStringLiteral("After power switch of QXA1S is <OFF>, wait a second during power switch <ON> again !"),
         frameQxa1s_);
@@ -122,39 +206,13 @@ frmRun::frmRun(link::QxIO& io, DownloadRequest request, QWidget* parent)
     pbWait_->setRange(0, 100);
     pbWait_->setValue(0);
     pbWait_->setTextVisible(false);
+    pbWait_->setFixedHeight(Px(255));
     v->addWidget(text);
     v->addWidget(pbWait_);
+    v->addStretch(1);
   }
-
-  cmdOK_ = TaggedButton(this, QStringLiteral("OK"), QStringLiteral("cmdOK"), 11, true);
-  cmdCancel_ = TaggedButton(this, QStringLiteral("Cancel"), QStringLiteral("cmdCancel"), 12);
-  connect(cmdOK_, &QPushButton::clicked, this, &frmRun::cmdOK_Click);
-  connect(cmdCancel_, &QPushButton::clicked, this, &frmRun::reject);
-
-  auto* v = new QVBoxLayout(this);
-  auto* program = new QHBoxLayout;
-  program->addWidget(programCaption);
-  program->addWidget(lblProgram_, 1);
-  v->addLayout(program);
-  v->addWidget(lblCompileMsg_);
-  v->addWidget(press);
-  // The status frame and the QX-A1 frame take the same place.
-  auto* stack = new QGridLayout;
-  stack->addWidget(frameDown_, 0, 0);
-  stack->addWidget(frameQxa1s_, 0, 0);
-  v->addLayout(stack);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(cmdOK_);
-  buttons->addWidget(cmdCancel_);
-  v->addLayout(buttons);
-  v->setSizeConstraint(QLayout::SetFixedSize);
-  frameDown_->hide();
+  frameQxa1s_->setGeometry(frameDown_->geometry());
   frameQxa1s_->hide();
-  // Keep the window's size when the frames come and go.
-  QSizePolicy keep = frameDown_->sizePolicy();
-  keep.setRetainSizeWhenHidden(true);
-  frameDown_->setSizePolicy(keep);
 
   // Load.
   LocaliseForm(this);
@@ -167,6 +225,7 @@ frmRun::frmRun(link::QxIO& io, DownloadRequest request, QWidget* parent)
     lblProgram_->setText(QString::fromStdString(GetFileName(request_.Filename.toStdString())));
     lblCompileMsg_->setText(LoadText(3159) + QString::number(request_.TotalBytes) + LoadText(3160));
   }
+  FitDownloadWindow(this, c, frameQxa1s_);
 }
 
 frmRun::~frmRun() = default;

@@ -4,8 +4,6 @@
 #include <QPushButton>
 #include <QString>
 
-class QLabel;
-
 namespace velbric::linkui {
 
 // The string id the localiser replaces the control's caption with.
@@ -28,12 +26,5 @@ inline QPushButton* TaggedButton(QWidget* parent, const QString& caption, const 
     b->setAutoDefault(false);
   return b;
 }
-
-// The label beside a serial port number that names the device the port opens. It keeps one
-// width whatever it shows, room for a usual device name, so that its window keeps its size
-// and its buttons their places while the user picks ports: "-" for none leaves the room
-// empty, a longer name is shortened in the middle and stands whole in the tool tip.
-QLabel* MakeDeviceLabel(QWidget* parent);
-void ShowDevice(QLabel* label, const QString& device);
 
 }  // namespace velbric::linkui

@@ -3,6 +3,7 @@
 // window with a controller's record, the download window in both of its modes.
 #include <gmock/gmock.h>
 
+#include "designed_places.h"
 #include "ui_fixture.h"
 #include "velbric/linkui/frmFirst.h"
 #include "velbric/linkui/frmInfo.h"
@@ -19,7 +20,13 @@ class LinkTexts : public UiFixture, public testing::WithParamInterface<UiLanguag
   void SetUp() override {
     UiFixture::SetUp();
     SetUiLanguageOverride(GetParam());
+    font_ = std::make_unique<LanguageFont>(GetParam());
   }
+  void TearDown() override {
+    font_.reset();
+    UiFixture::TearDown();
+  }
+  std::unique_ptr<LanguageFont> font_;
   static void ExpectWhole(QWidget* w, const std::string& state) {
     w->show();
     velbric::test::ExpectWholeOnScreen(w, state);

@@ -2,6 +2,7 @@
 // language and fit the screen.
 #include <gmock/gmock.h>
 
+#include "designed_places.h"
 #include "ui_fixture.h"
 #include "velbric/script/script_dialogs.h"
 #include "velbric/test_languages.h"
@@ -15,8 +16,14 @@ class ScriptDialogTexts : public linkui::test::UiFixture, public testing::WithPa
   void SetUp() override {
     UiFixture::SetUp();
     SetUiLanguageOverride(GetParam());
+    font_ = std::make_unique<linkui::test::LanguageFont>(GetParam());
     StartOffline(4);
   }
+  void TearDown() override {
+    font_.reset();
+    UiFixture::TearDown();
+  }
+  std::unique_ptr<linkui::test::LanguageFont> font_;
   static void ExpectWhole(QWidget* w, const char* what) {
     w->show();
     velbric::test::ExpectWholeOnScreen(w, what);

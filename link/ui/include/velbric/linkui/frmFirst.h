@@ -47,6 +47,8 @@ class frmFirst : public QDialog {
 
  private:
   void showPage(int n);
+  // Grows what a caption needs more room for, the pages and the window with it.
+  void fit();
 
   QString iniPath_;
   QGroupBox* frameStep1_;

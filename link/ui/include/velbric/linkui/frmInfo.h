@@ -5,6 +5,7 @@
 
 #include "velbric/link/qxio.h"
 
+class QGroupBox;
 class QLabel;
 class QPushButton;
 
@@ -18,6 +19,8 @@ class frmInfo : public QDialog {
   // The value labels lbl(0)..lbl(9).
   QLabel* lbl(int index) const;
   QPushButton* cmdOK() const { return cmdOK_; }
+  QGroupBox* Frame1() const { return frame1_; }
+  QGroupBox* Frame2() const { return frame2_; }
 
   // ShowControllerInfo: opens the port (serial), wakes up a QX-A1 serial controller, reads,
   // closes; fills the labels or shows the link error box. Runs once, after the window is
@@ -31,7 +34,12 @@ class frmInfo : public QDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // Grows what a caption or a value needs more room for, and the window with it.
+  void fit();
+
   link::QxIO& io_;
+  QGroupBox* frame1_;
+  QGroupBox* frame2_;
   QPushButton* cmdOK_;
   bool started_ = false;
   bool reading_ = false;

@@ -9,6 +9,7 @@
 #include "velbric/linkui/link_windows.h"
 
 class QColor;
+class QDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -31,6 +32,32 @@ QFrame* MakeDownloadBar(QWidget* owner, const char* backName, const char* barNam
 link::DownloadProgress DownloadBars(QFrame* back, QFrame* downloadBar, QFrame* verifyBar);
 // Sets one bar's width, bounded by the width of its back.
 void SetDownloadBar(QFrame* back, QFrame* bar, int width);
+
+// The controls of a download window (the IDE's, the script program's and the remote-control
+// program's), made by MakeDownloadWindow at their designed places: the program's name and
+// size, a line, the hint, OK and Cancel, and the download status frame (hidden) over the
+// place of the buttons with its two bars.
+struct DownloadWindowControls {
+  QLabel* Label5 = nullptr;  // "Program :"
+  QLabel* lblProgram = nullptr;
+  QLabel* lblCompileMsg = nullptr;
+  QFrame* Line1 = nullptr;
+  QLabel* Label1 = nullptr;  // the hint
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdCancel = nullptr;
+  QGroupBox* FrameDown = nullptr;
+  QLabel* Label2 = nullptr;  // "Download :"
+  QFrame* ShpDownBack = nullptr;
+  QFrame* ShpDownloadState = nullptr;
+  QLabel* Label3 = nullptr;  // "Verify :"
+  QFrame* ShpVeriBack = nullptr;
+  QFrame* ShpCodeVerifyState = nullptr;
+};
+DownloadWindowControls MakeDownloadWindow(QDialog* window);
+// Once the window's texts are in (localised, name and size filled): widens what a text needs
+// more room for, moves its neighbours and grows the window; `overStatus` (a frame that takes
+// the place of the status frame) gets the status frame's place and size.
+void FitDownloadWindow(QDialog* window, const DownloadWindowControls& c, QWidget* overStatus = nullptr);
 
 class frmRun : public QDialog {
   Q_OBJECT

@@ -24,9 +24,17 @@
 // The download itself (Download in DownloadRequest) is the IDE's download orchestration; the
 // ready-made DownloadCompiledProgram below does the link's part of it with the window's bars.
 //
-// Control arrays keep their element number in the object name: "lbl(0)", "cmdNext(5)",
-// "OptCon(4)", "optPort(1)". Captions hold their string ids in the "Tag" property until the
-// window is localised.
+// Control arrays keep their element number in the object name: "lbl(0)", "Caption(0)",
+// "cmdNext(5)", "OptCon(4)", "optPort(1)". Captions hold their string ids in the "Tag"
+// property until the window is localised.
+//
+// The windows place their controls as designed, in twips (designed_places.h): English keeps
+// every designed place and size; a text of another table that needs more room widens its
+// control and grows the window, never shrinking anything below its design. Where no place is
+// given for them, the windows keep a design of their own in the same manner: the wizard's
+// picture, pages and buttons; Set Port's port frame above the port dialog's design, and its
+// parallel panel at the place of the serial one; the device beside the serial port number,
+// in small letters right below the list.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>

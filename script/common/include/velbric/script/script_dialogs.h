@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "velbric/link/qxio.h"
+#include "velbric/linkui/frmPort.h"
 
 class QComboBox;
 class QFrame;
@@ -59,6 +60,7 @@ class ScriptPortDialog : public QDialog {
 
   link::QxIO& io_;
   Placement placement_;
+  linkui::SerialPanel panel_;
   QComboBox* cmbComm_;
   QLabel* lblDevice_;
   QLabel* lblTimeOut_;
