@@ -42,6 +42,13 @@ QString ShownText(const QLabel* label) {
   return doc.toPlainText();
 }
 
+QString ShownToolTip(const QString& tip) {
+  if (!Qt::mightBeRichText(tip)) return tip;
+  QTextDocument doc;
+  doc.setHtml(tip);
+  return doc.toPlainText();
+}
+
 QString ShownCaption(const QString& caption) {
   QString out;
   for (qsizetype i = 0; i < caption.size(); ++i) {

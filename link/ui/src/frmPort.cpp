@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "tag.h"
+#include "velbric/as_given.h"
 #include "velbric/link/comm_control.h"
 #include "velbric/linkui/designed_places.h"
 #include "velbric/linkui/link_windows.h"
@@ -359,7 +360,7 @@ QLabel* MakeDeviceLabel(QWidget* parent) {
 void ShowDevice(QLabel* label, const QString& device) {
   const QString shown = label->fontMetrics().elidedText(device, Qt::ElideMiddle, label->maximumWidth());
   label->setText(shown);
-  label->setToolTip(shown == device ? QString() : device);
+  label->setToolTip(shown == device ? QString() : AsToolTip(device));
 }
 
 void frmPort::cmdSWcal_Click() {

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "tag.h"
+#include "velbric/as_given.h"
 #include "velbric/link/link_errors.h"
 #include "velbric/link/protocol.h"
 #include "velbric/linkui/designed_places.h"
@@ -128,7 +129,7 @@ void FitDownloadWindow(QDialog* window, const DownloadWindowControls& c, QWidget
     const int most = s->availableGeometry().width() - 2 * kFrameAllowance - room.right() - column;
     if (c.lblProgram->width() > most) {
       c.lblProgram->resize(most, c.lblProgram->height());
-      c.lblProgram->setToolTip(c.lblProgram->text());
+      c.lblProgram->setToolTip(AsToolTip(c.lblProgram->text()));
     }
   }
   // The hint takes the lines its text needs; what stands below it moves down.

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "velbric/as_given.h"
 #include "velbric/compiler/qt_host.h"
 #include "velbric/link/link_errors.h"
 #include "velbric/localise.h"
@@ -179,7 +180,7 @@ void frmMain::loadRemoteSettings() {
   PlaceWindow(this, QPoint(qRound(settings_.Left / 15.0), qRound(settings_.Top / 15.0)));
   comm_.SetCommPort(settings_.CommPort);
   comm_.SetTimeOutInterval(settings_.CommTimeout);
-  for (int n = 1; n <= kButtonCount; ++n) pic(n)->setToolTip(Utf8(settings_.Buttons[n - 1].Tag));
+  for (int n = 1; n <= kButtonCount; ++n) pic(n)->setToolTip(AsToolTip(Utf8(settings_.Buttons[n - 1].Tag)));
 }
 
 void frmMain::saveRemoteSettings() {
@@ -227,7 +228,7 @@ void frmMain::RefreshButtonLabels() {
     if (n == 14) l->move(TwipsToPixels(30), TwipsToPixels(180));
     const RemoteButton& b = settings_.Buttons[n - 1];
     l->setText(Utf8(b.Label).trimmed());
-    l->setToolTip(Utf8(b.Tag));
+    l->setToolTip(AsToolTip(Utf8(b.Tag)));
     fitLabel(n);
   }
 }

@@ -77,12 +77,17 @@ TEST_F(RemoteFixture, KeyLabelsShowAsWritten) {
   std::string ini;
   for (const auto& [n, label] : labels) {
     const std::string key = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')).toStdString();
-    ini += "[BTN_" + key + "]\r\nBT_" + key + "_LABEL=" + label.toStdString() + "\r\n";
+    // The key's tag, its tool tip, as written too.
+    ini += "[BTN_" + key + "]\r\nBT_" + key + "_LABEL=" + label.toStdString() + "\r\nBT_" + key + "_TAG=" +
+           label.toStdString() + " tag\r\n";
   }
   WriteHomeFile("plt.ini", ini);
   ScriptedMessages messages;
   StartRemote();
-  for (const auto& [n, label] : labels) EXPECT_EQ(velbric::test::ShownText(main->lblNum(n)), label) << n;
+  for (const auto& [n, label] : labels) {
+    EXPECT_EQ(velbric::test::ShownText(main->lblNum(n)), label) << n;
+    EXPECT_EQ(velbric::test::ShownToolTip(main->lblNum(n)->toolTip()), label + QStringLiteral(" tag")) << n;
+  }
 }
 
 // A key's label lies wholly on its key, four-letter words on the small keys, the round

@@ -41,6 +41,9 @@ QString ShownText(const QLabel* label);
 // marks the access key that follows it).
 QString ShownCaption(const QString& caption);
 
+// What a tool tip shows: read as markup where the toolkit takes it for markup.
+QString ShownToolTip(const QString& tip);
+
 // Runs `open`, a command that shows a modal dialog, and hands the dialog to `look` once it is
 // up (and `ready` says it is ready to be looked at, where given); the dialog is then rejected.
 // False when no dialog came.

@@ -145,7 +145,7 @@ static void UpdateTab(FrmMain& main, int slot, const QString& caption, const QSt
   for (int i = 0; i < tb->count(); ++i) {
     if (main.documentTabSlot(i) != slot) continue;
     main.setDocumentTabCaption(slot, caption);
-    tb->setTabToolTip(i, tip);
+    tb->setTabToolTip(i, AsToolTip(tip));
     main.selectDocumentTab(slot);
     main.setDocumentTabChanged(slot, changed);
     return;

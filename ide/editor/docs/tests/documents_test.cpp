@@ -104,6 +104,7 @@ TEST_F(DocumentsTest, FileNamesShowAsTheyAre) {
   EXPECT_EQ(main->windowHandle()->title(), QStringLiteral("Velbric v2.72 - [") + d->caption() + QLatin1Char(']'));
   EXPECT_TRUE(d->caption().endsWith(name));
   EXPECT_EQ(velbric::test::ShownCaption(main->documentTabs()->tabText(tabIndexOf(docs->ActiveDoc))), name);
+  EXPECT_EQ(velbric::test::ShownToolTip(main->documentTabs()->tabToolTip(tabIndexOf(docs->ActiveDoc))), p);
   EXPECT_EQ(velbric::test::ShownCaption(main->menuItem("mnuRec0")->text()), p);
   QMenu* windows = main->menu("wnlist");
   ASSERT_NE(windows, nullptr);

@@ -1,5 +1,7 @@
 #include "velbric/as_given.h"
 
+#include <QTextDocument>
+
 namespace velbric {
 
 namespace {
@@ -34,6 +36,11 @@ QString ShownTitle(const QString& title) {
 QString AsCaption(const QString& text) {
   QString caption = text;
   return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString AsToolTip(const QString& text) {
+  if (!Qt::mightBeRichText(text)) return text;
+  return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 }  // namespace velbric
