@@ -852,20 +852,24 @@ void FrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  // QueryUnload.
-  if (docs_) docs_->saveEditorSettings();
-  CloseAllDocuments();
-  if (closeCancelled) {
-    closeCancelled = false;
-    event->ignore();
-    return;
-  }
-  // The user has decided: a link operation the close came over (a download, a command
-  // waiting for the controller) is given up, its port closed and its settings put back
-  // before they are stored, and nothing of it waits any longer.
-  link_io_->AbandonRunning();
-  unload();
-  event->accept();
+  // A close request that comes while the save questions wait (the close box, another
+  // termination signal) belongs to this closing: the answers end it.
+  closing_.Run(event, [&] {
+    // QueryUnload.
+    if (docs_) docs_->saveEditorSettings();
+    CloseAllDocuments();
+    if (closeCancelled) {
+      closeCancelled = false;
+      event->ignore();
+      return;
+    }
+    // The user has decided: a link operation the close came over (a download, a command
+    // waiting for the controller) is given up, its port closed and its settings put back
+    // before they are stored, and nothing of it waits any longer.
+    link_io_->AbandonRunning();
+    unload();
+    event->accept();
+  });
 }
 
 void FrmMain::unload() {
