@@ -714,13 +714,13 @@ void FrmMain::initMainWindow() {
     docs_->freeEditorHotKeys();
   }
   // 13. The command line: one path, taken whole. A name that is not UTF-8 is named and not
-  // opened: the windows take only UTF-8 file names, and no other name reaches that file.
+  // opened: the windows take only UTF-8 file names, and no other name reaches that file. As
+  // for any name that does not open, no new document is made in its place.
   if (docs_) {
     const std::optional<QString> path = CommandLinePath(commandLine_.text);
     if (path && !commandLine_.utf8) {
       Messages().message(this, LoadText(4012) + *path + QLatin1Char('\n') + LoadText(3030),
                          MessageService::Buttons::Ok, MessageService::Icon::Warning, LoadText(3031));
-      docs_->newDocument();
     } else if (path) {
       docs_->openDocument(*path);
     } else {
