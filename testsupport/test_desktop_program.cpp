@@ -30,9 +30,9 @@ unsigned long DesktopProgram::Window(const std::string& title, bool beginning) {
   return 0;
 }
 
-unsigned long DesktopProgram::WaitForWindow(const std::string& title, bool beginning) {
+unsigned long DesktopProgram::WaitForWindow(const std::string& title, bool beginning, int timeoutMs) {
   unsigned long found = 0;
-  static_cast<void>(QTest::qWaitFor([&] { return (found = Window(title, beginning)) != 0 || !Running(); }, 20000));
+  static_cast<void>(QTest::qWaitFor([&] { return (found = Window(title, beginning)) != 0 || !Running(); }, timeoutMs));
   return found;
 }
 

@@ -66,8 +66,12 @@ TEST(Kvx2Closing, CloseRequestsWhileTheSaveQuestionWaitsWaitForTheAnswer) {
       ASSERT_TRUE(desktop::PressKeys("Escape"));
       ASSERT_TRUE(QTest::qWaitFor([&] { return kvx2.Window("Go To Line") == 0; }, 10000));
 
-      desktop::AskToClose(kvx2, main, r.first);
-      const unsigned long question = kvx2.WaitForWindow("Save");
+      // Alt+F4 once more when the window manager did not take it (now and then under load).
+      unsigned long question = 0;
+      for (int attempt = 0; attempt < (r.first == CloseWay::AltF4 ? 2 : 1) && !question; ++attempt) {
+        desktop::AskToClose(kvx2, main, r.first);
+        question = kvx2.WaitForWindow("Save", false, 5000);
+      }
       ASSERT_NE(question, 0u) << "no save question";
       for (const CloseWay way : r.then) desktop::AskToClose(kvx2, main, way);
       EXPECT_FALSE(kvx2.EndsWithin(2000)) << "ended without the answer";

@@ -66,8 +66,12 @@ TEST(DravanelleClosing, CloseRequestsWhileTheQuestionWaitsWaitForTheAnswer) {
       for (const char* key : {"a", "b", "c", "Return"}) ASSERT_TRUE(desktop::PressKeys(key));
       ASSERT_TRUE(QTest::qWaitFor([&] { return dravanelle.Window("Input Comment") == 0; }, 10000));
 
-      desktop::AskToClose(dravanelle, main, r.first);
-      const unsigned long question = dravanelle.WaitForWindow("Save");
+      // Alt+F4 once more when the window manager did not take it (now and then under load).
+      unsigned long question = 0;
+      for (int attempt = 0; attempt < (r.first == CloseWay::AltF4 ? 2 : 1) && !question; ++attempt) {
+        desktop::AskToClose(dravanelle, main, r.first);
+        question = dravanelle.WaitForWindow("Save", false, 5000);
+      }
       ASSERT_NE(question, 0u) << "no question";
       const auto askAgain = [&](const char* waiting) {
         SCOPED_TRACE(waiting);

@@ -103,8 +103,8 @@ class DesktopProgram {
   DesktopProgram& operator=(const DesktopProgram&) = delete;
 
   // Its shown window titled `title` (or whose title begins with it, with `beginning`) once
-  // the window manager manages it; 0 when none comes within 20 seconds or the program ends.
-  unsigned long WaitForWindow(const std::string& title, bool beginning = false);
+  // the window manager manages it; 0 when none comes within `timeoutMs` or the program ends.
+  unsigned long WaitForWindow(const std::string& title, bool beginning = false, int timeoutMs = 20000);
   // The same now; 0 when it has none.
   unsigned long Window(const std::string& title, bool beginning = false);
   // True once it takes SIGTERM for a close (it installs its handler when its main window is up).
