@@ -466,7 +466,8 @@ TEST_F(OpenCloseSaveTest, CloseRequestsWhileTheClosingAsksWaitForTheAnswers) {
 
     const bool ends = c.answers.back() != Answer::Cancel;
     QStringList asked;
-    for (const auto& box : messages->shown) asked << (box.kind == ScriptedMessages::Shown::Kind::Save ? "save dialog" : box.text);
+    for (const auto& box : messages->shown)
+      asked << (box.kind == ScriptedMessages::Shown::Kind::Save ? QStringLiteral("save dialog") : box.text);
     QStringList expected = {QStringLiteral("Filename : Untitled1.bas\nDo you save this program ?")};
     if (c.answers.front() == Answer::Yes) expected << "save dialog";
     if (c.answers.size() > 1) expected << QStringLiteral("Filename : ") + progCaption + "\nDo you save this program ?";
