@@ -118,6 +118,21 @@ std::vector<unsigned long> ClientWindowsOf(long long pid) {
   return windows;
 }
 
+std::vector<unsigned long> PopupsOf(long long pid) {
+  std::vector<unsigned long> windows;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!X() || !XQueryTree(X(), DefaultRootWindow(X()), &root, &parent, &children, &count)) return windows;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(X(), children[i], &a) || !a.override_redirect || a.map_state != IsViewable) continue;
+    const std::vector<unsigned long> owner = LongList(children[i], "_NET_WM_PID", XA_CARDINAL);
+    if (!owner.empty() && static_cast<long long>(owner.front()) == pid) windows.push_back(children[i]);
+  }
+  if (children) XFree(children);
+  return windows;
+}
+
 std::string WindowTitle(unsigned long window) {
   std::string title;
   if (!X()) return title;

@@ -64,6 +64,14 @@ void WindowManagerCloses(QWidget* window) {
   QApplication::sendEvent(window->windowHandle(), &e);
 }
 
+bool CloseRequestsAgain(QWidget* window) {
+  for (int i = 0; i < 2; ++i) {
+    WindowManagerCloses(window);
+    window->close();
+  }
+  return window->isVisible() && window->windowHandle() && window->windowHandle()->handle();
+}
+
 void ExpectWholeOnScreen(QWidget* window, const std::string& what) {
   EXPECT_THAT(CutTexts(window), testing::IsEmpty()) << what;
   EXPECT_LE(window->frameGeometry().width(), 1366) << what;

@@ -509,15 +509,19 @@ bool FrmMain::saveRobotSetting() {
 }
 
 void FrmMain::closeEvent(QCloseEvent* e) {
-  if (changed_) {
-    const auto answer = Messages().message(this, LoadText(kStrAskSaveChanges), MessageService::Buttons::YesNoCancel,
-                                           MessageService::Icon::Question, QString::fromLatin1(kCaption));
-    if (answer == MessageService::Answer::Cancel || (answer == MessageService::Answer::Yes && !saveRobotSetting())) {
-      e->ignore();
-      return;
+  // A close request that comes while the question waits (the close box, a termination
+  // signal) belongs to this closing: the answer ends it.
+  closing_.Run(e, [&] {
+    if (changed_) {
+      const auto answer = Messages().message(this, LoadText(kStrAskSaveChanges), MessageService::Buttons::YesNoCancel,
+                                             MessageService::Icon::Question, QString::fromLatin1(kCaption));
+      if (answer == MessageService::Answer::Cancel || (answer == MessageService::Answer::Yes && !saveRobotSetting())) {
+        e->ignore();
+        return;
+      }
     }
-  }
-  e->accept();
+    e->accept();
+  });
 }
 
 // --- Dragging ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "maker_fixture.h"
+#include "velbric/test_windows.h"
 #include "velbric/icons.h"
 #include "velbric/maker/frmLoadPicture.h"
 
@@ -240,6 +241,41 @@ TEST_F(MakerFiles, ClosingWithChangesAsks) {
   const auto saved = ReadRobotSetting(home);
   ASSERT_TRUE(saved);
   EXPECT_TRUE(saved->definition.Motors[9].MotorUse);
+}
+
+// While the closing's question waits, further close requests (the window manager's, a
+// termination signal) belong to that closing: the window stays, and only the answer ends it.
+TEST_F(MakerFiles, CloseRequestsWhileTheQuestionWaitsWaitForTheAnswer) {
+  const struct {
+    const char* name;
+    bool byWindowManager;
+    Answer answer;
+  } cases[] = {{"close(), Yes", false, Answer::Yes}, {"window manager, No", true, Answer::No},
+               {"window manager, Cancel", true, Answer::Cancel}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(home + "/user");
+    Start();
+    click(main->chkM(9));
+    int questions = 0;
+    bool stood = true;
+    messages->shown.clear();
+    messages->answers = {c.answer};
+    messages->whileShown = [&] {
+      stood = velbric::test::CloseRequestsAgain(main.get()) && stood;
+      ++questions;
+    };
+    if (c.byWindowManager) velbric::test::WindowManagerCloses(main.get());
+    else main->close();
+    QApplication::processEvents();
+    messages->whileShown = nullptr;
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(stood);
+    EXPECT_EQ(main->isVisible(), c.answer == Answer::Cancel);
+    EXPECT_EQ(std::filesystem::exists(definitionPath()), c.answer == Answer::Yes);
+    main->hide();
+    main.reset();
+  }
 }
 
 TEST_F(MakerFiles, ClosingStaysOpenWhenTheSaveFails) {

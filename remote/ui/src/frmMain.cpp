@@ -312,24 +312,28 @@ void frmMain::cmdExit_Click() { close(); }
 frmSetBtn* frmMain::SetBtnWindow() const { return setBtn_ && setBtn_->isVisible() ? setBtn_.data() : nullptr; }
 
 void frmMain::closeEvent(QCloseEvent* e) {
-  // Not while a build reads its files: a close asked for meanwhile (a termination request;
-  // the user's input waits) comes once that has ended.
-  if (building_) {
-    e->ignore();
-    QTimer::singleShot(100, this, [this] { close(); });
-    return;
-  }
-  // A key command or a download the close came over is given up: its port is closed and its
-  // settings put back before they are stored, and nothing of it waits any longer.
-  link_.AbandonRunning();
-  if (frmSetBtn* w = SetBtnWindow()) w->close();
-  if (!unloaded_) {
-    unloaded_ = true;
-    saveRemoteSettings();
-    link_.CloseComm();
-    emit unloaded();
-  }
-  e->accept();
+  // A close request that comes while a box of the closing waits (settings that could not be
+  // written) belongs to this closing: the answer ends it.
+  closing_.Run(e, [&] {
+    // Not while a build reads its files: a close asked for meanwhile (a termination request;
+    // the user's input waits) comes once that has ended.
+    if (building_) {
+      e->ignore();
+      QTimer::singleShot(100, this, [this] { close(); });
+      return;
+    }
+    // A key command or a download the close came over is given up: its port is closed and its
+    // settings put back before they are stored, and nothing of it waits any longer.
+    link_.AbandonRunning();
+    if (frmSetBtn* w = SetBtnWindow()) w->close();
+    if (!unloaded_) {
+      unloaded_ = true;
+      saveRemoteSettings();
+      link_.CloseComm();
+      emit unloaded();
+    }
+    e->accept();
+  });
 }
 
 // ------------------------------------------------------------------ the remote program

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 #include "remote_fixture.h"
+#include "velbric/test_windows.h"
 #include "velbric/remote/remote_layout.h"
 #include "velbric/script/script_dialogs.h"
 #include "velbric/test_windows.h"
@@ -262,6 +263,35 @@ TEST_F(RemoteFixture, ASettingsFileThatCannotBeWrittenIsReported) {
   main->close();
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_TRUE(messages.shown[1].text.contains("could not be saved")) << messages.shown[1].text.toStdString();
+}
+
+// While the closing's box waits (the settings could not be written), further close requests
+// (the window manager's, Exit, a termination signal) belong to that closing: the remote stays
+// on the screen, and it unloads once, when the box is answered.
+TEST_F(RemoteFixture, CloseRequestsWhileTheClosingsBoxWaitsWaitForIt) {
+  for (const bool byWindowManager : {false, true}) {
+    SCOPED_TRACE(byWindowManager ? "window manager" : "Exit");
+    NoPort();
+    ScriptedMessages messages;
+    StartRemote();
+    ASSERT_TRUE(QDir(home).mkpath("plt.ini"));  // something that is not a file stands in the way
+    QSignalSpy unloaded(main.get(), &frmMain::unloaded);
+    int boxes = 0;
+    bool stood = true;
+    messages.whileShown = [&] {
+      QTest::mouseClick(main->cmdExit(), Qt::LeftButton);
+      stood = velbric::test::CloseRequestsAgain(main.get()) && stood;
+      EXPECT_EQ(unloaded.count(), 0);
+      ++boxes;
+    };
+    if (byWindowManager) velbric::test::WindowManagerCloses(main.get());
+    else QTest::mouseClick(main->cmdExit(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(stood);
+    EXPECT_EQ(unloaded.count(), 1);
+    main.reset();
+  }
 }
 
 }  // namespace

@@ -314,20 +314,24 @@ void frmMain::Start() {
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
-  // Unsaved steps are never dropped without asking.
-  if (ScriptChanged && !askSaveChanges()) {
-    e->ignore();
-    return;
-  }
-  runner_->StopScript();
-  // A download or a live run's exchange the close came over is given up: its port is closed
-  // and its settings put back before they are stored, and nothing of it waits any longer.
-  io_.AbandonRunning();
-  closing_ = true;
-  saveSettings();
-  io_.CloseComm();
-  e->accept();
-  emit unloaded();
+  // A close request that comes while the question or the save dialog waits (the close box,
+  // another termination signal) belongs to this closing: the answer ends it.
+  closingGuard_.Run(e, [&] {
+    // Unsaved steps are never dropped without asking.
+    if (ScriptChanged && !askSaveChanges()) {
+      e->ignore();
+      return;
+    }
+    runner_->StopScript();
+    // A download or a live run's exchange the close came over is given up: its port is closed
+    // and its settings put back before they are stored, and nothing of it waits any longer.
+    io_.AbandonRunning();
+    closing_ = true;
+    saveSettings();
+    io_.CloseComm();
+    e->accept();
+    emit unloaded();
+  });
 }
 
 // ---------------------------------------------------------------------------------------

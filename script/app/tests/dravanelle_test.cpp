@@ -380,7 +380,6 @@ TEST_F(DravanelleTest, ASaveThatCannotKeepEveryCharacterAsksFirst) {
     w->ScriptChanged = false;
     w->close();
     w.reset();
-    sim->Stop();
   }
 }
 
@@ -499,6 +498,83 @@ TEST_F(DravanelleTest, ExitAsksAboutUnsavedStepsAndSavesTheSettings) {
   EXPECT_NE(ini.find("Type= 4"), std::string::npos);
   EXPECT_NE(ini.find("JobDIR=" + dir), std::string::npos);
   w.reset();
+}
+
+// While the closing's question, the save dialog its Yes opens for the untitled script, or the
+// box of settings that cannot be written waits, further close requests (the window manager's,
+// File > Exit, a termination signal) belong to that closing: the window stays, and only the
+// answer ends it, with the settings written and the port closed. Cancel keeps it running,
+// and a later close asks again.
+TEST_F(DravanelleTest, CloseRequestsWhileTheClosingAsksWaitForTheAnswer) {
+  using Answer = MessageService::Answer;
+  const struct {
+    const char* name;
+    bool byWindowManager;  // the first close: the window manager's, else File > Exit
+    Answer answer;
+    bool settingsFail;  // dv.ini cannot be written: a box of the closing reports it
+  } cases[] = {{"File > Exit, Yes", false, Answer::Yes, false},
+               {"window manager, No", true, Answer::No, false},
+               {"File > Exit, Cancel", false, Answer::Cancel, false},
+               {"window manager, No, settings not written", true, Answer::No, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch();
+    w->InsertStep("DELAY 1000");
+    w->comm().SetTimeOutInterval(2500);
+    const std::string saved = dir + "/walk.dvf";
+    if (c.settingsFail) {
+      ASSERT_TRUE(QFile::remove(QString::fromStdString(iniPath)));
+      ASSERT_TRUE(QDir().mkpath(QString::fromStdString(iniPath)));  // a folder stands in the way
+    }
+    QSignalSpy unloaded(w.get(), &frmMain::unloaded);
+    int requests = 0;
+    bool stood = true;
+    messages.shown.clear();
+    messages.answers = {c.answer};
+    messages.files = {QString::fromStdString(saved)};
+    messages.whileShown = [&] {
+      Item("exit")->trigger();
+      stood = test::CloseRequestsAgain(w.get()) && stood;
+      ++requests;
+    };
+    if (c.byWindowManager) test::WindowManagerCloses(w.get());
+    else Item("exit")->trigger();
+    QApplication::processEvents();
+    messages.whileShown = nullptr;
+
+    const bool ends = c.answer != Answer::Cancel;
+    QStringList shown;
+    for (const auto& box : messages.shown) shown << box.title;
+    QStringList expected = {"Save"};
+    if (c.answer == Answer::Yes) expected << "Save As...";
+    if (c.settingsFail) expected << "Error : 75";
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(requests, expected.size());
+    EXPECT_TRUE(stood);
+    EXPECT_EQ(unloaded.count(), ends ? 1 : 0);
+    EXPECT_EQ(w->isVisible(), !ends);
+    std::string script;
+    EXPECT_EQ(ReadFileBytes(saved, script), c.answer == Answer::Yes);
+    if (c.answer == Answer::Yes) EXPECT_NE(script.find("DELAY 1000"), std::string::npos);
+    std::string ini;
+    if (!c.settingsFail) {
+      ASSERT_TRUE(ReadFileBytes(iniPath, ini));
+      EXPECT_EQ(ini.find("COMMtimeout= 2500") != std::string::npos, ends) << ini;
+    }
+    EXPECT_EQ(w->comm().PortOpen(), !ends);
+    if (!ends) {
+      // A later close asks again.
+      messages.shown.clear();
+      messages.answers = {Answer::No};
+      Item("exit")->trigger();
+      EXPECT_EQ(messages.shown.size(), 1u);
+      EXPECT_EQ(unloaded.count(), 1);
+      ASSERT_TRUE(ReadFileBytes(iniPath, ini));
+      EXPECT_NE(ini.find("COMMtimeout= 2500"), std::string::npos) << ini;
+    }
+    w.reset();
+    sim->Stop();
+  }
 }
 
 // The normal window remembered on a 1600x1000 screen: restored from maximised on this smaller

@@ -8,6 +8,10 @@
 // which skips the test, saying why, where Xvfb or openbox is not installed.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +45,9 @@ void CloseThroughWindowManager(QWidget* window);
 //
 // The windows the window manager manages for process `pid` (_NET_WM_PID), the oldest first.
 std::vector<unsigned long> ClientWindowsOf(long long pid);
+// The shown windows of process `pid` that the window manager does not manage: its open menus
+// and tips.
+std::vector<unsigned long> PopupsOf(long long pid);
 // The window's title (_NET_WM_NAME, UTF-8).
 std::string WindowTitle(unsigned long window);
 // The names of the actions the window manager offers for the window (_NET_WM_ALLOWED_ACTIONS,
@@ -85,6 +92,55 @@ bool DragMouse(int fromX, int fromY, int toX, int toY, unsigned button = 1);
 // by its X name with modifiers before it, e.g. "Escape", "Return", "Alt+F4". False when the
 // desktop has no XTEST or does not know a key.
 bool PressKeys(const std::string& keys);
+
+// A program of the build started on the desktop as a user starts it; killed if it still
+// runs at the end.
+class DesktopProgram {
+ public:
+  DesktopProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
+  ~DesktopProgram();
+  DesktopProgram(const DesktopProgram&) = delete;
+  DesktopProgram& operator=(const DesktopProgram&) = delete;
+
+  // Its shown window titled `title` (or whose title begins with it, with `beginning`) once
+  // the window manager manages it; 0 when none comes within `timeoutMs` or the program ends.
+  unsigned long WaitForWindow(const std::string& title, bool beginning = false, int timeoutMs = 20000);
+  // The same now; 0 when it has none.
+  unsigned long Window(const std::string& title, bool beginning = false);
+  // True once it takes SIGTERM for a close (it installs its handler when its main window is up).
+  bool TakesTermination();
+  // Sends it SIGTERM, as a session's end does.
+  void Terminate();
+  // True when it ends within `ms`.
+  bool EndsWithin(int ms);
+  bool Running() const { return process_.state() != QProcess::NotRunning; }
+  QProcess& process() { return process_; }
+
+ private:
+  QProcess process_;
+};
+
+// Chooses the last item of the menu that Alt+`menuKey` opens on the program's main window
+// `main`, with the keyboard. False when the menu did not open.
+bool ChooseLastItem(DesktopProgram& program, unsigned long main, const std::string& menuKey);
+
+// The ways a user or the session asks a program to close its main window.
+enum class CloseWay {
+  FileExit,   // File > Exit, the last item of the File menu (Alt+F, Up, Return)
+  CloseBox,   // the window manager's close box
+  AltF4,      // Alt+F4, to the window manager
+  Terminate,  // SIGTERM
+};
+// Asks `program` to close its main window `main` that way. File > Exit and Alt+F4 activate
+// the window first.
+void AskToClose(DesktopProgram& program, unsigned long main, CloseWay way);
+
+// The answer to a question box (Yes, No, Cancel), given with the keyboard once the box is the
+// active window: Enter on its default Yes, Tab to No and Enter, Escape. False when the box did
+// not become active or a key is missing.
+enum class Answer { Yes, No, Cancel };
+std::string NameOf(Answer answer);
+bool AnswerQuestion(unsigned long box, Answer answer);
 
 }  // namespace velbric::test
 

@@ -16,6 +16,12 @@ namespace velbric::test {
 // system hands to the window's platform window, which the widget sees as spontaneous.
 void WindowManagerCloses(QWidget* window);
 
+// Close requests that come while a closing of `window` waits on its user (its question or
+// dialog is up): the window manager's close and close() (as File > Exit and a termination
+// signal make it), each twice. True when the window still stands after them: shown, with
+// its platform window.
+bool CloseRequestsAgain(QWidget* window);
+
 // The texts of `window` that a user does not see whole, one line each, naming the control,
 // its text and the room it has ("cmdRead 'Read Settings(&R)': needs 104 px, has 84 px").
 // The window is grabbed first (as a screenshot is), so that it is polished and laid out.

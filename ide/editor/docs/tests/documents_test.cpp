@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QWindow>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -319,8 +320,10 @@ TEST_F(DocumentsTest, OpeningAMissingFileAsksAndYesOpensItEmptyBoundToThePath) {
 
 // A name given on the command line whose bytes are not UTF-8 (a folder of an old archive
 // named in CP949) is named as such, with the bytes shown, and nothing is opened or created:
-// the start-up makes its new untitled document as without a name. A UTF-8 name beside it
-// opens as always.
+// no document at all, as after a missing name answered No (the start-up makes no new untitled
+// document in its place). kvx2 works on without one: the document commands are off as after
+// the last document closed, File > New makes Untitled1, and closing asks nothing. A UTF-8
+// name beside it opens as always.
 TEST_F(DocumentsTest, ACommandLineNameThatIsNotUtf8IsToldAndNothingIsOpened) {
   const QByteArray folder = QFile::encodeName(dir);
   const QByteArray cp949 = folder + "/\xC7\xD1\xB1\xDB", utf8 = folder + "/\xED\x95\x9C\xEA\xB8\x80";
@@ -349,12 +352,25 @@ TEST_F(DocumentsTest, ACommandLineNameThatIsNotUtf8IsToldAndNothingIsOpened) {
     EXPECT_EQ(messages->shown[0].title, QStringLiteral("File Name Not UTF-8"));
     EXPECT_EQ(messages->shown[0].buttons, MessageService::Buttons::Ok);
     EXPECT_EQ(messages->shown[0].icon, MessageService::Icon::Warning);
-    ASSERT_EQ(docs->openSlots().size(), 1);
-    EXPECT_FALSE(active()->IsFile);
-    EXPECT_EQ(active()->fileName, docs->untitledName(docs->openSlots().front()));
-    // The untitled document closes without a question, and nothing was written anywhere.
-    main->close();
-    QApplication::processEvents();
+    EXPECT_TRUE(docs->openSlots().isEmpty());
+    EXPECT_EQ(active(), nullptr);
+    EXPECT_EQ(main->documentTabs()->count(), 0);
+    for (const char* item : {"close", "save", "saveas", "saveall", "prints", "undo", "mnuComment", "find", "closeall"})
+      EXPECT_FALSE(main->menuItem(item)->isEnabled()) << item;
+    EXPECT_FALSE(main->toolButton("tBar", "save")->isEnabled());
+    EXPECT_FALSE(main->toolButton("tbar2", "cblock")->isEnabled());
+    EXPECT_TRUE(main->menuItem("new")->isEnabled());
+    if (given.startsWith('"')) {
+      // File > New: the first untitled document, with its commands.
+      main->menuItem("new")->trigger();
+      ASSERT_EQ(docs->openSlots(), QList<int>{1});
+      EXPECT_EQ(active()->fileName, QStringLiteral("Untitled1.bas"));
+      EXPECT_TRUE(main->menuItem("save")->isEnabled());
+    }
+    // Closing asks nothing, and nothing was written anywhere.
+    QSignalSpy unloaded(main.get(), &FrmMain::unloaded);
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(unloaded.count(), 1);
     EXPECT_EQ(messages->shown.size(), 1u);
     EXPECT_EQ(entries(), before);
   }

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
@@ -18,6 +19,7 @@
 #include "velbric/editor_control.h"
 #include "velbric/formats.h"
 #include "velbric/test_dialogs.h"
+#include "velbric/test_windows.h"
 
 using namespace velbric;
 using velbric::test::DialogAnswerer;
@@ -414,6 +416,84 @@ TEST_F(OpenCloseSaveTest, TheSaveAnywayQuestionIsInTheUsersLanguage) {
       docs->closeDocument(docs->ActiveDoc);
     }
   }
+}
+
+// Closing kvx2 asks about each changed document in turn. While a question or the save dialog
+// of its Yes waits, further close requests (the window manager's close box or Alt+F4, File >
+// Exit or a termination signal, each twice) belong to the closing already asked: nothing else
+// is asked, the window stays, and only the answers end it, with the closing run whole (the
+// settings written). Cancel keeps it running with the later documents open, and a later close
+// asks again.
+TEST_F(OpenCloseSaveTest, CloseRequestsWhileTheClosingAsksWaitForTheAnswers) {
+  using Answer = MessageService::Answer;
+  const struct {
+    const char* name;
+    bool byWindowManager;  // the first close: the window manager's, else File > Exit
+    std::vector<Answer> answers;  // for Untitled1.bas, then prog.bas
+  } cases[] = {{"File > Exit, Yes and Yes", false, {Answer::Yes, Answer::Yes}},
+               {"window manager, No and No", true, {Answer::No, Answer::No}},
+               {"File > Exit, Yes then Cancel", false, {Answer::Yes, Answer::Cancel}},
+               {"window manager, Cancel", true, {Answer::Cancel}}};
+  const QByteArray settingsBefore = ReadAll(main->settingsPath());
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartMain();  // Untitled1
+    type("U");
+    const QString prog = path(QStringLiteral("prog%1.bas").arg(++n)), saved = path(QStringLiteral("new%1.bas").arg(n));
+    WriteAll(prog, "END\r\n");
+    docs->openDocument(prog);
+    type("P");
+    const int progSlot = docs->ActiveDoc;
+    const QString progCaption = docs->doc(progSlot)->caption();
+    // The settings file as a first start leaves it: the closing writes the main window's place.
+    WriteAll(main->settingsPath(), "[Controller]\r\nConType=4\r\n");
+    QSignalSpy unloaded(main.get(), &FrmMain::unloaded);
+    int requests = 0;  // boxes that further close requests came to
+    bool stood = true;  // the window stayed on the screen while the closing asked
+    messages->shown.clear();
+    messages->answers = c.answers;
+    messages->files = {saved};
+    messages->whileShown = [&] {
+      main->menuItem("exit")->trigger();
+      stood = test::CloseRequestsAgain(main.get()) && stood;
+      ++requests;
+    };
+    if (c.byWindowManager) test::WindowManagerCloses(main.get());
+    else main->menuItem("exit")->trigger();
+    QApplication::processEvents();
+    messages->whileShown = nullptr;
+
+    const bool ends = c.answers.back() != Answer::Cancel;
+    QStringList asked;
+    for (const auto& box : messages->shown)
+      asked << (box.kind == ScriptedMessages::Shown::Kind::Save ? QStringLiteral("save dialog") : box.text);
+    QStringList expected = {QStringLiteral("Filename : Untitled1.bas\nDo you save this program ?")};
+    if (c.answers.front() == Answer::Yes) expected << "save dialog";
+    if (c.answers.size() > 1) expected << QStringLiteral("Filename : ") + progCaption + "\nDo you save this program ?";
+    EXPECT_EQ(asked, expected);
+    EXPECT_TRUE(stood);
+    EXPECT_EQ(requests, expected.size());
+    EXPECT_EQ(unloaded.count(), ends ? 1 : 0);
+    EXPECT_EQ(main->isVisible(), !ends);
+    EXPECT_EQ(ReadAll(saved), c.answers.front() == Answer::Yes ? QByteArray("U") : QByteArray("<missing>"));
+    EXPECT_EQ(ReadAll(prog), c.answers.size() > 1 && c.answers[1] == Answer::Yes ? "PEND\r\n" : "END\r\n");
+    EXPECT_EQ(ReadAll(main->settingsPath()).contains("[Window]"), ends);
+    if (ends) continue;
+    // Still running: the window on the screen, the document not closed still changed; a later
+    // close asks again.
+    ASSERT_NE(main->windowHandle(), nullptr);
+    EXPECT_NE(main->windowHandle()->handle(), nullptr);
+    ASSERT_NE(docs->doc(progSlot), nullptr);
+    EXPECT_TRUE(docs->doc(progSlot)->Changed);
+    messages->shown.clear();
+    messages->answers = {Answer::No, Answer::No};
+    main->close();
+    EXPECT_EQ(messages->shown.size(), c.answers.size() > 1 ? 1u : 2u);
+    EXPECT_EQ(unloaded.count(), 1);
+    EXPECT_EQ(ReadAll(prog), "END\r\n");
+  }
+  WriteAll(main->settingsPath(), settingsBefore);
 }
 
 }  // namespace

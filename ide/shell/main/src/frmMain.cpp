@@ -716,13 +716,13 @@ void FrmMain::initMainWindow() {
     docs_->freeEditorHotKeys();
   }
   // 13. The command line: one path, taken whole. A name that is not UTF-8 is named and not
-  // opened: the windows take only UTF-8 file names, and no other name reaches that file.
+  // opened: the windows take only UTF-8 file names, and no other name reaches that file. As
+  // for any name that does not open, no new document is made in its place.
   if (docs_) {
     const std::optional<QString> path = CommandLinePath(commandLine_.text);
     if (path && !commandLine_.utf8) {
       Messages().message(this, LoadText(4012) + *path + QLatin1Char('\n') + LoadText(3030),
                          MessageService::Buttons::Ok, MessageService::Icon::Warning, LoadText(3031));
-      docs_->newDocument();
     } else if (path) {
       docs_->openDocument(*path);
     } else {
@@ -854,20 +854,24 @@ void FrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  // QueryUnload.
-  if (docs_) docs_->saveEditorSettings();
-  CloseAllDocuments();
-  if (closeCancelled) {
-    closeCancelled = false;
-    event->ignore();
-    return;
-  }
-  // The user has decided: a link operation the close came over (a download, a command
-  // waiting for the controller) is given up, its port closed and its settings put back
-  // before they are stored, and nothing of it waits any longer.
-  link_io_->AbandonRunning();
-  unload();
-  event->accept();
+  // A close request that comes while the save questions wait (the close box, another
+  // termination signal) belongs to this closing: the answers end it.
+  closing_.Run(event, [&] {
+    // QueryUnload.
+    if (docs_) docs_->saveEditorSettings();
+    CloseAllDocuments();
+    if (closeCancelled) {
+      closeCancelled = false;
+      event->ignore();
+      return;
+    }
+    // The user has decided: a link operation the close came over (a download, a command
+    // waiting for the controller) is given up, its port closed and its settings put back
+    // before they are stored, and nothing of it waits any longer.
+    link_io_->AbandonRunning();
+    unload();
+    event->accept();
+  });
 }
 
 void FrmMain::unload() {

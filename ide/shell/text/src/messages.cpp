@@ -468,6 +468,13 @@ ScriptedMessages::~ScriptedMessages() {
   if (Installed() == this) SetMessageService(previous_);
 }
 
+void ScriptedMessages::shownNow() {
+  if (!whileShown || insideWhileShown_) return;
+  insideWhileShown_ = true;
+  whileShown();
+  insideWhileShown_ = false;
+}
+
 QStringList ScriptedMessages::messageTexts() const {
   QStringList out;
   for (const Shown& s : shown)
@@ -478,6 +485,7 @@ QStringList ScriptedMessages::messageTexts() const {
 MessageService::Answer ScriptedMessages::message(QWidget*, const QString& text, Buttons buttons, Icon icon,
                                                  const QString& title) {
   shown.push_back({Shown::Kind::Message, text, title, buttons, icon, QString()});
+  shownNow();
   if (answers.empty()) return AnswersOf(buttons).front();
   return PopFront(answers);
 }
@@ -485,6 +493,7 @@ MessageService::Answer ScriptedMessages::message(QWidget*, const QString& text, 
 std::optional<QString> ScriptedMessages::inputBox(QWidget*, const QString& prompt, const QString& title,
                                                   const QString&) {
   shown.push_back({Shown::Kind::Input, prompt, title, Buttons::OkCancel, Icon::None, QString()});
+  shownNow();
   if (inputs.empty()) return std::nullopt;
   return PopFront(inputs);
 }
@@ -492,6 +501,7 @@ std::optional<QString> ScriptedMessages::inputBox(QWidget*, const QString& promp
 std::optional<QString> ScriptedMessages::openFile(QWidget*, const QString& title, const QString& filter,
                                                   const QString&, const QString&) {
   shown.push_back({Shown::Kind::Open, title, title, Buttons::OkCancel, Icon::None, filter});
+  shownNow();
   if (files.empty()) return std::nullopt;
   return PopFront(files);
 }
@@ -499,6 +509,7 @@ std::optional<QString> ScriptedMessages::openFile(QWidget*, const QString& title
 std::optional<QString> ScriptedMessages::saveFile(QWidget*, const QString& title, const QString& filter,
                                                   const QString&, const QString&) {
   shown.push_back({Shown::Kind::Save, title, title, Buttons::OkCancel, Icon::None, filter});
+  shownNow();
   if (files.empty()) return std::nullopt;
   return PopFront(files);
 }

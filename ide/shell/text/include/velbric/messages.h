@@ -3,6 +3,7 @@
 // headless tests can answer them and read what was shown.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -80,6 +81,9 @@ class ScriptedMessages : public MessageService {
   std::vector<Answer> answers;                        // used front first
   std::vector<std::optional<QString>> inputs;         // input box replies
   std::vector<std::optional<QString>> files;          // open/save dialog replies
+  // Runs while each box or dialog is up, before it is answered: what comes meanwhile (a
+  // close request, a termination signal). Not again for a box that it opens itself.
+  std::function<void()> whileShown;
 
   QStringList messageTexts() const;
 
@@ -92,7 +96,9 @@ class ScriptedMessages : public MessageService {
                                   const QString& fileName) override;
 
  private:
+  void shownNow();
   MessageService* previous_;
+  bool insideWhileShown_ = false;
 };
 
 }  // namespace velbric

@@ -18,7 +18,11 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QObject>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
+#include <functional>
 
 namespace velbric {
 
@@ -69,6 +73,60 @@ class ClosingDialog : public ClosingWindow<QDialog> {
 
  private:
   bool escapeCloses_ = true;
+};
+
+// A program's closing, asked once. Closing a main window may wait on its user: a save
+// question, the save dialog its Yes opens, a box that the closing shows. While it waits,
+// every further close request (the close box, Alt+F4, File > Exit, a termination signal, a
+// second one) belongs to the closing already asked: it is refused, the question stays, and
+// the window closes (the program ends) only through the user's answer. The toolkit would
+// otherwise hand the window manager's close to a window that is inside its own close()
+// while a modal box waits over it, and end the window there without its closeEvent.
+//
+//     void frmMain::closeEvent(QCloseEvent* e) {
+//       closing_.Run(e, [&] {
+//         ...  // the questions: e->ignore() and return on Cancel
+//         ...  // the closing steps; e->accept()
+//       });
+//     }
+class ClosingGuard : public QObject {
+ public:
+  explicit ClosingGuard(QWidget* window) : window_(window) {}
+  // True while a closing of the window runs (its questions wait on the user).
+  bool Running() const { return running_; }
+  // Runs `closing` for the close request `e`; while a closing runs, `e` is refused instead.
+  void Run(QCloseEvent* e, const std::function<void()>& closing) {
+    if (running_) {
+      e->ignore();
+      return;
+    }
+    // The window system's close requests reach the window through its platform window.
+    if (QWindow* handle = window_->windowHandle(); handle && handle != watched_) {
+      if (watched_) watched_->removeEventFilter(this);
+      handle->installEventFilter(this);
+      watched_ = handle;
+    }
+    running_ = true;
+    struct End {
+      bool& running;
+      ~End() { running = false; }
+    } end{running_};
+    closing();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (running_ && e->type() == QEvent::Close && watched == watched_.data()) {
+      e->ignore();
+      return true;
+    }
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  QWidget* window_;
+  QPointer<QWindow> watched_;
+  bool running_ = false;
 };
 
 }  // namespace velbric

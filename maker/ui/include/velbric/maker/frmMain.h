@@ -11,6 +11,7 @@
 #include <array>
 #include <string>
 
+#include "velbric/closing_window.h"
 #include "velbric/maker/layout.h"
 #include "velbric/maker/robot_setting.h"
 
@@ -171,6 +172,7 @@ class FrmMain : public QWidget {
   float dragLastX_ = 0, dragLastY_ = 0;
   bool changed_ = false;
   bool applyingLayout_ = false;
+  ClosingGuard closing_{this};
 
   QPushButton *cmdNew_, *cmdLoad_, *cmdSave_, *cmdLoadPic_, *cmdPicClear_, *cmdChange_;
   QFrame* line1_;

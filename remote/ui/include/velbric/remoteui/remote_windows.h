@@ -23,6 +23,7 @@
 #include <array>
 #include <memory>
 
+#include "velbric/closing_window.h"
 #include "velbric/compiler/VELBRICv2.h"
 #include "velbric/link/comm_control.h"
 #include "velbric/link/qxio.h"
@@ -180,6 +181,7 @@ class frmMain : public QWidget {
   bool programDownloaded_ = false;
   bool building_ = false;
   bool unloaded_ = false;
+  ClosingGuard closing_{this};
 };
 
 class frmSetBtn : public QWidget {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "velbric/closing_window.h"
 #include "velbric/compiler/VELBRICv2.h"
 #include "velbric/link/comm_control.h"
 #include "velbric/link/qxio.h"
@@ -244,6 +245,7 @@ class frmMain : public QMainWindow {
   QDockWidget* navDock_;
   StatusPanels* statusPanels_ = nullptr;
   bool closing_ = false;
+  ClosingGuard closingGuard_{this};
   int startConType_ = kSerialController;
 };
 

@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "velbric/closing_window.h"
 #include "velbric/mainwindow/command_line.h"
 #include "velbric/mainwindow/hosts.h"
 #include "velbric/settings.h"
@@ -228,6 +229,7 @@ class FrmMain : public QMainWindow {
   bool docCommandsEnabled_ = false;
   bool started_ = false;
   bool unloaded_ = false;
+  ClosingGuard closing_{this};
 
   QMdiArea* mdi_ = nullptr;
   QWidget* picBottom_ = nullptr;
