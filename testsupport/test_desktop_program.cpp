@@ -8,8 +8,10 @@
 
 namespace velbric::test {
 
-DesktopProgram::DesktopProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+DesktopProgram::DesktopProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                               const QString& workingFolder) {
   process_.setProcessEnvironment(env);
+  if (!workingFolder.isEmpty()) process_.setWorkingDirectory(workingFolder);
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.start(program, arguments);
   process_.waitForStarted();

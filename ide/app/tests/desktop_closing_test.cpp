@@ -6,6 +6,7 @@
 #include <QTest>
 #include <vector>
 
+#include "kvx2_process.h"
 #include "velbric/test_desktop.h"
 #include "velbric/test_home.h"
 
@@ -49,11 +50,7 @@ TEST(Kvx2Closing, CloseRequestsWhileTheSaveQuestionWaitsWaitForTheAnswer) {
       const QString ini = home + "/kvx2.ini", prog = home + "/prog.bas";
       WriteAll(ini, "[Controller]\r\nConType=4\r\nConID=2\r\nInterface=1\r\n");
       WriteAll(prog, "END\r\n");
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert("VELBRIC_HOME", home);
-      env.insert("QT_QPA_PLATFORM", "xcb");
-      env.insert("LC_ALL", "en_US.UTF-8");
-      desktop::DesktopProgram kvx2(QStringLiteral(KVX2_PATH), {prog}, env);
+      desktop::Kvx2 kvx2(home, {prog});
       const unsigned long main = kvx2.WaitForWindow("Velbric v2.72", true);
       ASSERT_NE(main, 0u);
       ASSERT_TRUE(kvx2.TakesTermination());

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <sys/stat.h>
 
+#include "kvx2_process.h"
 #include "velbric/test_desktop.h"
 #include "velbric/test_home.h"
 
@@ -30,15 +31,11 @@ TEST(Kvx2CommandLine, ANameThatIsNotUtf8IsRefusedAndNoDocumentIsOpen) {
   ASSERT_NE(f, nullptr);
   std::fputs("END\r\n", f);
   std::fclose(f);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("VELBRIC_HOME", QString::fromUtf8(home));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("LC_ALL", "en_US.UTF-8");
   // The name's bytes as they are: a shell builds the argument, and kvx2 takes its place.
   desktop::DesktopProgram kvx2(QStringLiteral("/bin/sh"),
                                {"-c", R"(exec "$0" "$1/$(printf '\307\321\261\333')/prog.bas")",
                                 QStringLiteral(KVX2_PATH), QString::fromUtf8(home)},
-                               env);
+                               desktop::Kvx2::Environment(QString::fromUtf8(home)));
   const unsigned long warning = kvx2.WaitForWindow("File Name Not UTF-8");
   ASSERT_NE(warning, 0u) << "no warning";
   ASSERT_TRUE(desktop::ActivateThroughWindowManager(warning));

@@ -46,7 +46,7 @@ TEST(Kvx2FirstStart, ClosingTheWizardEndsTheProgramWithoutSettings) {
       ASSERT_TRUE(desktop::PressKeys(way.keys)) << "the desktop cannot press keys (XTEST)";
     else
       desktop::CloseThroughWindowManager(wizard);
-    ASSERT_TRUE(kvx2.Ends()) << "kvx2 is still running";
+    ASSERT_TRUE(kvx2.EndsWithin(10000)) << "kvx2 is still running";
     EXPECT_EQ(kvx2.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(kvx2.process().exitCode(), 0);
     EXPECT_EQ(Entries(home), QStringList());
@@ -57,14 +57,14 @@ TEST(Kvx2FirstStart, ClosingTheWizardEndsTheProgramWithoutSettings) {
   ASSERT_NE(wizard, 0u) << "the wizard did not come again";
   ASSERT_TRUE(desktop::ActivateThroughWindowManager(wizard));
   for (int press = 0; press < 3; ++press) ASSERT_TRUE(desktop::PressKeys("Return"));
-  ASSERT_TRUE(kvx2.MainWindowUp());
+  ASSERT_TRUE(kvx2.TakesTermination());
   {
     QFile ini(home + "/kvx2.ini");
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().startsWith("[Port]\r\nCommPort = 1\r\nCOMMtimeout = 3000\r\n"));
   }
   kvx2.Terminate();
-  EXPECT_TRUE(kvx2.Ends());
+  EXPECT_TRUE(kvx2.EndsWithin(10000));
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(Kvx2Boxes, AMissingFileIsNamedAsItIs) {
     ASSERT_EQ(places.buttons.size(), 2);
 
     Kvx2 kvx2(home, {path});
-    const unsigned long box = kvx2.WindowTitled("File Not Found");
+    const unsigned long box = kvx2.WaitForWindow("File Not Found");
     ASSERT_NE(box, 0u) << "no box came";
     QTest::qWait(300);
     const auto frame = desktop::FrameArea(box);
@@ -139,9 +139,9 @@ TEST_F(Kvx2Boxes, AMissingFileIsNamedAsItIs) {
     // A click on No answers it.
     ClickAt(places.button(1, *frame).center());
     EXPECT_TRUE(Gone(box));
-    ASSERT_TRUE(kvx2.MainWindowUp());
+    ASSERT_TRUE(kvx2.TakesTermination());
     kvx2.Terminate();
-    EXPECT_TRUE(kvx2.Ends());
+    EXPECT_TRUE(kvx2.EndsWithin(10000));
   }
 }
 
@@ -158,7 +158,7 @@ TEST_F(Kvx2Boxes, TheBoxForAVeryLongPathStandsOnTheScreen) {
   ASSERT_EQ(places.buttons.size(), 2);
 
   Kvx2 kvx2(home, {path});
-  const unsigned long box = kvx2.WindowTitled("File Not Found");
+  const unsigned long box = kvx2.WaitForWindow("File Not Found");
   ASSERT_NE(box, 0u) << "no box came";
   QTest::qWait(300);
   const auto frame = desktop::FrameArea(box);
@@ -170,9 +170,9 @@ TEST_F(Kvx2Boxes, TheBoxForAVeryLongPathStandsOnTheScreen) {
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(screen.contains(Area(places.button(i, *frame)))) << "a button off the screen";
   ClickAt(places.button(1, *frame).center());
   EXPECT_TRUE(Gone(box)) << "the click did not answer the box";
-  ASSERT_TRUE(kvx2.MainWindowUp());
+  ASSERT_TRUE(kvx2.TakesTermination());
   kvx2.Terminate();
-  EXPECT_TRUE(kvx2.Ends());
+  EXPECT_TRUE(kvx2.EndsWithin(10000));
 }
 
 // A compile error in an included file whose line holds 3,000 characters: the framed box stands
@@ -191,7 +191,7 @@ TEST_F(Kvx2Boxes, TheBoxForACompileErrorInAVeryLongLineStandsOnTheScreen) {
     main.write("DIM A AS BYTE\r\n'$INCLUDE \"lib.bas\"\r\nA = 1\r\n");
   }
   Kvx2 kvx2(home, {home + "/main.bas"});
-  ASSERT_TRUE(kvx2.MainWindowUp());
+  ASSERT_TRUE(kvx2.TakesTermination());
   unsigned long main = 0;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
@@ -202,7 +202,7 @@ TEST_F(Kvx2Boxes, TheBoxForACompileErrorInAVeryLongLineStandsOnTheScreen) {
       20000));
   ASSERT_TRUE(desktop::ActivateThroughWindowManager(main));
   ASSERT_TRUE(desktop::PressKeys("F2"));  // Compile
-  const unsigned long box = kvx2.WindowTitled("Compile Error");
+  const unsigned long box = kvx2.WaitForWindow("Compile Error");
   ASSERT_NE(box, 0u) << "no box came";
   QTest::qWait(300);
   const auto frame = desktop::FrameArea(box);
@@ -228,7 +228,7 @@ TEST_F(Kvx2Boxes, TheBoxForACompileErrorInAVeryLongLineStandsOnTheScreen) {
   ClickAt(ok.center());
   EXPECT_TRUE(Gone(box)) << "the click did not answer the box";
   kvx2.Terminate();
-  EXPECT_TRUE(kvx2.Ends());
+  EXPECT_TRUE(kvx2.EndsWithin(10000));
 }
 
 }  // namespace

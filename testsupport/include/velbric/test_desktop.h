@@ -97,7 +97,9 @@ bool PressKeys(const std::string& keys);
 // runs at the end.
 class DesktopProgram {
  public:
-  DesktopProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
+  // Started in `workingFolder` where one is given, else in the test's own.
+  DesktopProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                 const QString& workingFolder = QString());
   ~DesktopProgram();
   DesktopProgram(const DesktopProgram&) = delete;
   DesktopProgram& operator=(const DesktopProgram&) = delete;
