@@ -93,8 +93,12 @@ inline void ExpectDesignedPlaces(QWidget* window, int innerWidth, int innerHeigh
       }
     } else if (english) {
       EXPECT_EQ(is.topLeft(), designed.topLeft());
-      if (d.width) EXPECT_EQ(is.width(), designed.width());
-      if (d.height) EXPECT_EQ(is.height(), designed.height());
+      if (d.width) {
+        EXPECT_EQ(is.width(), designed.width());
+      }
+      if (d.height) {
+        EXPECT_EQ(is.height(), designed.height());
+      }
     } else {
       EXPECT_GE(is.x(), designed.x());
       EXPECT_GE(is.y(), designed.y());

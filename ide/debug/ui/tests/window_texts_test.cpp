@@ -42,8 +42,9 @@ class DebugTexts : public DebugFixture, public testing::WithParamInterface<UiLan
       ++shown;
       d.show();
       // The object-code view fills in its text once its start timer fires.
-      if (auto* obj = dynamic_cast<frm_Obj*>(&d))
+      if (auto* obj = dynamic_cast<frm_Obj*>(&d)) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !obj->txt_obj()->toPlainText().isEmpty(); }, 3000));
+      }
       EXPECT_THAT(velbric::test::CutTexts(&d), testing::IsEmpty()) << item;
       EXPECT_LE(d.frameGeometry().width(), 1366) << item;
       EXPECT_LE(d.frameGeometry().height(), 768) << item;

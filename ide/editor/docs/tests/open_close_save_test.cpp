@@ -316,7 +316,9 @@ TEST_F(OpenCloseSaveTest, AScriptSaveThatWouldWriteQuestionMarksAsksFirst) {
                   .toStdString());
     EXPECT_EQ(user.boxTitles.value(0), QStringLiteral("Save"));  // as a program save's question
     ASSERT_EQ(active(), d);
-    if (c.toNewName || c.answer == QMessageBox::No) EXPECT_EQ(ReadAll(file), original);
+    if (c.toNewName || c.answer == QMessageBox::No) {
+      EXPECT_EQ(ReadAll(file), original);
+    }
     if (c.answer == QMessageBox::Yes) {
       EXPECT_EQ(ReadAll(savedTo), header + "' caf? ?\rDELAY 100\rEND\r");
       EXPECT_EQ(rt->Text(), QStringLiteral("' caf? ?\r\nDELAY 100\r\nEND"));
