@@ -177,18 +177,9 @@ frmRun::frmRun(link::QxIO& io, DownloadRequest request, QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
 
-  const DownloadWindowControls c = MakeDownloadWindow(this);
-  lblProgram_ = c.lblProgram;
-  lblCompileMsg_ = c.lblCompileMsg;
-  frameDown_ = c.FrameDown;
-  shpDownBack_ = c.ShpDownBack;
-  shpDownloadState_ = c.ShpDownloadState;
-  shpVeriBack_ = c.ShpVeriBack;
-  shpCodeVerifyState_ = c.ShpCodeVerifyState;
-  cmdOK_ = c.cmdOK;
-  cmdCancel_ = c.cmdCancel;
-  connect(cmdOK_, &QPushButton::clicked, this, &frmRun::cmdOK_Click);
-  connect(cmdCancel_, &QPushButton::clicked, this, &frmRun::reject);
+  c_ = MakeDownloadWindow(this);
+  connect(c_.cmdOK, &QPushButton::clicked, this, &frmRun::cmdOK_Click);
+  connect(c_.cmdCancel, &QPushButton::clicked, this, &frmRun::reject);
 
   // The QX-A1 frame lies at the place of the status frame, shown while a QX-A1 is woken up.
   frameQxa1s_ = new QGroupBox(this);
@@ -212,7 +203,7 @@ frmRun::frmRun(link::QxIO& io, DownloadRequest request, QWidget* parent)
     v->addWidget(pbWait_);
     v->addStretch(1);
   }
-  frameQxa1s_->setGeometry(frameDown_->geometry());
+  frameQxa1s_->setGeometry(c_.FrameDown->geometry());
   frameQxa1s_->hide();
 
   // Load.
@@ -220,13 +211,13 @@ frmRun::frmRun(link::QxIO& io, DownloadRequest request, QWidget* parent)
   FlatControls(this);
   firmwareImage_ = request_.Firmware ? request_.Firmware() : LoadFirmwareImage();
   if (io_.FirmwareUpdateMode) {
-    lblProgram_->setText(LoadText(1084));
-    lblCompileMsg_->clear();
+    c_.lblProgram->setText(LoadText(1084));
+    c_.lblCompileMsg->clear();
   } else {
-    lblProgram_->setText(QString::fromStdString(GetFileName(request_.Filename.toStdString())));
-    lblCompileMsg_->setText(LoadText(3159) + QString::number(request_.TotalBytes) + LoadText(3160));
+    c_.lblProgram->setText(QString::fromStdString(GetFileName(request_.Filename.toStdString())));
+    c_.lblCompileMsg->setText(LoadText(3159) + QString::number(request_.TotalBytes) + LoadText(3160));
   }
-  FitDownloadWindow(this, c, frameQxa1s_);
+  FitDownloadWindow(this, c_, frameQxa1s_);
 }
 
 frmRun::~frmRun() = default;
@@ -244,16 +235,16 @@ void SetDownloadBar(QFrame* back, QFrame* bar, int width) {
   bar->update();
 }
 
-link::DownloadProgress frmRun::Bars() { return DownloadBars(shpDownBack_, shpDownloadState_, shpCodeVerifyState_); }
+link::DownloadProgress frmRun::Bars() { return DownloadBars(c_.ShpDownBack, c_.ShpDownloadState, c_.ShpCodeVerifyState); }
 
-void frmRun::setBar(QFrame* bar, int width) { SetDownloadBar(shpDownBack_, bar, width); }
+void frmRun::setBar(QFrame* bar, int width) { SetDownloadBar(c_.ShpDownBack, bar, width); }
 
 void frmRun::cmdOK_Click() {
   if (running_) return;
   running_ = true;
-  cmdOK_->hide();
-  cmdCancel_->hide();
-  frameDown_->show();
+  c_.cmdOK->hide();
+  c_.cmdCancel->hide();
+  c_.FrameDown->show();
   io_.LinkErrNo = 0;
   if (io_.FirmwareUpdateMode)
     firmwareUpdateMode();
@@ -290,7 +281,7 @@ void frmRun::firmwareUpdateMode() {
                        MessageService::Buttons::Ok, MessageService::Icon::Warning, LoadText(5007));
     return;
   }
-  lblCompileMsg_->setText(QString::fromUtf16(kPowerCycleText));
+  c_.lblCompileMsg->setText(QString::fromUtf16(kPowerCycleText));
   link::LinkOperation op(io_);
   if (!op) return;
   io_.OpenComm();
@@ -319,10 +310,10 @@ void frmRun::firmwareUpdateMode() {
 }
 
 void frmRun::updateFirmware() {
-  setBar(shpDownloadState_, 0);
-  const int full = shpDownBack_->width();
+  setBar(c_.ShpDownloadState, 0);
+  const int full = c_.ShpDownBack->width();
   updated_ = io_.UpdateFirmware(
-      firmwareImage_, [this, full](int p, int pages) { setBar(shpDownloadState_, link::ProgressWidth(full, p, pages)); },
+      firmwareImage_, [this, full](int p, int pages) { setBar(c_.ShpDownloadState, link::ProgressWidth(full, p, pages)); },
       this);
 }
 

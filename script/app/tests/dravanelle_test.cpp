@@ -555,7 +555,9 @@ TEST_F(DravanelleTest, CloseRequestsWhileTheClosingAsksWaitForTheAnswer) {
     EXPECT_EQ(w->isVisible(), !ends);
     std::string script;
     EXPECT_EQ(ReadFileBytes(saved, script), c.answer == Answer::Yes);
-    if (c.answer == Answer::Yes) EXPECT_NE(script.find("DELAY 1000"), std::string::npos);
+    if (c.answer == Answer::Yes) {
+      EXPECT_NE(script.find("DELAY 1000"), std::string::npos);
+    }
     std::string ini;
     if (!c.settingsFail) {
       ASSERT_TRUE(ReadFileBytes(iniPath, ini));

@@ -135,37 +135,28 @@ ScriptDownloadDialog::ScriptDownloadDialog(const QString& filename, int64_t tota
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setModal(true);
 
-  const linkui::DownloadWindowControls c = linkui::MakeDownloadWindow(this);
-  lblProgram_ = c.lblProgram;
-  lblCompileMsg_ = c.lblCompileMsg;
-  frameDown_ = c.FrameDown;
-  shpDownBack_ = c.ShpDownBack;
-  shpDownloadState_ = c.ShpDownloadState;
-  shpVeriBack_ = c.ShpVeriBack;
-  shpCodeVerifyState_ = c.ShpCodeVerifyState;
-  cmdOK_ = c.cmdOK;
-  cmdCancel_ = c.cmdCancel;
-  connect(cmdOK_, &QPushButton::clicked, this, &ScriptDownloadDialog::cmdOK_Click);
-  connect(cmdCancel_, &QPushButton::clicked, this, &ScriptDownloadDialog::reject);
+  c_ = linkui::MakeDownloadWindow(this);
+  connect(c_.cmdOK, &QPushButton::clicked, this, &ScriptDownloadDialog::cmdOK_Click);
+  connect(c_.cmdCancel, &QPushButton::clicked, this, &ScriptDownloadDialog::reject);
 
   // Form_Load.
   LocaliseForm(this);
   FlatControls(this);
-  lblProgram_->setText(QString::fromStdString(GetFileName(filename.toStdString())));
-  lblCompileMsg_->setText(LoadText(3159) + QString::number(totalBytes) + LoadText(3160));
-  linkui::FitDownloadWindow(this, c);
+  c_.lblProgram->setText(QString::fromStdString(GetFileName(filename.toStdString())));
+  c_.lblCompileMsg->setText(LoadText(3159) + QString::number(totalBytes) + LoadText(3160));
+  linkui::FitDownloadWindow(this, c_);
 }
 
 link::DownloadProgress ScriptDownloadDialog::Bars() {
-  return linkui::DownloadBars(shpDownBack_, shpDownloadState_, shpCodeVerifyState_);
+  return linkui::DownloadBars(c_.ShpDownBack, c_.ShpDownloadState, c_.ShpCodeVerifyState);
 }
 
 void ScriptDownloadDialog::cmdOK_Click() {
   if (running_) return;
   running_ = true;
-  cmdOK_->hide();
-  cmdCancel_->hide();
-  frameDown_->show();
+  c_.cmdOK->hide();
+  c_.cmdCancel->hide();
+  c_.FrameDown->show();
   downloaded_ = driver_ ? driver_(*this) : false;
   if (!downloaded_ && !(io_ && io_->Abandoned()))
     Messages().message(this, LoadText(3157), MessageService::Buttons::Ok, MessageService::Icon::None, LoadText(3158));

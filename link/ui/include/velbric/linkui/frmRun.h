@@ -65,17 +65,17 @@ class frmRun : public QDialog {
   frmRun(link::QxIO& io, DownloadRequest request, QWidget* parent = nullptr);
   ~frmRun() override;
 
-  QLabel* lblProgram() const { return lblProgram_; }
-  QLabel* lblCompileMsg() const { return lblCompileMsg_; }
-  QGroupBox* FrameDown() const { return frameDown_; }
+  QLabel* lblProgram() const { return c_.lblProgram; }
+  QLabel* lblCompileMsg() const { return c_.lblCompileMsg; }
+  QGroupBox* FrameDown() const { return c_.FrameDown; }
   QGroupBox* frame_qxa1s() const { return frameQxa1s_; }
   QProgressBar* PBwait() const { return pbWait_; }
-  QFrame* ShpDownBack() const { return shpDownBack_; }
-  QFrame* ShpDownloadState() const { return shpDownloadState_; }
-  QFrame* ShpVeriBack() const { return shpVeriBack_; }
-  QFrame* ShpCodeVerifyState() const { return shpCodeVerifyState_; }
-  QPushButton* cmdOK() const { return cmdOK_; }
-  QPushButton* cmdCancel() const { return cmdCancel_; }
+  QFrame* ShpDownBack() const { return c_.ShpDownBack; }
+  QFrame* ShpDownloadState() const { return c_.ShpDownloadState; }
+  QFrame* ShpVeriBack() const { return c_.ShpVeriBack; }
+  QFrame* ShpCodeVerifyState() const { return c_.ShpCodeVerifyState; }
+  QPushButton* cmdOK() const { return c_.cmdOK; }
+  QPushButton* cmdCancel() const { return c_.cmdCancel; }
 
   // The two bars for the link's downloads: full width is the width of ShpDownBack.
   link::DownloadProgress Bars();
@@ -106,17 +106,9 @@ class frmRun : public QDialog {
   link::QxIO& io_;
   DownloadRequest request_;
   QByteArray firmwareImage_;
-  QLabel* lblProgram_;
-  QLabel* lblCompileMsg_;
-  QGroupBox* frameDown_;
+  DownloadWindowControls c_;
   QGroupBox* frameQxa1s_;
   QProgressBar* pbWait_;
-  QFrame* shpDownBack_;
-  QFrame* shpDownloadState_;
-  QFrame* shpVeriBack_;
-  QFrame* shpCodeVerifyState_;
-  QPushButton* cmdOK_;
-  QPushButton* cmdCancel_;
   bool running_ = false;
   bool downloaded_ = false;
   bool updated_ = false;

@@ -21,6 +21,7 @@
 
 #include "velbric/link/qxio.h"
 #include "velbric/linkui/frmPort.h"
+#include "velbric/linkui/frmRun.h"
 
 class QComboBox;
 class QFrame;
@@ -83,15 +84,15 @@ class ScriptDownloadDialog : public QDialog {
   // `totalBytes`: the size of the compiled image.
   ScriptDownloadDialog(const QString& filename, int64_t totalBytes, Driver driver, QWidget* parent = nullptr);
 
-  QLabel* lblProgram() const { return lblProgram_; }
-  QLabel* lblCompileMsg() const { return lblCompileMsg_; }
-  QGroupBox* FrameDown() const { return frameDown_; }
-  QFrame* ShpDownBack() const { return shpDownBack_; }
-  QFrame* ShpDownloadState() const { return shpDownloadState_; }
-  QFrame* ShpVeriBack() const { return shpVeriBack_; }
-  QFrame* ShpCodeVerifyState() const { return shpCodeVerifyState_; }
-  QPushButton* cmdOK() const { return cmdOK_; }
-  QPushButton* cmdCancel() const { return cmdCancel_; }
+  QLabel* lblProgram() const { return c_.lblProgram; }
+  QLabel* lblCompileMsg() const { return c_.lblCompileMsg; }
+  QGroupBox* FrameDown() const { return c_.FrameDown; }
+  QFrame* ShpDownBack() const { return c_.ShpDownBack; }
+  QFrame* ShpDownloadState() const { return c_.ShpDownloadState; }
+  QFrame* ShpVeriBack() const { return c_.ShpVeriBack; }
+  QFrame* ShpCodeVerifyState() const { return c_.ShpCodeVerifyState; }
+  QPushButton* cmdOK() const { return c_.cmdOK; }
+  QPushButton* cmdCancel() const { return c_.cmdCancel; }
 
   // The two bars for the link's DownloadProgram.
   link::DownloadProgress Bars();
@@ -110,16 +111,8 @@ class ScriptDownloadDialog : public QDialog {
 
  private:
   Driver driver_;
+  linkui::DownloadWindowControls c_;
   const link::QxIO* io_ = nullptr;
-  QLabel* lblProgram_;
-  QLabel* lblCompileMsg_;
-  QGroupBox* frameDown_;
-  QFrame* shpDownBack_;
-  QFrame* shpDownloadState_;
-  QFrame* shpVeriBack_;
-  QFrame* shpCodeVerifyState_;
-  QPushButton* cmdOK_;
-  QPushButton* cmdCancel_;
   bool running_ = false;
   bool downloaded_ = false;
 };
