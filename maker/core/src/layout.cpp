@@ -27,23 +27,18 @@ IconPos DropPosition(OutlinePos outline) {
 }
 
 namespace {
-// A size as the 16-bit integer the fitting works in: rounded half to even, and no larger than
-// `limit`.
-int FitSize(double twips, int limit, bool& clamped) {
+// A size in whole twips, rounded half to even (none for a size that is not a number).
+int FitSize(double twips) {
   const double r = std::nearbyint(twips);
-  if (!(r <= limit)) {  // also catches NaN
-    clamped = true;
-    return limit;
-  }
-  return r < 0 ? 0 : static_cast<int>(r);
+  return r > 0 ? static_cast<int>(std::min(r, 1e9)) : 0;  // also catches NaN
 }
 }  // namespace
 
 WindowFit FitWindowToPictures(double area0WidthTwips, double area0HeightTwips, double area1WidthTwips,
                               double area1HeightTwips, double tppX, double tppY) {
   WindowFit fit{};
-  const int w = FitSize(std::max(area0WidthTwips, area1WidthTwips), kMaxFitWidthTwips, fit.clamped);
-  const int h = FitSize(std::max(area0HeightTwips, area1HeightTwips), kMaxFitHeightTwips, fit.clamped);
+  const int w = FitSize(std::max(area0WidthTwips, area1WidthTwips));
+  const int h = FitSize(std::max(area0HeightTwips, area1HeightTwips));
   if (w > kAreaWidthTwips) {
     fit.tabWidthPx = w / tppX + kTabWidthPx - kAreaWidthTwips / tppX;
     fit.windowWidthTwips = w + (kWindowWidthTwips - kAreaWidthTwips);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace velbric::maker {
 namespace {
 
@@ -77,7 +79,6 @@ TEST(FitWindowToPictures, GrowsTheTabAndTheWindowByTheExcess) {
     EXPECT_DOUBLE_EQ(fit.tabHeightPx, c.tabH) << c.name;
     EXPECT_EQ(fit.windowWidthTwips, c.windowW) << c.name;
     EXPECT_EQ(fit.windowHeightTwips, c.windowH) << c.name;
-    EXPECT_FALSE(fit.clamped) << c.name;
   }
 }
 
@@ -87,19 +88,18 @@ TEST(FitWindowToPictures, AFractionalTwipsPerPixelKeepsTheTabFractional) {
   EXPECT_DOUBLE_EQ(fit.tabWidthPx, 9000 / tpp + 489 - 7095 / tpp);
 }
 
-TEST(FitWindowToPictures, HugePicturesAreClampedToWhatTheWindowCanHold) {
-  // 40000 x 50000 twips: beyond the 16-bit sizes; the window stops at 32767 twips.
-  const WindowFit fit = FitWindowToPictures(40000, 50000, 7095, 7035, kTpp, kTpp);
-  EXPECT_TRUE(fit.clamped);
-  EXPECT_EQ(fit.windowWidthTwips, 32767);
-  EXPECT_EQ(fit.windowHeightTwips, 32767);
-  EXPECT_DOUBLE_EQ(fit.tabWidthPx, 489 + (kMaxFitWidthTwips - 7095) / kTpp);
-  EXPECT_DOUBLE_EQ(fit.tabHeightPx, 505 + (kMaxFitHeightTwips - 7035) / kTpp);
-  // Right at the limit nothing is clamped.
-  const WindowFit edge = FitWindowToPictures(kMaxFitWidthTwips, kMaxFitHeightTwips, 0, 0, kTpp, kTpp);
-  EXPECT_FALSE(edge.clamped);
-  EXPECT_EQ(edge.windowWidthTwips, 32767);
-  EXPECT_EQ(edge.windowHeightTwips, 32767);
+TEST(FitWindowToPictures, HugePicturesAreFollowedWhole) {
+  // A 5000 x 4000 pixel picture (75000 x 60000 twips), beyond what a 16-bit size holds: the
+  // tab and the window's contents take all of it (the window scrolls them on the screen).
+  const WindowFit fit = FitWindowToPictures(75000, 60000, 7095, 7035, kTpp, kTpp);
+  EXPECT_EQ(fit.windowWidthTwips, 75000 + 3195);
+  EXPECT_EQ(fit.windowHeightTwips, 60000 + 1635);
+  EXPECT_DOUBLE_EQ(fit.tabWidthPx, 489 + (75000 - 7095) / kTpp);
+  EXPECT_DOUBLE_EQ(fit.tabHeightPx, 505 + (60000 - 7035) / kTpp);
+  // A size that is not a number counts as none.
+  const WindowFit none = FitWindowToPictures(std::nan(""), std::nan(""), 0, 0, kTpp, kTpp);
+  EXPECT_EQ(none.windowWidthTwips, 10290);
+  EXPECT_EQ(none.windowHeightTwips, 8670);
 }
 
 TEST(PictureDialogSize, GrowsWithThePreview) {

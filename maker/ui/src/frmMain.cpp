@@ -24,6 +24,7 @@
 #include "velbric/maker/frmLoadPicture.h"
 #include "velbric/messages.h"
 #include "velbric/paths.h"
+#include "velbric/scrolled_content.h"
 #include "velbric/text.h"
 
 // The icon pictures are compiled into the library; a static library registers them itself.
@@ -234,18 +235,22 @@ QSize FrmMain::designedAreaSize(int page) const {
 
 void FrmMain::buildControls() {
   setWindowTitle(QString::fromLatin1(kCaption));
+  // Every control but the status bar stands on the content, which scrolls where a background
+  // picture makes the window larger than the screen; the status bar stays along the bottom.
+  room_ = new ScrolledContent(this, QMargins(0, 0, 0, kStatusBarHeight));
+  QWidget* content = room_->content();
 
-  cmdNew_ = MakeControl<QPushButton>(this, "cmdNew", kStrNew, {8, 4, 161, 25});
-  cmdLoad_ = MakeControl<QPushButton>(this, "cmdLoad", kStrLoad, {8, 32, 161, 25});
-  cmdSave_ = MakeControl<QPushButton>(this, "cmdSave", kStrSave, {8, 60, 161, 25});
-  line1_ = MakeControl<QFrame>(this, "Line1", 0, {8, 88, 160, 2});  // at 1320 twips, clear of Save
+  cmdNew_ = MakeControl<QPushButton>(content, "cmdNew", kStrNew, {8, 4, 161, 25});
+  cmdLoad_ = MakeControl<QPushButton>(content, "cmdLoad", kStrLoad, {8, 32, 161, 25});
+  cmdSave_ = MakeControl<QPushButton>(content, "cmdSave", kStrSave, {8, 60, 161, 25});
+  line1_ = MakeControl<QFrame>(content, "Line1", 0, {8, 88, 160, 2});  // at 1320 twips, clear of Save
   line1_->setFrameShape(QFrame::HLine);
   line1_->setFrameShadow(QFrame::Sunken);
-  chkUse_ = MakeControl<WrapCheckBox>(this, "chkUse", kStrUse, {12, 92, 168, 34});
-  cmdLoadPic_ = MakeControl<QPushButton>(this, "cmdLoadPic", kStrLoadPic, {8, 128, 161, 25});
-  cmdPicClear_ = MakeControl<QPushButton>(this, "cmdPicClear", kStrClearPic, {8, 156, 161, 25});
+  chkUse_ = MakeControl<WrapCheckBox>(content, "chkUse", kStrUse, {12, 92, 168, 34});
+  cmdLoadPic_ = MakeControl<QPushButton>(content, "cmdLoadPic", kStrLoadPic, {8, 128, 161, 25});
+  cmdPicClear_ = MakeControl<QPushButton>(content, "cmdPicClear", kStrClearPic, {8, 156, 161, 25});
 
-  frame1_ = MakeControl<QGroupBox>(this, "Frame1", kStrMotorUse, {8, 188, 169, 173});
+  frame1_ = MakeControl<QGroupBox>(content, "Frame1", kStrMotorUse, {8, 188, 169, 173});
   for (int i = 0; i < kMotorCount; ++i) {
     auto* box = new QCheckBox(QString::number(i), frame1_);
     box->setObjectName(QStringLiteral("chkM%1").arg(i));
@@ -254,7 +259,7 @@ void FrmMain::buildControls() {
     connect(box, &QCheckBox::clicked, this, [this, i] { motorBoxClicked(i); });
   }
 
-  frameMotor_ = MakeControl<QGroupBox>(this, "frameMotor", kStrMotorFrame, {8, 368, 169, 145});
+  frameMotor_ = MakeControl<QGroupBox>(content, "frameMotor", kStrMotorFrame, {8, 368, 169, 145});
   {
     // The frame is narrow: its labels and lists use a smaller font so that they fit.
     QFont small = frameMotor_->font();
@@ -272,7 +277,7 @@ void FrmMain::buildControls() {
   cmdChange_ = MakeControl<QPushButton>(frameMotor_, "cmdChange", kStrChange, {8, 112, 153, 25});
   frameMotor_->hide();
 
-  rtab_ = MakeControl<QTabWidget>(this, "rtab", 0, {184, 8, kTabWidthPx, kTabHeightPx});
+  rtab_ = MakeControl<QTabWidget>(content, "rtab", 0, {184, 8, kTabWidthPx, kTabHeightPx});
   for (int page = 0; page < kPageCount; ++page) {
     auto* tabPage = new QWidget;
     tabPage->setObjectName(QStringLiteral("page%1").arg(page));
@@ -325,7 +330,11 @@ void FrmMain::fitMotorFrameColumns() {
 }
 
 void FrmMain::setClientSize(double outerWidthTwips, double outerHeightTwips) {
-  SetOuterSizeTwips(this, outerWidthTwips, outerHeightTwips, twipsPerPixelX(), twipsPerPixelY());
+  // The window system draws the frame: the client area is the outer size less the frame the
+  // design allowed for it, and the content is the client area less the status bar.
+  const QSize client(ToPx(outerWidthTwips - kFrameWidthTwips, twipsPerPixelX()),
+                     ToPx(outerHeightTwips - kFrameHeightTwips, twipsPerPixelY()));
+  room_->setContentSize(client.shrunkBy(QMargins(0, 0, 0, kStatusBarHeight)));
 }
 
 void FrmMain::resizeEvent(QResizeEvent*) {

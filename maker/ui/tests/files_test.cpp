@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "maker_fixture.h"
+#include "velbric/scrolled_content.h"
 #include "velbric/test_windows.h"
 #include "velbric/icons.h"
 #include "velbric/maker/frmLoadPicture.h"
@@ -472,16 +473,23 @@ TEST_F(MakerFiles, WindowsThatGrowStayOnTheScreen) {
                                   << free.width();
 }
 
-TEST_F(MakerFiles, AHugePictureIsClampedInTheFitting) {
+TEST_F(MakerFiles, AHugePictureIsHeldWholeAndTheWindowScrollsIt) {
   Start();
   QPixmap huge(2500, 2300);
   huge.fill(Qt::white);
   main->setBackgroundPicture(0, huge, "huge.bmp");
   if (main->twipsPerPixelX() == 15 && main->twipsPerPixelY() == 15) {
-    // 37500 x 34500 twips count as the largest the window holds: 32767 twips outer.
-    EXPECT_EQ(main->size(), QSize(std::lround((32767 - 120) / 15.0), std::lround((32767 - 510) / 15.0)));
-    EXPECT_EQ(main->rtab()->width(), static_cast<int>(std::lround(489 + (kMaxFitWidthTwips - 7095) / 15.0)));
+    // 37500 x 34500 twips: the tab and the contents take the whole picture ...
+    EXPECT_EQ(main->rtab()->size(), QSize(std::lround(489 + (37500 - 7095) / 15.0), std::lround(505 + (34500 - 7035) / 15.0)));
+    EXPECT_EQ(main->content()->contentSize(),
+              QSize(std::lround((37500 + 3195 - 120) / 15.0), std::lround((34500 + 1635 - 510) / 15.0) - 20));
   }
+  // ... and the window as much of them as the screen holds.
+  QApplication::processEvents();
+  const QRect free = main->screen()->availableGeometry();
+  EXPECT_LE(main->width(), free.width());
+  EXPECT_LE(main->height(), free.height());
+  EXPECT_TRUE(free.contains(main->frameGeometry()));
 }
 
 }  // namespace

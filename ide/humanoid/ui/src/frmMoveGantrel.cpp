@@ -18,6 +18,7 @@
 #include "velbric/link/link_errors.h"
 #include "velbric/link/qxio.h"
 #include "velbric/localise.h"
+#include "velbric/scrolled_content.h"
 #include "velbric/text.h"
 #include "velbric/text_room.h"
 #include "velbric/window_helpers.h"
@@ -37,21 +38,25 @@ frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : ClosingDialog(env.owner)
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
   TakeNoEscape();  // it has no cancel button; Close is a plain button
+  // The picture and every control stand on the content, which scrolls where the picture
+  // makes the window larger than the screen.
+  room_ = new ScrolledContent(this);
+  QWidget* content = room_->content();
 
-  frmMode_ = new QGroupBox(this);
+  frmMode_ = new QGroupBox(content);
   frmMode_->setProperty("Tag", 7001);
   frmMode_->setGeometry(Tw(60, 60, 2145, 555));
   chkSync_ = new QCheckBox(frmMode_);
   chkSync_->setProperty("Tag", 7002);
   chkSync_->setGeometry(Tw(90, 210, 1905, 285));
 
-  auto* frmCapture = new QGroupBox(this);
+  auto* frmCapture = new QGroupBox(content);
   frmCapture->setProperty("Tag", 7003);
   frmCapture->setGeometry(Tw(60, 660, 2145, 1245));
-  auto* frmCopy = new QGroupBox(this);
+  auto* frmCopy = new QGroupBox(content);
   frmCopy->setProperty("Tag", 7009);
   frmCopy->setGeometry(Tw(60, 1950, 2145, 2535));
-  auto* frmEnable = new QGroupBox(this);
+  auto* frmEnable = new QGroupBox(content);
   frmEnable->setProperty("Tag", 7016);
   frmEnable->setGeometry(Tw(60, 4530, 2145, 1035));
   for (int k = 0; k < 5; ++k) {
@@ -90,26 +95,26 @@ frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : ClosingDialog(env.owner)
   line->setGeometry(90 / kTwips, 1350 / kTwips, 1935 / kTwips, 1);
 
   for (int k = 0; k < 2; ++k) {
-    auto* o = new QRadioButton(k == 0 ? QStringLiteral("G6") : QStringLiteral("G24"), this);
+    auto* o = new QRadioButton(k == 0 ? QStringLiteral("G6") : QStringLiteral("G24"), content);
     o->setGeometry(Tw(180, k == 0 ? 5760 : 6090, 765, 285));
     connect(o, &QRadioButton::toggled, this, [this, k](bool on) {
       if (on && env_.insertG24) *env_.insertG24 = k == 1;
     });
     optInsert_[static_cast<std::size_t>(k)] = o;
   }
-  cmdInsert_ = new QPushButton(this);
+  cmdInsert_ = new QPushButton(content);
   cmdInsert_->setProperty("Tag", 3210);
   cmdInsert_->setGeometry(Tw(990, 5640, 1185, 375));
   cmdInsert_->setDefault(true);
   cmdInsert_->installEventFilter(this);
   connect(cmdInsert_, &QPushButton::clicked, this, &frmMoveGantrel::cmdInsert_Click);
   // Its design text stays where a string table has no text 3213.
-  cmdWait_ = new QPushButton(QStringLiteral("Wait"), this);
+  cmdWait_ = new QPushButton(QStringLiteral("Wait"), content);
   cmdWait_->setProperty("Tag", 3213);
   cmdWait_->setGeometry(Tw(990, 6030, 1185, 345));
   cmdWait_->setAutoDefault(false);
   connect(cmdWait_, &QPushButton::clicked, this, &frmMoveGantrel::cmdWait_Click);
-  cmdClose_ = new QPushButton(this);
+  cmdClose_ = new QPushButton(content);
   cmdClose_->setProperty("Tag", 3204);
   cmdClose_->setGeometry(Tw(90, 6420, 2085, 345));
   cmdClose_->setAutoDefault(false);
@@ -119,17 +124,17 @@ frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : ClosingDialog(env.owner)
 
   // The border is drawn around the picture, so that none of the picture's pixels is lost to
   // it and the sliders keep their places over the picture.
-  imageBorder_ = new QFrame(this);
+  imageBorder_ = new QFrame(content);
   imageBorder_->setFrameShape(QFrame::Box);
   imageBorder_->setLineWidth(1);
-  image_ = new QLabel(this);
+  image_ = new QLabel(content);
   image_->setPixmap(BuiltInRobotPicture(RobotForm::ServoWindow));
   image_->move(2280 / kTwips, 150 / kTwips);
   image_->resize(kServoPictureWidth, kServoPictureHeight);
   imageBorder_->setGeometry(image_->geometry().adjusted(-1, -1, 1, 1));
 
   for (int i = 0; i < kRobotMotors; ++i) {
-    auto* s = LoadServoSlider(this);
+    auto* s = LoadServoSlider(content);
     s->setObjectName(QStringLiteral("servo%1").arg(i));
     s->hide();
     connect(s, &ServoSlider::Change, this, [this, i] { servo_Change(i); });
@@ -141,7 +146,7 @@ frmMoveGantrel::frmMoveGantrel(WindowEnvironment env) : ClosingDialog(env.owner)
     });
     servo_[static_cast<std::size_t>(i)] = s;
   }
-  resize(497, 458);
+  room_->setContentSize(QSize(497, 458));
 }
 
 frmMoveGantrel::~frmMoveGantrel() = default;
@@ -201,7 +206,7 @@ bool frmMoveGantrel::load() {
   std::array<QWidget*, kRobotMotors> controls{};
   for (int i = 0; i < kRobotMotors; ++i) controls[static_cast<std::size_t>(i)] = servo_[static_cast<std::size_t>(i)];
   PlaceRobotControls(RobotForm::ServoWindow, image_, controls);
-  SizeRobotWindow(RobotForm::ServoWindow, this, image_);
+  SizeRobotWindow(RobotForm::ServoWindow, room_, image_);
   PlaceAtServoWindowPosition(this, env_);
 
   const build::MotorLimitTable limits = env_.readLimits ? env_.readLimits() : build::MotorLimitTable{};

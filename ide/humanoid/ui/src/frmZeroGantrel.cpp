@@ -14,6 +14,7 @@
 #include "velbric/link/link_errors.h"
 #include "velbric/link/qxio.h"
 #include "velbric/localise.h"
+#include "velbric/scrolled_content.h"
 #include "velbric/text.h"
 #include "velbric/text_room.h"
 #include "velbric/window_helpers.h"
@@ -32,11 +33,15 @@ frmZeroGantrel::frmZeroGantrel(WindowEnvironment env) : ClosingDialog(env.owner)
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
   setAttribute(Qt::WA_DeleteOnClose);
   TakeNoEscape();  // its Cancel (which puts the read values back) and Close are plain buttons
-  image_ = new QLabel(this);
+  // The picture and every control stand on the content, which scrolls where the picture
+  // makes the window larger than the screen.
+  room_ = new ScrolledContent(this);
+  QWidget* content = room_->content();
+  image_ = new QLabel(content);
   image_->setPixmap(BuiltInRobotPicture(RobotForm::ZeroWindow));
   image_->setGeometry(0, 0, kZeroPictureWidth, kZeroPictureHeight);
   for (int n = 0; n < kRobotMotors; ++n) {
-    auto* u = LoadServoUpDown(this);
+    auto* u = LoadServoUpDown(content);
     u->setObjectName(QStringLiteral("ZeroUD%1").arg(n));
     u->hide();
     u->SetEnabled(false);
@@ -44,8 +49,8 @@ frmZeroGantrel::frmZeroGantrel(WindowEnvironment env) : ClosingDialog(env.owner)
     zeroUD_[static_cast<std::size_t>(n)] = u;
     lastZero_[static_cast<std::size_t>(n)] = kZeroNone;
   }
-  auto button = [this](int tag, int column, void (frmZeroGantrel::*slot)()) {
-    auto* b = new QPushButton(this);
+  auto button = [this, content](int tag, int column, void (frmZeroGantrel::*slot)()) {
+    auto* b = new QPushButton(content);
     b->setProperty("Tag", tag);
     b->setGeometry(6 + column * (kButtonWidth + 4), kButtonTop, kButtonWidth, kButtonHeight);
     b->setAutoDefault(false);
@@ -57,15 +62,15 @@ frmZeroGantrel::frmZeroGantrel(WindowEnvironment env) : ClosingDialog(env.owner)
   cmdInsert_ = button(3210, 2, &frmZeroGantrel::cmdInsert_Click);
   cmdDefault_ = button(7022, 3, &frmZeroGantrel::cmdDefault_Click);
   cmdCancel_ = button(12, 4, &frmZeroGantrel::cmdCancel_Click);
-  cmdClose_ = new QPushButton(this);
+  cmdClose_ = new QPushButton(content);
   cmdClose_->setProperty("Tag", 13);
   cmdClose_->setAutoDefault(false);
   cmdClose_->resize(kButtonWidth, kButtonHeight);
   connect(cmdClose_, &QPushButton::clicked, this, &QDialog::close);
-  label1_ = new QLabel(this);
+  label1_ = new QLabel(content);
   label1_->setProperty("Tag", 4750);
   label1_->setGeometry(8, kButtonTop - 26, 70, 18);
-  pb_ = new QProgressBar(this);
+  pb_ = new QProgressBar(content);
   pb_->setRange(0, 100);
   pb_->setTextVisible(false);
   pb_->setGeometry(80, kButtonTop - 25, 8 + 5 * (kButtonWidth + 4) - 80 - 6, 16);
@@ -98,7 +103,7 @@ void frmZeroGantrel::load() {
   std::array<QWidget*, kRobotMotors> controls{};
   for (int n = 0; n < kRobotMotors; ++n) controls[static_cast<std::size_t>(n)] = zeroUD_[static_cast<std::size_t>(n)];
   PlaceRobotControls(RobotForm::ZeroWindow, image_, controls);
-  SizeRobotWindow(RobotForm::ZeroWindow, this, image_, cmdClose_);
+  SizeRobotWindow(RobotForm::ZeroWindow, room_, image_, cmdClose_);
   placeCommands();
   progress(0);
   claim_ = ClaimPortFor(this, env_);
@@ -111,7 +116,8 @@ void frmZeroGantrel::load() {
 void frmZeroGantrel::placeCommands() {
   // Each command as wide as its caption: the row grows to the right, Close keeps its place
   // unless the row reaches it, and the window grows to hold it with its margin.
-  const int margin = width() - cmdClose_->geometry().right();
+  const QSize size = room_->contentSize();
+  const int margin = size.width() - cmdClose_->geometry().right();
   const int right = WidenRow({cmdRead_, cmdWrite_, cmdInsert_, cmdDefault_, cmdCancel_}, 4);
   WidenToText(cmdClose_);
   if (cmdClose_->x() < right + 4) cmdClose_->move(right + 4, cmdClose_->y());
@@ -119,7 +125,7 @@ void frmZeroGantrel::placeCommands() {
   WidenRow({label1_, pb_}, 2);
   pb_->resize(std::max(right - pb_->x(), 40), pb_->height());
   const int needed = cmdClose_->geometry().right() + margin;
-  if (needed > width()) setFixedSize(needed, height());
+  if (needed > size.width()) room_->setContentSize(QSize(needed, size.height()));
 }
 
 void frmZeroGantrel::ClosingSteps() {

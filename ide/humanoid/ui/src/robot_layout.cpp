@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "velbric/paths.h"
+#include "velbric/scrolled_content.h"
 
 // Q_INIT_RESOURCE must stand outside any namespace.
 static void InitHumanoidPictures() { Q_INIT_RESOURCE(humanoid_pictures); }
@@ -69,12 +70,12 @@ void PlaceRobotControls(RobotForm form, QLabel* image, const std::array<QWidget*
   }
 }
 
-void SizeRobotWindow(RobotForm form, QWidget* window, QLabel* image, QWidget* closeButton) {
+void SizeRobotWindow(RobotForm form, ScrolledContent* room, QLabel* image, QWidget* closeButton) {
   const int w = image->width(), h = image->height();
   const TwipSize outer = form == RobotForm::ServoWindow ? ServoWindowSize(w, h, kTwipsPerPixel, kTwipsPerPixel)
                                                         : ZeroWindowSize(w, h, kTwipsPerPixel, kTwipsPerPixel);
-  window->setFixedSize(static_cast<int>(outer.width / kTwipsPerPixel) - kFrameWidth,
-                       static_cast<int>(outer.height / kTwipsPerPixel) - kFrameHeight);
+  room->setContentSize(QSize(static_cast<int>(outer.width / kTwipsPerPixel) - kFrameWidth,
+                             static_cast<int>(outer.height / kTwipsPerPixel) - kFrameHeight));
   if (form == RobotForm::ZeroWindow && closeButton) {
     const PixelPoint p = ZeroCloseButtonPos(w, h);
     closeButton->move(p.x, p.y);

@@ -219,6 +219,15 @@ void PlaceWindow(QWidget* window, const QPoint& framePos, const QSize& clientSiz
   Keep(window, target);
 }
 
+QMargins WindowFrameMargins(const QWidget* window) { return window ? FrameMargins(window) : QMargins(); }
+
+QRect AvailableAreaFor(const QWidget* window) {
+  if (!window) return {};
+  const QRect frame(window->pos(), window->size().grownBy(FrameMargins(window)));
+  const QScreen* screen = ScreenFor(window, frame);
+  return screen ? screen->availableGeometry() : QRect();
+}
+
 void KeepWindowOnScreen(QWidget* window) {
   if (!window) return;
   Fit(window, std::nullopt);

@@ -10,6 +10,7 @@
 //
 //     PlaceWindow(this, QPoint(left, top), QSize(width, height));   // opening
 //     const WindowPlace p = RememberedPlace(this);                  // closing: p.pos, p.size
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -48,6 +49,14 @@ void MoveWindowBy(QWidget* window, const QPoint& distance);
 // again when it is shown and the window system has framed it; the frame then stands at
 // `framePos`, fitted, whatever the window system made of the first request.
 void PlaceWindow(QWidget* window, const QPoint& framePos, const QSize& clientSize = QSize());
+
+// The frame the window system draws around a top-level window: the one it has once framed,
+// else the one it is expected to get (that of the last window it framed).
+QMargins WindowFrameMargins(const QWidget* window);
+
+// The available area of the screen a top-level window's frame stands on (the nearest screen
+// where it stands on none).
+QRect AvailableAreaFor(const QWidget* window);
 
 // Fits a window placed in some other way (centred on its owner or on the screen, sized by a
 // layout) into its screen's available area the same way, at once and when it is shown.

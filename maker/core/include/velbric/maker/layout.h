@@ -57,16 +57,13 @@ struct IconPos {
 };
 IconPos DropPosition(OutlinePos outline);
 
-// The fitting of the window to the larger of the two picture areas.
+// The fitting of the window to the larger of the two picture areas. The window's size is the
+// size its contents take, whole however large the picture: where that is larger than the
+// screen, the window shows as much as the screen holds and its contents scroll.
 struct WindowFit {
   double tabWidthPx, tabHeightPx;           // the tab control, pixels (kept fractional)
   int windowWidthTwips, windowHeightTwips;  // the window's outer size
-  bool clamped;                             // a picture exceeded what the window can grow to
 };
-// The largest picture-area sizes the window follows: beyond them the window's outer size
-// would leave the 16-bit range the sizes are kept in, so larger areas count as these.
-inline constexpr int kMaxFitWidthTwips = 32767 - (kWindowWidthTwips - kAreaWidthTwips);
-inline constexpr int kMaxFitHeightTwips = 32767 - (kWindowHeightTwips - kClearedAreaHeightTwips);
 WindowFit FitWindowToPictures(double area0WidthTwips, double area0HeightTwips, double area1WidthTwips,
                               double area1HeightTwips, double tppX, double tppY);
 

@@ -23,6 +23,10 @@ class QPushButton;
 class QStatusBar;
 class QTabWidget;
 
+namespace velbric {
+class ScrolledContent;
+}
+
 namespace velbric::maker {
 
 class FrmMain;
@@ -143,6 +147,8 @@ class FrmMain : public QWidget {
   MotorIcon* icon(int page, int motor) const { return icons_[page][motor]; }
   Outline* s(int page) const { return s_[page]; }
   QStatusBar* statusBar() const { return sb_; }
+  // The scroll area every control but the status bar stands in.
+  ScrolledContent* content() const { return room_; }
   const QPixmap& iconPicture(int page, bool selected) const { return selected ? selectedPic_[page] : normalPic_[page]; }
 
  protected:
@@ -174,6 +180,7 @@ class FrmMain : public QWidget {
   bool applyingLayout_ = false;
   ClosingGuard closing_{this};
 
+  ScrolledContent* room_;
   QPushButton *cmdNew_, *cmdLoad_, *cmdSave_, *cmdLoadPic_, *cmdPicClear_, *cmdChange_;
   QFrame* line1_;
   QCheckBox* chkUse_;

@@ -27,6 +27,7 @@ class QRadioButton;
 
 namespace velbric {
 class WaitWindow;
+class ScrolledContent;
 }
 
 namespace velbric::humanoid {
@@ -62,6 +63,8 @@ class frmMoveGantrel : public ClosingDialog {
   QPushButton* cmdClose() const { return cmdClose_; }
   QLineEdit* txt() const { return txt_; }
   QLabel* Image1() const { return image_; }
+  // The scroll area the picture and the controls stand in.
+  ScrolledContent* Content() const { return room_; }
   bool LinkFailed() const { return linkFailed_; }
   int LinkFailedCode() const { return linkFailedCode_; }
 
@@ -90,6 +93,7 @@ class frmMoveGantrel : public ClosingDialog {
   QPushButton* cmdWait_ = nullptr;
   QPushButton* cmdClose_ = nullptr;
   QLineEdit* txt_ = nullptr;
+  ScrolledContent* room_ = nullptr;
   QLabel* image_ = nullptr;
   QFrame* imageBorder_ = nullptr;  // the picture's single-line border, around it
   bool linkFailed_ = false;

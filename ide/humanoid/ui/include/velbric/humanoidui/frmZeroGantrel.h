@@ -18,6 +18,10 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace velbric {
+class ScrolledContent;
+}
+
 namespace velbric::humanoid {
 
 class frmZeroGantrel : public ClosingDialog {
@@ -44,6 +48,8 @@ class frmZeroGantrel : public ClosingDialog {
   QPushButton* cmdClose() const { return cmdClose_; }
   QProgressBar* pb() const { return pb_; }
   QLabel* Image1() const { return image_; }
+  // The scroll area the picture and the controls stand in.
+  ScrolledContent* Content() const { return room_; }
   bool ReadDone() const { return readDone_; }
 
  private:
@@ -63,6 +69,7 @@ class frmZeroGantrel : public ClosingDialog {
   std::array<ServoUpDown*, kRobotMotors> zeroUD_{};
   std::array<int, kRobotMotors> lastZero_{};
   std::array<uint8_t, kRobotMotors> capturedPos_{};
+  ScrolledContent* room_ = nullptr;
   QLabel* image_ = nullptr;
   QPushButton* cmdRead_ = nullptr;
   QPushButton* cmdWrite_ = nullptr;

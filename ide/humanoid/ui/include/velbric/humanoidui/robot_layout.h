@@ -14,6 +14,10 @@
 
 class QLabel;
 
+namespace velbric {
+class ScrolledContent;
+}
+
 namespace velbric::humanoid {
 
 // The definition the humanoid windows follow: all zero until the first successful load.
@@ -34,8 +38,9 @@ bool LoadRobotDefinition(const QString& programFolder, const QString& fileName, 
 void PlaceRobotControls(RobotForm form, QLabel* image, const std::array<QWidget*, kRobotMotors>& controls);
 
 // Sizes the window (outer size in twips from the picture, 15 twips to the pixel) and, for
-// the zero window, moves its Close button.
-void SizeRobotWindow(RobotForm form, QWidget* window, QLabel* image, QWidget* closeButton = nullptr);
+// the zero window, moves its Close button. The size is the content's, on which the picture
+// and the controls stand; the window shows it whole where the screen holds it, else scrolls.
+void SizeRobotWindow(RobotForm form, ScrolledContent* room, QLabel* image, QWidget* closeButton = nullptr);
 
 // The built-in picture of a form (340 x 438 or 564 x 422 pixels).
 QPixmap BuiltInRobotPicture(RobotForm form);
