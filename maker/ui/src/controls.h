@@ -2,6 +2,7 @@
 // How the layout maker's windows make their controls: a name, the string id the localiser
 // replaces by its text (0 for none), and the designed place in pixels.
 #include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <cmath>
 
@@ -22,12 +23,11 @@ Control* MakeControl(QWidget* parent, const char* name, int textId, QRect place)
 // Twips as whole pixels.
 inline int ToPx(double twips, double twipsPerPixel) { return static_cast<int>(std::lround(twips / twipsPerPixel)); }
 
-// Gives a window the outer size `width` x `height` (twips): the window system draws the
-// frame, so the client area is the outer size less the frame the design allowed for it. A
-// window that grows past the screen's edge is moved back onto it.
-inline void SetOuterSizeTwips(QWidget* window, double width, double height, double tppX, double tppY) {
-  window->setFixedSize(ToPx(width - kFrameWidthTwips, tppX), ToPx(height - kFrameHeightTwips, tppY));
-  KeepWindowOnScreen(window);
+// The client area of a window whose outer size is `width` x `height` (twips): the window
+// system draws the frame, so the client area is the outer size less the frame the design
+// allowed for it.
+inline QSize ClientSizeForOuterTwips(double width, double height, double tppX, double tppY) {
+  return QSize(ToPx(width - kFrameWidthTwips, tppX), ToPx(height - kFrameHeightTwips, tppY));
 }
 
 }  // namespace velbric::maker

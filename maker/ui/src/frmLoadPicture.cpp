@@ -13,6 +13,7 @@
 #include "velbric/maker/frmMain.h"
 #include "velbric/messages.h"
 #include "velbric/paths.h"
+#include "velbric/scrolled_content.h"
 #include "velbric/text.h"
 
 namespace velbric::maker {
@@ -42,14 +43,18 @@ FrmLoadPicture::FrmLoadPicture(FrmMain* owner)
   setProperty("Tag", kStrCaption);
   setModal(true);
 
-  label1_ = MakeControl<QLabel>(this, "Label1", kStrList, {4, 12, 149, 18});
-  picFile_ = MakeControl<QListWidget>(this, "picFile", 0, {4, 32, 149, 353});
-  label2_ = MakeControl<QLabel>(this, "Label2", kStrPreview, {164, 12, 200, 18});
-  picRobot_ = MakeControl<QLabel>(this, "picRobot", 0, {160, 32, 485, 393});
+  // The controls stand on the content, which scrolls where a preview makes the dialog larger
+  // than the screen.
+  room_ = new ScrolledContent(this);
+  QWidget* content = room_->content();
+  label1_ = MakeControl<QLabel>(content, "Label1", kStrList, {4, 12, 149, 18});
+  picFile_ = MakeControl<QListWidget>(content, "picFile", 0, {4, 32, 149, 353});
+  label2_ = MakeControl<QLabel>(content, "Label2", kStrPreview, {164, 12, 200, 18});
+  picRobot_ = MakeControl<QLabel>(content, "picRobot", 0, {160, 32, 485, 393});
   picRobot_->setFrameShape(QFrame::StyledPanel);
-  cmdOK_ = MakeControl<QPushButton>(this, "cmdOK", kStrOK, {8, 400, 65, 25});
+  cmdOK_ = MakeControl<QPushButton>(content, "cmdOK", kStrOK, {8, 400, 65, 25});
   cmdOK_->setDefault(true);
-  cmdCancel_ = MakeControl<QPushButton>(this, "cmdCancel", kStrCancel, {80, 400, 69, 25});
+  cmdCancel_ = MakeControl<QPushButton>(content, "cmdCancel", kStrCancel, {80, 400, 69, 25});
 
   LocaliseForm(this);
   fillList();
@@ -84,7 +89,7 @@ void FrmLoadPicture::fillList() {
 
 void FrmLoadPicture::applySize() {
   // The buttons stay 6000 twips below the top and the preview keeps its place.
-  SetOuterSizeTwips(this, outerWidth_, outerHeight_, tppX(), tppY());
+  room_->setContentSize(ClientSizeForOuterTwips(outerWidth_, outerHeight_, tppX(), tppY()));
 }
 
 void FrmLoadPicture::pickFile(const QString& name) {

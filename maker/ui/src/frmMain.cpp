@@ -330,10 +330,8 @@ void FrmMain::fitMotorFrameColumns() {
 }
 
 void FrmMain::setClientSize(double outerWidthTwips, double outerHeightTwips) {
-  // The window system draws the frame: the client area is the outer size less the frame the
-  // design allowed for it, and the content is the client area less the status bar.
-  const QSize client(ToPx(outerWidthTwips - kFrameWidthTwips, twipsPerPixelX()),
-                     ToPx(outerHeightTwips - kFrameHeightTwips, twipsPerPixelY()));
+  // The content is the client area less the status bar.
+  const QSize client = ClientSizeForOuterTwips(outerWidthTwips, outerHeightTwips, twipsPerPixelX(), twipsPerPixelY());
   room_->setContentSize(client.shrunkBy(QMargins(0, 0, 0, kStatusBarHeight)));
 }
 

@@ -4,6 +4,8 @@
 // icon at the picture's far corner is reached and dragged; a picture that fits keeps the
 // designed size.
 #include <QImage>
+#include <QListWidget>
+#include <QTimer>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -13,6 +15,7 @@
 
 #include "maker_fixture.h"
 #include "velbric/humanoid/robot_definition.h"
+#include "velbric/maker/frmLoadPicture.h"
 #include "velbric/scrolled_content.h"
 #include "velbric/test_desktop.h"
 
@@ -100,6 +103,47 @@ TEST_F(DesktopPicture, APictureLargerThanTheScreenScrollsAndEveryIconIsReached) 
   velbric::test::CloseThroughWindowManager(main.get());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }));
   EXPECT_EQ(messages->shown.size(), 1u);
+}
+
+// Load background picture with a 5000 x 4000 file: the dialog, whose size follows its preview,
+// stays inside the available area with its frame (its title bar's close box on the screen)
+// and scrolls the preview; its OK, clicked with the desktop's mouse, gives the page the
+// picture, and the main window too stays inside the area.
+TEST_F(DesktopPicture, ThePictureDialogWithALargePreviewStaysOnTheScreen) {
+  VELBRIC_REQUIRE_DESKTOP();
+  writePicture("big.jpg", 5000, 4000);
+  StartFramed();
+  const QRect area = main->screen()->availableGeometry();
+  bool looked = false;
+  QTimer::singleShot(0, main.get(), [&] {
+    auto* d = qobject_cast<FrmLoadPicture*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    const auto items = d->picFile()->findItems(QStringLiteral("big.jpg"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    QTest::mouseClick(d->picFile()->viewport(), Qt::LeftButton, {}, d->picFile()->visualItemRect(items[0]).center());
+    ASSERT_EQ(d->picRobot()->size(), QSize(5000, 4000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->windowHandle()->frameMargins().isNull(); }));
+    QTest::qWait(200);
+    QApplication::processEvents();
+    looked = true;
+    const auto frame = velbric::test::FrameArea(d->winId());
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE((velbric::test::ScreenArea{area.x(), area.y(), area.width(), area.height()}.contains(*frame)))
+        << frame->x << "," << frame->y << " " << frame->width << "x" << frame->height << " in " << Text(area);
+    EXPECT_TRUE(d->content()->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(d->content()->verticalScrollBar()->isVisible());
+    d->content()->ensureWidgetVisible(d->cmdOK());
+    const QPoint ok = OnScreen(d->cmdOK()).center();
+    EXPECT_TRUE(OnScreen(d->content()->viewport()).contains(OnScreen(d->cmdOK())));
+    ASSERT_TRUE(velbric::test::DragMouse(ok.x(), ok.y(), ok.x(), ok.y()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->isVisible(); }));
+  });
+  main->cmdLoadPic()->click();
+  ASSERT_TRUE(looked);
+  EXPECT_EQ(main->robotPictureName(), "big.jpg");
+  QApplication::processEvents();
+  EXPECT_TRUE(area.contains(main->frameGeometry())) << Text(main->frameGeometry());
 }
 
 // A picture that fits keeps the designed size exactly: no scroll bar, and the window's size

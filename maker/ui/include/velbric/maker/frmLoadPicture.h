@@ -10,6 +10,10 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
+namespace velbric {
+class ScrolledContent;
+}
+
 namespace velbric::maker {
 
 class FrmMain;
@@ -29,6 +33,8 @@ class FrmLoadPicture : public QDialog {
   QLabel* picRobot() const { return picRobot_; }
   QPushButton* cmdOK() const { return cmdOK_; }
   QPushButton* cmdCancel() const { return cmdCancel_; }
+  // The scroll area the controls stand in.
+  ScrolledContent* content() const { return room_; }
   // The dialog's outer size in twips as the preview rules set it.
   double outerWidthTwips() const { return outerWidth_; }
   double outerHeightTwips() const { return outerHeight_; }
@@ -43,6 +49,7 @@ class FrmLoadPicture : public QDialog {
   std::string pictureFileName_, pictureFilePath_;
   QPixmap preview_;
   double outerWidth_, outerHeight_;
+  ScrolledContent* room_;
   QLabel *label1_, *label2_, *picRobot_;
   QListWidget* picFile_;
   QPushButton *cmdOK_, *cmdCancel_;
