@@ -480,7 +480,8 @@ TEST_F(MakerFiles, AHugePictureIsHeldWholeAndTheWindowScrollsIt) {
   main->setBackgroundPicture(0, huge, "huge.bmp");
   if (main->twipsPerPixelX() == 15 && main->twipsPerPixelY() == 15) {
     // 37500 x 34500 twips: the tab and the contents take the whole picture ...
-    EXPECT_EQ(main->rtab()->size(), QSize(std::lround(489 + (37500 - 7095) / 15.0), std::lround(505 + (34500 - 7035) / 15.0)));
+    EXPECT_EQ(main->rtab()->size(),
+              QSize(std::lround(489 + (37500 - 7095) / 15.0), std::lround(505 + (34500 - 7035) / 15.0)));
     EXPECT_EQ(main->content()->contentSize(),
               QSize(std::lround((37500 + 3195 - 120) / 15.0), std::lround((34500 + 1635 - 510) / 15.0) - 20));
   }

@@ -66,7 +66,9 @@ class DesktopPicture : public HumanoidFixture {
       w = z;
     }
     if (!QTest::qWaitForWindowExposed(w)) return nullptr;
-    if (!QTest::qWaitFor([&] { return w->windowHandle() && !w->windowHandle()->frameMargins().isNull(); })) return nullptr;
+    const bool framed =
+        QTest::qWaitFor([&] { return w->windowHandle() && !w->windowHandle()->frameMargins().isNull(); });
+    if (!framed) return nullptr;
     QTest::qWait(200);  // the window manager's last placing
     QApplication::processEvents();
     return w;
@@ -119,7 +121,8 @@ TEST_P(LargePicture, TheWindowStaysInsideTheScreenItsContentScrollsAndCloseIsRea
     EXPECT_TRUE(room->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(room->verticalScrollBar()->isVisible());
     // The controls keep their places on the picture.
-    QLabel* image = form == Form::Servo ? static_cast<frmMoveGantrel*>(w)->Image1() : static_cast<frmZeroGantrel*>(w)->Image1();
+    QLabel* image =
+        form == Form::Servo ? static_cast<frmMoveGantrel*>(w)->Image1() : static_cast<frmZeroGantrel*>(w)->Image1();
     EXPECT_EQ(image->size(), QSize(5000, 4000));
     EXPECT_EQ(FarServo(w)->pos(), image->pos() + QPoint(4900, 3900));
     if (form == Form::Zero) {
