@@ -555,6 +555,8 @@ bool frmMain::SaveScriptAs() {
     adopt(f);
     ShowScriptCaption();
     ScriptChanged = false;
+    // A script saved into another folder: the navigator lists that folder.
+    if (QFileInfo(ScriptFolder) != QFileInfo(nav_->Path())) nav_->SetPath(ScriptFolder);
     return true;
   }
 }
