@@ -927,6 +927,67 @@ TEST(DravanelleNavigator, DriveBoxFollowsTheFolderAndEnterListsAFolder) {
   EXPECT_EQ(nav.File1->topLevelItem(0)->text(0), QStringLiteral("walk.dvf"));
 }
 
+// Controller Information from a controller that does not answer, or from a device that is
+// gone: the link's error box comes first, while the information window is not yet shown;
+// then the window with its ten value boxes empty, which stays until its OK.
+TEST_F(DravanelleTest, ControllerInformationThatFailsShowsTheBoxThenTheEmptyWindowUntilOk) {
+  struct Row {
+    const char* what;
+    bool gone;  // the device is gone (else the controller is silent)
+    const char* code;
+  } rows[] = {{"no answer", false, "Error Code : -4\r\n"}, {"device gone", true, "Error Code : -1\r\n"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Launch();
+    w->comm().SetTimeOutInterval(100);
+    ASSERT_TRUE(sim->WaitIdle());
+    if (row.gone) {
+      w->io().CloseComm();
+      qputenv("VELBRIC_SERIAL_DEVICE", QByteArray("/nonexistent/tty"));
+    } else {
+      int received = 0;
+      for (const auto& e : sim->Transcript()) received += e.dir == '>' && !e.garbled;
+      sim->SetFault(vc::Fault::Silence, received);  // the information command goes unanswered
+    }
+    const auto shownInfo = [] {
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* info = qobject_cast<linkui::frmInfo*>(t); info && info->isVisible()) return info;
+      return static_cast<linkui::frmInfo*>(nullptr);
+    };
+    std::vector<bool> windowUnderBox;
+    messages.whileShown = [&] { windowUnderBox.push_back(shownInfo() != nullptr); };
+    size_t boxesBeforeWindow = 0;
+    QStringList values;
+    bool seen = false, closedByOk = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      linkui::frmInfo* info = shownInfo();
+      if (!info) return;
+      if (!seen) {  // the window stays: OK is pressed on a later look
+        seen = true;
+        boxesBeforeWindow = messages.shown.size();
+        for (int i = 0; i < 10; ++i) values << info->lbl(i)->text();
+        return;
+      }
+      poll.stop();
+      Click(info->cmdOK());
+      closedByOk = !info->isVisible() && info->result() == QDialog::Accepted;
+    });
+    poll.start(10);
+    Item("mnuConInfo")->trigger();
+    messages.whileShown = {};
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QLatin1String(row.code))) << messages.shown[0].text.toStdString();
+    EXPECT_EQ(windowUnderBox, std::vector<bool>{false});
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(boxesBeforeWindow, 1u);
+    EXPECT_EQ(values, QStringList(10, QString()));
+    EXPECT_TRUE(closedByOk);
+    TearDown();
+    messages.shown.clear();
+  }
+}
+
 // Watches the navigator's folder box while its folders are read in the background.
 class FolderBox {
  public:
