@@ -22,7 +22,8 @@ namespace {
 constexpr int kTextBytes = 3104;  // "Bytes"
 }
 
-frmInfo::frmInfo(link::QxIO& io, QWidget* parent) : QDialog(parent), io_(io) {
+frmInfo::frmInfo(link::QxIO& io, QWidget* parent, InfoReading reading)
+    : QDialog(parent), io_(io), reading_when_(reading) {
   setObjectName(QStringLiteral("frmInfo"));
   SetTag(this, 3091);
   setWindowTitle(QStringLiteral("Controller Information"));
@@ -118,6 +119,15 @@ void frmInfo::fit() {
 
 QLabel* frmInfo::lbl(int index) const { return findChild<QLabel*>(ArrayName("lbl", index)); }
 
+void frmInfo::setVisible(bool visible) {
+  if (visible && !started_ && reading_when_ == InfoReading::BeforeShown) {
+    started_ = true;
+    // The error box of a failed read comes first; the window shows after it, empty.
+    ShowControllerInfo();
+  }
+  QDialog::setVisible(visible);
+}
+
 void frmInfo::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (started_) return;
@@ -136,7 +146,8 @@ void frmInfo::ShowControllerInfo() {
   reading_ = false;
   if (!ok) {
     // A link already busy with another operation refuses the read without an error.
-    if (io_.LinkErrNo != 0) link::ShowLinkError(io_.LinkErrNo, this);
+    // Before the window shows, the box stands over the window that opened it.
+    if (io_.LinkErrNo != 0) link::ShowLinkError(io_.LinkErrNo, isVisible() ? this : parentWidget());
     return;
   }
   const auto texts = link::QxIO::InfoLabelTexts(report, LoadText(kTextBytes));
@@ -150,8 +161,8 @@ void frmInfo::reject() {
   QDialog::reject();
 }
 
-void ShowControllerInformation(QWidget* parent, link::QxIO& io) {
-  frmInfo w(io, parent);
+void ShowControllerInformation(QWidget* parent, link::QxIO& io, InfoReading reading) {
+  frmInfo w(io, parent, reading);
   w.exec();
 }
 

@@ -1,5 +1,6 @@
 // The information dialog against the simulated controller.
 #include <QTimer>
+#include <functional>
 
 #include "ui_fixture.h"
 #include "velbric/linkui/frmInfo.h"
@@ -11,6 +12,19 @@ using namespace velbric::linkui;
 using namespace velbric::linkui::test;
 
 namespace {
+
+// Runs `f` when the widget is shown.
+class OnShow : public QObject {
+ public:
+  OnShow(QWidget* w, std::function<void()> f) : f_(std::move(f)) { w->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Show) f_();
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  std::function<void()> f_;
+};
 
 class InfoTest : public UiFixture {
  protected:
@@ -128,6 +142,56 @@ TEST_F(InfoTest, FailedReadShowsTheErrorBoxAndTheWindowClosesItself) {
     EXPECT_EQ(box.shown[0].title, "Controller Error");
     EXPECT_EQ(box.shown[0].icon, MessageService::Icon::Information);
     EXPECT_FALSE(comm->PortOpen());
+    TearDown();
+    SetUp();
+  }
+}
+
+// Read before it shows (the script program's window): a failed read's error box comes while
+// the window is not yet shown, then the window shows with its ten value boxes empty and stays
+// until OK; a good read has filled the window when it first shows.
+TEST_F(InfoTest, ReadBeforeShownGivesTheBoxFirstThenTheEmptyWindowUntilOk) {
+  struct Row {
+    const char* what;
+    vc::Fault fault;
+    int code;  // 0: the read succeeds
+  } rows[] = {
+      {"no answer", vc::Fault::Silence, -4},
+      {"wrong echo", vc::Fault::WrongEcho, -5},
+      {"good read", vc::Fault::None, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    vc::ControllerOptions o;
+    o.FaultKind = row.fault;
+    Start(o, 80);
+    StoreHeader("TESTPROG");
+    const auto look = [&] {  // the window goes before the link
+      ScriptedMessages box;
+      frmInfo w(*io, nullptr, InfoReading::BeforeShown);
+      std::vector<bool> windowUnderBox;
+      box.whileShown = [&] { windowUnderBox.push_back(w.isVisible()); };
+      QStringList whenShown;  // the value boxes as the window first shows
+      const OnShow seen(&w, [&] { whenShown = Labels(w); });
+      w.show();
+      EXPECT_TRUE(w.isVisible());
+      if (row.code) {
+        ASSERT_EQ(box.shown.size(), 1u);
+        EXPECT_TRUE(box.shown[0].text.startsWith(QStringLiteral("Error Code : %1\r\n").arg(row.code)));
+        EXPECT_EQ(windowUnderBox, std::vector<bool>{false});
+        EXPECT_EQ(whenShown, QStringList(10, QString()));
+      } else {
+        EXPECT_TRUE(box.shown.empty());
+        EXPECT_EQ(whenShown.value(6), "TESTPROG");
+      }
+      QApplication::processEvents();
+      EXPECT_TRUE(w.isVisible());
+      EXPECT_FALSE(comm->PortOpen());
+      Click(w.cmdOK());
+      EXPECT_FALSE(w.isVisible());
+      EXPECT_EQ(w.result(), QDialog::Accepted);
+    };
+    look();
     TearDown();
     SetUp();
   }

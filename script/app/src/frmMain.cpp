@@ -386,7 +386,10 @@ void frmMain::runCommand(const QString& key) {
   else if (key == QLatin1String("mnuCon_PC")) SelectController(kDirectControl);
   else if (key == QLatin1String("mnuPort")) ShowScriptPortDialog(this, io_);
   else if (ConType() != kSerialController) return;  // the Controller menu is type 4's
-  else if (key == QLatin1String("mnuConInfo")) linkui::ShowControllerInformation(this, io_);
+  // The information window reads before it shows: a failed read's error box comes first,
+  // then the window with its value boxes empty until its OK.
+  else if (key == QLatin1String("mnuConInfo"))
+    linkui::ShowControllerInformation(this, io_, linkui::InfoReading::BeforeShown);
   else if (key == QLatin1String("mnuDown")) CompileScriptForDownload();
   else if (key == QLatin1String("mnuMemClear")) {
     io_.OpenComm();
@@ -555,6 +558,8 @@ bool frmMain::SaveScriptAs() {
     adopt(f);
     ShowScriptCaption();
     ScriptChanged = false;
+    // A script saved into another folder: the navigator lists that folder.
+    if (QFileInfo(ScriptFolder) != QFileInfo(nav_->Path())) nav_->SetPath(ScriptFolder);
     return true;
   }
 }

@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QStorageInfo>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableView>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -356,6 +357,9 @@ frmNav::frmNav(QWidget* parent) : QWidget(parent) {
   Dir1->setModel(dirs_);
   for (int c = 1; c < dirs_->columnCount(); ++c) Dir1->hideColumn(c);
   Dir1->setHeaderHidden(true);
+  // A deep folder's name is shown whole: the box scrolls sideways rather than cut it short.
+  Dir1->header()->setStretchLastSection(false);
+  Dir1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
   File1 = new QTreeWidget(page);
   File1->setObjectName(QStringLiteral("File1"));
@@ -387,6 +391,25 @@ frmNav::frmNav(QWidget* parent) : QWidget(parent) {
   for (QWidget* w : {static_cast<QWidget*>(Drive1), static_cast<QWidget*>(Dir1), static_cast<QWidget*>(File1)})
     w->setFont(f);
 
+  // The folders above the listed one are read in the background: each batch of rows, and
+  // each sorting of them, can push the listed folder out of view again.
+  reveal_ = new QTimer(this);
+  reveal_->setSingleShot(true);
+  reveal_->setInterval(0);
+  connect(reveal_, &QTimer::timeout, this, &frmNav::revealPath);
+  const auto keepInView = [this] {
+    if (revealing_) reveal_->start();
+  };
+  connect(dirs_, &QFileSystemModel::rowsInserted, this, keepInView);
+  connect(dirs_, &QFileSystemModel::rowsRemoved, this, keepInView);
+  connect(dirs_, &QFileSystemModel::layoutChanged, this, keepInView);
+  connect(dirs_, &QFileSystemModel::directoryLoaded, this, keepInView);
+  // Once the user moves the folder box it stays where the user put it.
+  Dir1->viewport()->installEventFilter(this);
+  Dir1->installEventFilter(this);
+  for (QScrollBar* bar : {Dir1->verticalScrollBar(), Dir1->horizontalScrollBar()})
+    connect(bar, &QScrollBar::actionTriggered, this, [this] { revealing_ = false; });
+
   connect(Drive1, &QComboBox::activated, this, [this](int i) { SetPath(Drive1->itemText(i)); });
   connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& i) { SetPath(dirs_->filePath(i)); });
   connect(Dir1, &QTreeView::activated, this, [this](const QModelIndex& i) { SetPath(dirs_->filePath(i)); });
@@ -409,13 +432,43 @@ void frmNav::SetPath(const QString& folder) {
     if (holds && (drive < 0 || root.size() > Drive1->itemText(drive).size())) drive = k;
   }
   if (drive >= 0) Drive1->setCurrentIndex(drive);
-  const QModelIndex i = dirs_->index(path_);
-  if (i.isValid()) {
-    Dir1->setCurrentIndex(i);
-    Dir1->expand(i);
-    Dir1->scrollTo(i);
-  }
+  revealing_ = true;
+  revealPath();
   Refill();
+}
+
+void frmNav::revealPath() {
+  const QModelIndex i = dirs_->index(path_);
+  if (!i.isValid()) return;
+  // A background reading that began before the folder was made can drop its row and add it
+  // anew: it is made current again.
+  if (Dir1->currentIndex() != i) Dir1->setCurrentIndex(i);  // current and selected
+  for (QModelIndex p = i; p.isValid(); p = p.parent()) Dir1->expand(p);
+  QRect row = Dir1->visualRect(i);
+  if (row.top() < 0 || row.bottom() >= Dir1->viewport()->height()) {
+    Dir1->scrollTo(i, QAbstractItemView::PositionAtCenter);
+    row = Dir1->visualRect(i);
+  }
+  // Sideways: the folder's name whole, with its opening mark when there is room for both.
+  const int name = Dir1->sizeHintForIndex(i).width();
+  if (row.left() < 0 || row.left() + name > Dir1->viewport()->width()) {
+    QScrollBar* bar = Dir1->horizontalScrollBar();
+    const int room = Dir1->viewport()->width() - name;
+    bar->setValue(bar->value() + row.left() - std::clamp(room, 0, Dir1->indentation()));
+  }
+}
+
+bool frmNav::eventFilter(QObject* watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+      revealing_ = false;
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, e);
 }
 
 void frmNav::Refill() {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -66,8 +67,9 @@ class DravanelleTest : public ::testing::Test {
     qputenv("VELBRIC_SERIAL_DEVICE", sim->DevicePath().toLocal8Bit());
     dir = test::MakeTempDir("drav");
     iniPath = dir + "/dv.ini";
-    ini.empty() ? void() : void(WriteFileAtomic(iniPath, ini + "[Path]\nJobDIR=" + dir + "\n"));
-    if (ini.empty()) WriteFileAtomic(iniPath, "[Path]\nJobDIR=" + dir + "\n");
+    const std::string job = dir + jobSub;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(job)));
+    WriteFileAtomic(iniPath, ini + "[Path]\nJobDIR=" + job + "\n");
     w = std::make_unique<frmMain>(QString::fromStdString(iniPath));
     w->SelectSettleMs = 0;
     w->comm().SetDelayMap([](int ms) { return ms > 0 ? 1 : 0; });
@@ -108,6 +110,7 @@ class DravanelleTest : public ::testing::Test {
   std::unique_ptr<vc::VirtualController> sim;
   std::unique_ptr<frmMain> w;
   std::string dir, iniPath;
+  std::string jobSub;  // the job folder below the test's folder
 };
 
 TEST_F(DravanelleTest, StartsWithTheDefaultsAndTheSerialControllerOpen) {
@@ -922,6 +925,156 @@ TEST(DravanelleNavigator, DriveBoxFollowsTheFolderAndEnterListsAFolder) {
   EXPECT_EQ(nav.Path().toStdString(), home + "/sub");
   ASSERT_EQ(nav.File1->topLevelItemCount(), 1);
   EXPECT_EQ(nav.File1->topLevelItem(0)->text(0), QStringLiteral("walk.dvf"));
+}
+
+// Controller Information from a controller that does not answer, or from a device that is
+// gone: the link's error box comes first, while the information window is not yet shown;
+// then the window with its ten value boxes empty, which stays until its OK.
+TEST_F(DravanelleTest, ControllerInformationThatFailsShowsTheBoxThenTheEmptyWindowUntilOk) {
+  struct Row {
+    const char* what;
+    bool gone;  // the device is gone (else the controller is silent)
+    const char* code;
+  } rows[] = {{"no answer", false, "Error Code : -4\r\n"}, {"device gone", true, "Error Code : -1\r\n"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Launch();
+    w->comm().SetTimeOutInterval(100);
+    ASSERT_TRUE(sim->WaitIdle());
+    if (row.gone) {
+      w->io().CloseComm();
+      qputenv("VELBRIC_SERIAL_DEVICE", QByteArray("/nonexistent/tty"));
+    } else {
+      int received = 0;
+      for (const auto& e : sim->Transcript()) received += e.dir == '>' && !e.garbled;
+      sim->SetFault(vc::Fault::Silence, received);  // the information command goes unanswered
+    }
+    const auto shownInfo = [] {
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* info = qobject_cast<linkui::frmInfo*>(t); info && info->isVisible()) return info;
+      return static_cast<linkui::frmInfo*>(nullptr);
+    };
+    std::vector<bool> windowUnderBox;
+    messages.whileShown = [&] { windowUnderBox.push_back(shownInfo() != nullptr); };
+    size_t boxesBeforeWindow = 0;
+    QStringList values;
+    bool seen = false, closedByOk = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      linkui::frmInfo* info = shownInfo();
+      if (!info) return;
+      if (!seen) {  // the window stays: OK is pressed on a later look
+        seen = true;
+        boxesBeforeWindow = messages.shown.size();
+        for (int i = 0; i < 10; ++i) values << info->lbl(i)->text();
+        return;
+      }
+      poll.stop();
+      Click(info->cmdOK());
+      closedByOk = !info->isVisible() && info->result() == QDialog::Accepted;
+    });
+    poll.start(10);
+    Item("mnuConInfo")->trigger();
+    messages.whileShown = {};
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QLatin1String(row.code))) << messages.shown[0].text.toStdString();
+    EXPECT_EQ(windowUnderBox, std::vector<bool>{false});
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(boxesBeforeWindow, 1u);
+    EXPECT_EQ(values, QStringList(10, QString()));
+    EXPECT_TRUE(closedByOk);
+    TearDown();
+    messages.shown.clear();
+  }
+}
+
+// Watches the navigator's folder box while its folders are read in the background.
+class FolderBox {
+ public:
+  explicit FolderBox(frmNav& nav) : nav_(nav), dirs_(qobject_cast<QFileSystemModel*>(nav.Dir1->model())) {
+    QObject::connect(dirs_, &QFileSystemModel::directoryLoaded,
+                     [this](const QString& d) { loaded_.insert(QDir::cleanPath(d)); });
+  }
+  // The folder and every folder above it are read and sorted: nothing more moves its row.
+  bool Settled(const std::string& folder) const {
+    QCollator order;  // the folder box's own order
+    order.setNumericMode(true);
+    order.setCaseSensitivity(Qt::CaseInsensitive);
+    for (QModelIndex p = dirs_->index(QString::fromStdString(folder)); p.isValid(); p = p.parent()) {
+      if (!loaded_.contains(QDir::cleanPath(dirs_->filePath(p)))) return false;
+      for (int r = 1; r < dirs_->rowCount(p); ++r)
+        if (order.compare(dirs_->fileName(dirs_->index(r - 1, 0, p)), dirs_->fileName(dirs_->index(r, 0, p))) > 0)
+          return false;
+    }
+    return true;
+  }
+  // Empty when the folder box shows the folder as the listed one: current and selected,
+  // every folder above it opened, its row and its whole name in view; else what is amiss.
+  std::string Shown(const std::string& folder) const {
+    const QTreeView* v = nav_.Dir1;
+    const QModelIndex i = dirs_->index(QString::fromStdString(folder));
+    if (!i.isValid()) return "no row";
+    if (v->currentIndex() != i) return "current: " + dirs_->filePath(v->currentIndex()).toStdString();
+    if (!v->selectionModel()->isSelected(i)) return "not selected";
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+      if (!v->isExpanded(p)) return "closed: " + dirs_->filePath(p).toStdString();
+    const QRect row = v->visualRect(i);
+    if (row.top() < 0 || row.bottom() >= v->viewport()->height()) return "out of view";
+    if (row.left() < 0 || row.left() + v->sizeHintForIndex(i).width() > v->viewport()->width())
+      return "name not whole in view";
+    return {};
+  }
+  // Waits until nothing moves the folder's row any more, then tells what it shows.
+  std::string SettledShown(const std::string& folder) const {
+    std::string shown = "never settled";
+    (void)QTest::qWaitFor([&] { return Settled(folder) && (shown = Shown(folder)).empty(); }, 10000);
+    return shown;
+  }
+  QModelIndex Row(const std::string& folder) const { return dirs_->index(QString::fromStdString(folder)); }
+
+ private:
+  frmNav& nav_;
+  QFileSystemModel* dirs_;
+  QSet<QString> loaded_;
+};
+
+// The folder box shows the listed folder, however deep, at start, after a save into another
+// folder, after a choice in the drive box and after a double-click in the folder box itself.
+TEST_F(DravanelleTest, TheFolderBoxShowsTheListedFolder) {
+  jobSub = "/home/user/robot/scripts/humanoid/2024/motions/walking/forward_and_backward";
+  std::unique_ptr<FolderBox> box;
+  Launch({}, {}, [&](frmMain& m) { box = std::make_unique<FolderBox>(*m.nav()); });
+  frmNav* nav = w->nav();
+  EXPECT_EQ(box->SettledShown(dir + jobSub), "");
+
+  const std::string other = dir + "/other/motions/kick";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(other)));
+  w->InsertStep("DELAY 1000");
+  messages.files = {QString::fromStdString(other + "/kick")};
+  Item("saveas")->trigger();
+  EXPECT_EQ(nav->Path().toStdString(), other);
+  ASSERT_EQ(nav->File1->topLevelItemCount(), 1);
+  EXPECT_EQ(nav->File1->topLevelItem(0)->text(0), "kick.dvf");
+  EXPECT_EQ(box->SettledShown(other), "");
+
+  const std::string drive = dir + "/drive/a/b/c";  // a volume mounted there
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(drive + "/d")));
+  nav->Drive1->addItem(QString::fromStdString(drive));
+  nav->Drive1->setFocus();
+  QTest::keyClick(nav->Drive1, Qt::Key_End);
+  EXPECT_EQ(nav->Path().toStdString(), drive);
+  EXPECT_EQ(box->SettledShown(drive), "");
+
+  const std::string below = drive + "/d";
+  const QModelIndex d = box->Row(below);
+  ASSERT_TRUE(d.isValid());
+  nav->Dir1->scrollTo(d);
+  const QPoint at = nav->Dir1->visualRect(d).center();
+  QTest::mouseClick(nav->Dir1->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(nav->Dir1->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(nav->Dir1->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(nav->Path().toStdString(), below);
+  EXPECT_EQ(box->SettledShown(below), "");
 }
 
 // The program's own icon on its window and on the dialogs it opens.

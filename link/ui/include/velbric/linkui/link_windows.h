@@ -4,7 +4,8 @@
 //   frmFirst  first-run wizard: asks for the controller type and serial port, writes the
 //             complete default kvx2.ini (never over an existing file); closed, it writes
 //             nothing.
-//   frmInfo   controller information: reads the controller once when shown (modal).
+//   frmInfo   controller information: reads the controller once, when shown or just before
+//             (modal).
 //   frmRun    download window: the program's name and size, OK downloads with the two
 //             progress bars; for the firmware-capable controllers it first identifies the
 //             firmware and offers an update. Also the firmware-update window on its own.
@@ -16,7 +17,7 @@
 // nothing is kept after they close.
 //
 //   RunFirstRunWizard(parent, iniPath)         first start, before the settings are read
-//   ShowControllerInformation(parent, io)      Controller > Controller Information
+//   ShowControllerInformation(parent, io, reading)  Controller > Controller Information
 //   ShowPortSettings(parent, io)               Set > Set Port; true when OK applied values
 //   ShowDownloadWindow(parent, io, request)    Controller > Download; true when downloaded
 //   ShowFirmwareUpdate(parent, io, loader)     the firmware-update command (family 2 only)
@@ -59,7 +60,17 @@ class frmRun;
 bool RunFirstRunWizard(QWidget* parent, const QString& iniPath);
 
 // --- Controller information ------------------------------------------------------------
-void ShowControllerInformation(QWidget* parent, link::QxIO& io);
+// When the information window reads the controller, and what a failed read leaves.
+enum class InfoReading {
+  // The window shows, then reads; a failed read shows the link's error box over it, and the
+  // window closes itself once the box is answered (the IDE).
+  WhenShown,
+  // The window reads before it shows; a failed read shows the link's error box first, then
+  // the window with its value boxes empty, open until its OK (the script program).
+  BeforeShown,
+};
+
+void ShowControllerInformation(QWidget* parent, link::QxIO& io, InfoReading reading = InfoReading::WhenShown);
 
 // --- Port settings ---------------------------------------------------------------------
 // True when the user pressed OK (the new values are in the link).

@@ -38,6 +38,7 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QTableView;
+class QTimer;
 class QTreeView;
 class QTreeWidget;
 
@@ -138,6 +139,7 @@ class frmNav : public QWidget {
   QSplitter* splitter;
   // The listed folder.
   QString Path() const { return path_; }
+  // Lists the folder; the folder box opens down to it, selects it and scrolls it into view.
   void SetPath(const QString& folder);
   // Lists the folder again (script files only, or every normal file).
   void Refill();
@@ -146,9 +148,18 @@ class frmNav : public QWidget {
  signals:
   void scriptChosen(const QString& path);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
  private:
+  // Keeps the listed folder in the folder box's view while the folders above it are still
+  // being read (their rows arrive later and push it down), until the user moves the box.
+  void revealPath();
+
   QFileSystemModel* dirs_;
   QString path_;
+  bool revealing_ = false;
+  QTimer* reveal_;
 };
 
 class frmMain : public QMainWindow {
