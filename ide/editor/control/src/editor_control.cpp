@@ -150,7 +150,11 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
             if ((type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) && linesAdded == 0 && length <= kColourAtOnce &&
                 !replacingStretches_ && !(type & SC_MULTISTEPUNDOREDO))
               colourEditedLine(position);
-            if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) followLongLine();
+            if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) {
+              keepNumbersInStep(position, linesAdded,
+                                (type & SC_MULTISTEPUNDOREDO) && !(type & SC_LASTSTEPINUNDOREDO));
+              followLongLine();
+            }
             // Undo or Redo went through the mark of an undo step that keeps the view.
             if (type & SC_MOD_CONTAINER) {
               const auto it = undoViews_.find(token);
@@ -191,18 +195,49 @@ void EditorControl::updateNumbering() {
     // one column whatever the first number. The numbers take the line-number style, so they
     // are drawn in the line-number colours on the margin's background, as the library's are.
     setMarginType(0, TextMarginRightJustified);
-    for (int l = 0; l < lines(); ++l) setMarginText(l, QString::number(l + numberingFirst_), STYLE_LINENUMBER);
+    numberLinesFrom(0);
   }
   setMarginWidth(0, QStringLiteral("0%1").arg(lines() + numberingFirst_));
   numberedLines_ = lines();
 }
 
+void EditorControl::numberLinesFrom(int line) {
+  for (int l = std::max(line, 0); l < lines(); ++l)
+    setMarginText(l, QString::number(l + numberingFirst_), STYLE_LINENUMBER);
+}
+
+bool EditorControl::lineNumbered(int line) const {
+  const long length = SendScintilla(SCI_MARGINGETTEXT, static_cast<unsigned long>(line), static_cast<void*>(nullptr));
+  QByteArray text(length + 1, '\0');
+  SendScintilla(SCI_MARGINGETTEXT, static_cast<unsigned long>(line), static_cast<void*>(text.data()));
+  text.resize(length);
+  return text == QByteArray::number(line + numberingFirst_);
+}
+
+void EditorControl::keepNumbersInStep(long position, int linesAdded, bool moreSteps) {
+  // The library keeps each line's margin text with its line, but not the numbers: the lines
+  // after an edit that adds or removes lines move with their old numbers, and a line that
+  // joins the one before it takes its place with its own text. It also drops every line's text
+  // whenever the whole text is deleted, whatever the line count then (Undo to an empty line,
+  // the only line's text deleted or replaced). So after each edit the lines from the edited
+  // one on are numbered anew when lines came or went, and the edited line's number is looked
+  // at otherwise: every edit, whichever command or Undo step made it, comes through here. An
+  // Undo or Redo of many steps numbers once, after its last step, from its first edited line.
+  if (!numbering_ || numberingFirst_ == 1) return;
+  const int line = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+  const int from = linesAdded != 0 ? line : lineNumbered(line) ? -1 : 0;
+  if (from >= 0) numberFrom_ = numberFrom_ < 0 ? from : std::min(numberFrom_, from);
+  if (moreSteps || numberFrom_ < 0) return;
+  numberLinesFrom(numberFrom_);
+  numberFrom_ = -1;
+}
+
 void EditorControl::onLinesChanged() {
   // The number margin fits the line count while the user types: its width follows each
-  // change of the number of digits (a margin of other first numbers shows every number).
+  // change of the number of digits (keepNumbersInStep keeps the numbers themselves).
   if (!numbering_) return;
   const auto digits = [this](int count) { return QString::number(count + numberingFirst_).size(); };
-  if (numberingFirst_ != 1 || digits(lines()) != digits(numberedLines_)) updateNumbering();
+  if (digits(lines()) != digits(numberedLines_)) updateNumbering();
   numberedLines_ = lines();
 }
 

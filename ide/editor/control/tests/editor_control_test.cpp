@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -443,6 +447,119 @@ TEST(EditorControl, TheFirstNumberIsOneTheSettingsBoxOffers) {
   }
 }
 
+namespace {
+// The number margin as drawn: the viewport's strip left of the text, white numbers on grey.
+QImage DrawnMargin(EditorControl& ed) {
+  ed.viewport()->repaint();
+  return ed.viewport()->grab().toImage().copy(0, 0, ed.marginWidth(0), ed.viewport()->height());
+}
+}  // namespace
+
+TEST(EditorControl, EveryLineShowsItsNumberWhateverEditLeftIt) {
+  // Whatever edit leaves the lines as they are (typing, Undo and Redo of one or many lines,
+  // paste, delete, Replace All, the block edits, a text that becomes one line or none), the
+  // margin draws every line's number as an editor given that text afresh does.
+  struct Edit {
+    const char* name;
+    const char* start;
+    std::function<void(EditorControl&)> run;
+  };
+  const auto type = [](EditorControl& ed, const QString& keys) {
+    for (QChar c : keys) {
+      if (c == QLatin1Char('\n')) QTest::keyClick(&ed, Qt::Key_Return);
+      else QTest::keyClicks(&ed, QString(c));
+    }
+  };
+  const auto selectAll = [](EditorControl& ed) { ed.RunEditorCommand(EditorCommand::SelectAll); };
+  const std::vector<Edit> edits = {
+      {"two lines typed, Undo", "", [&](EditorControl& ed) { type(ed, "A\nB"); ed.Undo(); }},
+      {"two lines typed, Undo, typed on", "", [&](EditorControl& ed) { type(ed, "A\nB"); ed.Undo(); type(ed, "C"); }},
+      {"two lines typed, Undo, Redo", "", [&](EditorControl& ed) { type(ed, "A\nB"); ed.Undo(); ed.Redo(); }},
+      {"many lines pasted, Undo", "X",
+       [&](EditorControl& ed) {
+         QApplication::clipboard()->setText(QStringLiteral("1\r\n2\r\n3\r\n4"));
+         ed.PlaceCaret(0, 1);
+         ed.Paste();
+         ed.Undo();
+       }},
+      {"many lines pasted, Undo, Redo", "X",
+       [&](EditorControl& ed) {
+         QApplication::clipboard()->setText(QStringLiteral("1\r\n2\r\n3\r\n4"));
+         ed.PlaceCaret(0, 1);
+         ed.Paste();
+         ed.Undo();
+         ed.Redo();
+       }},
+      {"many lines pasted over all", "A\r\nB",
+       [&](EditorControl& ed) {
+         QApplication::clipboard()->setText(QStringLiteral("1\r\n2\r\n3"));
+         selectAll(ed);
+         ed.Paste();
+       }},
+      {"one line pasted over all", "A\r\nB\r\nC",
+       [&](EditorControl& ed) {
+         QApplication::clipboard()->setText(QStringLiteral("1"));
+         selectAll(ed);
+         ed.Paste();
+       }},
+      {"all deleted", "A\r\nB\r\nC", [&](EditorControl& ed) { selectAll(ed); QTest::keyClick(&ed, Qt::Key_Delete); }},
+      {"all cut", "A\r\nB\r\nC", [&](EditorControl& ed) { selectAll(ed); ed.Cut(); }},
+      {"all typed over", "A\r\nB\r\nC", [&](EditorControl& ed) { selectAll(ed); type(ed, "Z"); }},
+      {"the only line's text deleted", "AB",
+       [&](EditorControl& ed) { ed.PlaceCaret(0, 2); QTest::keyClick(&ed, Qt::Key_Backspace); QTest::keyClick(&ed, Qt::Key_Backspace); }},
+      {"lines joined", "A\r\nB\r\nC",
+       [&](EditorControl& ed) { ed.PlaceCaret(2, 0); QTest::keyClick(&ed, Qt::Key_Backspace); }},
+      {"all deleted, Undo", "A\r\nB\r\nC", [&](EditorControl& ed) { selectAll(ed); ed.RunEditorCommand(EditorCommand::Delete); ed.Undo(); }},
+      {"Replace All to nothing", "AB",
+       [&](EditorControl& ed) { ed.findText = "AB"; ed.replaceText = ""; ed.replaceAll(); }},
+      {"Replace All to lines", "AB\r\nAB",
+       [&](EditorControl& ed) { ed.findText = "B"; ed.replaceText = "1\r\n2"; ed.replaceAll(); }},
+      {"Replace All, Undo", "AB",
+       [&](EditorControl& ed) { ed.findText = "AB"; ed.replaceText = ""; ed.replaceAll(); ed.Undo(); }},
+      {"block indented", "A\r\nB\r\nC", [&](EditorControl& ed) { selectAll(ed); ed.RunEditorCommand(EditorCommand::Indent); }},
+      {"lines replaced in place, Undo", "A\r\nB",
+       [&](EditorControl& ed) { ed.ReplaceLines(0, {"X", "Y"}); ed.Undo(); }},
+      {"first line removed", "A\r\nB", [&](EditorControl& ed) { ed.RemoveLine(0); }},
+      {"line put", "A", [&](EditorControl& ed) { ed.PutLine(0, "X"); }},
+      {"selection replaced by lines", "A", [&](EditorControl& ed) { selectAll(ed); ed.setSelectionText("1\r\n2"); }},
+  };
+  for (int first : {0, 2, 1000000}) {
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(std::string(edit.name) + ", from " + std::to_string(first));
+      EditorControl ed;
+      ed.resize(300, 200);
+      ed.SetColour(26, 0xFFFFFF);
+      ed.SetColour(27, 0x808080);
+      ed.setNumberingFirst(first);
+      ed.setText(QString::fromLatin1(edit.start));
+      ed.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+      edit.run(ed);
+      QCoreApplication::processEvents();
+
+      EditorControl fresh;
+      fresh.resize(ed.size());
+      fresh.SetColour(26, 0xFFFFFF);
+      fresh.SetColour(27, 0x808080);
+      fresh.setNumberingFirst(first);
+      fresh.setText(ed.Text());
+      fresh.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+      const QImage expected = DrawnMargin(fresh);
+      // The fresh editor draws a number on each of its lines.
+      const int lineHeight = fresh.textHeight(0);
+      for (int line = 0; line < fresh.lines(); ++line)
+        ASSERT_FALSE(Ink(expected.copy(0, line * lineHeight, expected.width(), lineHeight)).isEmpty()) << line;
+      EXPECT_EQ(DrawnMargin(ed), expected) << ed.lines() << " lines, " << ed.Text().toStdString();
+      // Also once typed on its first line.
+      ed.PlaceCaret(0, 0);
+      QTest::keyClick(&ed, Qt::Key_Q);
+      fresh.setText(ed.Text());
+      EXPECT_EQ(DrawnMargin(ed), DrawnMargin(fresh)) << "typed on";
+    }
+  }
+}
+
 TEST(EditorControl, CharacterCountsFromTheStartAreExact) {
   // The counts QScintilla asks for on every key are answered from the line index: they must
   // equal a walk over the text, Hangul and a letter beyond 16 bits included.
@@ -607,3 +724,4 @@ TEST(EditorControl, ReplaceLinesChangesOnlyWhatDiffersAsOneUndoStep) {
   EXPECT_FALSE(ed.CanUndo());
   EXPECT_EQ(marked(), (std::vector<int>{1, 2}));
 }
+

@@ -246,6 +246,11 @@ class EditorControl : public QsciScintilla {
   void restoreUndoneView();
   void applyColours();
   void updateNumbering();
+  // The margin texts of the numbers from a first number other than 1.
+  void numberLinesFrom(int line);
+  bool lineNumbered(int line) const;
+  void keepNumbersInStep(long position, int linesAdded, bool moreSteps);
+  int numberFrom_ = -1;  // the first line to number once the Undo or Redo under way is done
   void onLinesChanged();
   // The syntax tip belongs to the editor: it is drawn inside the editor, below (or above) the
   // place it opened at, so other windows cover it as they cover the editor and it moves with
