@@ -152,43 +152,86 @@ TEST(EditorControl, KeywordTokenKindAndSyntaxTip) {
   EXPECT_EQ(ed.findChild<QWidget*>("syntaxTip"), nullptr);
 }
 
-TEST(EditorControl, ATipLargerThanTheTextAreaShowsItsStart) {
-  RegisterTestLanguage();
-  EditorControl ed;
-  ed.resize(900, 200);
-  ed.show();
-  ed.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
-  ed.setLanguageName(kBasicLanguageName);
-  ed.setText("MOVE");
-  ed.PlaceCaret(0, 4);
-  QObject::connect(&ed, &EditorControl::TipRequest, [](int* r) { *r = 4; });
-  QObject::connect(&ed, &EditorControl::TipInitialise,
-                   [](CodeTip* t) { t->text = "MOVE <Group,> [Degree], ... a syntax line longer than the editor"; });
-  ed.RunEditorCommand(EditorCommand::SyntaxTip);
-  QLabel* tip = ed.findChild<QLabel*>("syntaxTip");
-  ASSERT_NE(tip, nullptr);
-  ASSERT_TRUE(tip->isVisible());
-  const QImage whole = tip->grab().toImage();
-  ASSERT_EQ(whole.size(), tip->sizeHint());
+namespace {
+// Where a picture holds anything darker than the tip's pale yellow: the letters' ink (and the
+// border, where the picture takes it in).
+QRect DarkInk(const QImage& image, const QRect& within) {
+  QRect ink;
+  for (int y = within.top(); y <= within.bottom(); ++y)
+    for (int x = within.left(); x <= within.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+}  // namespace
 
-  // An editor whose text area (the viewport less the number margin) is smaller than the tip
-  // both ways: the tip is its top-left part, from the area's top-left corner.
-  ed.resize(ed.marginWidth(0) + whole.width() / 2, whole.height() / 2 + (ed.height() - ed.viewport()->height()));
-  QCoreApplication::processEvents();
-  const QRect area(ed.viewport()->mapTo(&ed, QPoint(ed.marginWidth(0), 0)),
-                   ed.viewport()->size() - QSize(ed.marginWidth(0), 0));
-  ASSERT_LT(area.width(), whole.width());
-  ASSERT_LT(area.height(), whole.height());
-  ASSERT_TRUE(tip->isVisible());
-  EXPECT_EQ(tip->geometry(), area);
-  // What it shows is the whole tip's start (but for the border drawn at the cut edges).
-  const QImage cut = tip->grab().toImage();
-  ASSERT_EQ(cut.size(), area.size());
-  int differing = 0;
-  for (int y = 0; y < cut.height() - 3; ++y)
-    for (int x = 0; x < cut.width() - 3; ++x) differing += cut.pixel(x, y) != whole.pixel(x, y);
-  EXPECT_EQ(differing, 0);
+TEST(EditorControl, ATipWiderThanTheTextAreaWrapsOntoMoreLines) {
+  // The tip shows its whole text: where one line is wider than the text area (the viewport
+  // less the number margin), it wraps onto more lines as wide as the area, at the spaces
+  // between its words, and inside a word only where that word alone is wider than the area.
+  RegisterTestLanguage();
+  struct Case {
+    const char* text;
+    bool longWord;
+  } cases[] = {{"MOVE <Group,> [Degree], ... a syntax line longer than the editor", false},
+               {"FOR [Var.] = [Start Num.] TO [Stop Num.]", false},
+               {"SET ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz [End]", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EditorControl ed;
+    ed.resize(1200, 300);
+    ed.show();
+    ed.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
+    ed.setLanguageName(kBasicLanguageName);
+    ed.setText("MOVE");
+    ed.PlaceCaret(0, 4);
+    const QString text = QString::fromLatin1(c.text);
+    QObject::connect(&ed, &EditorControl::TipRequest, [](int* r) { *r = 4; });
+    QObject::connect(&ed, &EditorControl::TipInitialise, [&](CodeTip* t) { t->text = text; });
+    ed.RunEditorCommand(EditorCommand::SyntaxTip);
+    SyntaxTip* tip = ed.findChild<SyntaxTip*>("syntaxTip");
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->text(), text);
+    EXPECT_EQ(tip->lines(), QStringList{text}) << "wrapped in a wide editor";
+    const int oneLine = tip->width();
+
+    ed.resize(ed.marginWidth(0) + oneLine / 3 + (ed.width() - ed.viewport()->width()), ed.height());
+    QCoreApplication::processEvents();
+    const QRect area(ed.viewport()->mapTo(&ed, QPoint(ed.marginWidth(0), 0)),
+                     ed.viewport()->size() - QSize(ed.marginWidth(0), 0));
+    ASSERT_LT(area.width(), oneLine);
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_TRUE(area.contains(tip->geometry()));
+    const QStringList lines = tip->lines();
+    ASSERT_GE(lines.size(), 3);
+    if (c.longWord) {
+      EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), text.simplified().remove(QLatin1Char(' ')));
+    } else {
+      EXPECT_EQ(lines.join(QLatin1Char(' ')), text);
+    }
+    // Each line as full as the room allows: the next line's first word (or letter) would not
+    // have fitted on it.
+    const QFontMetrics fm = tip->fontMetrics();
+    const int room = area.width() - 2 * tip->lineRect(0).left();  // less the border and padding
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+      const QString next = lines[i + 1].section(QLatin1Char(' '), 0, 0);
+      const bool cutInWord = c.longWord && !text.contains(lines[i] + QLatin1Char(' ') + next);
+      const QString longer = cutInWord ? lines[i] + next.left(1) : lines[i] + QLatin1Char(' ') + next;
+      EXPECT_GT(std::max(fm.horizontalAdvance(longer), fm.boundingRect(longer).right() + 1), room) << i;
+    }
+    // Drawn: every line inside the tip, its last letter's ink at the line's end.
+    const QImage shot = tip->grab().toImage();
+    for (int i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(lines[i].toStdString());
+      const QRect at = tip->lineRect(i);
+      EXPECT_TRUE(tip->rect().adjusted(1, 1, -1, -1).contains(at));
+      const QRect ink = DarkInk(shot, at.intersected(tip->rect().adjusted(1, 1, -1, -1)));
+      ASSERT_FALSE(ink.isEmpty());
+      const int lastLetter = fm.horizontalAdvance(lines[i].right(1));
+      EXPECT_GE(ink.right(), at.left() + fm.horizontalAdvance(lines[i]) - lastLetter);
+    }
+  }
 }
 
 TEST(EditorControl, KeyEventsCarryKeyCodesAndShiftState) {
