@@ -845,6 +845,10 @@ QRect EditorControl::textArea() const {
   for (int m = 0; m < count; ++m) margins += static_cast<int>(SendScintilla(SCI_GETMARGINWIDTHN, m));
   QRect area(view->mapTo(this, QPoint(0, 0)), view->size());
   area.setLeft(std::min(area.left() + margins, area.right() + 1));
+  // Less what the window does not show: a document window larger than the document area (one
+  // of many cascaded in a small main window) is cut at the area's edges.
+  for (const QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget())
+    area &= QRect(mapFrom(w->parentWidget(), QPoint(0, 0)), w->parentWidget()->size());
   return area;
 }
 

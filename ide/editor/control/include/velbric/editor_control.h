@@ -290,7 +290,8 @@ class EditorControl : public QsciScintilla {
   void updateTip();
   bool tipMayShow() const;
   bool placeTip();
-  // Where the text is drawn, in the editor's coordinates: the viewport less the margins.
+  // Where the text is drawn and can be seen, in the editor's coordinates: the viewport less
+  // the margins, within the window's view of it.
   QRect textArea() const;
   int caretLine() const;
   // Colours the line of `position` when an edit of at most kColourAtOnce bytes changed it.
