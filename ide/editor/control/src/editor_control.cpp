@@ -21,9 +21,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 
 #include "editor_properties.h"
@@ -150,7 +152,11 @@ EditorControl::EditorControl(QWidget* parent) : QsciScintilla(parent) {
             if ((type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) && linesAdded == 0 && length <= kColourAtOnce &&
                 !replacingStretches_ && !(type & SC_MULTISTEPUNDOREDO))
               colourEditedLine(position);
-            if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) followLongLine();
+            if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) {
+              keepNumbersInStep(position, linesAdded,
+                                (type & SC_MULTISTEPUNDOREDO) && !(type & SC_LASTSTEPINUNDOREDO));
+              followLongLine();
+            }
             // Undo or Redo went through the mark of an undo step that keeps the view.
             if (type & SC_MOD_CONTAINER) {
               const auto it = undoViews_.find(token);
@@ -191,18 +197,49 @@ void EditorControl::updateNumbering() {
     // one column whatever the first number. The numbers take the line-number style, so they
     // are drawn in the line-number colours on the margin's background, as the library's are.
     setMarginType(0, TextMarginRightJustified);
-    for (int l = 0; l < lines(); ++l) setMarginText(l, QString::number(l + numberingFirst_), STYLE_LINENUMBER);
+    numberLinesFrom(0);
   }
   setMarginWidth(0, QStringLiteral("0%1").arg(lines() + numberingFirst_));
   numberedLines_ = lines();
 }
 
+void EditorControl::numberLinesFrom(int line) {
+  for (int l = std::max(line, 0); l < lines(); ++l)
+    setMarginText(l, QString::number(l + numberingFirst_), STYLE_LINENUMBER);
+}
+
+bool EditorControl::lineNumbered(int line) const {
+  const long length = SendScintilla(SCI_MARGINGETTEXT, static_cast<unsigned long>(line), static_cast<void*>(nullptr));
+  QByteArray text(length + 1, '\0');
+  SendScintilla(SCI_MARGINGETTEXT, static_cast<unsigned long>(line), static_cast<void*>(text.data()));
+  text.resize(length);
+  return text == QByteArray::number(line + numberingFirst_);
+}
+
+void EditorControl::keepNumbersInStep(long position, int linesAdded, bool moreSteps) {
+  // The library keeps each line's margin text with its line, but not the numbers: the lines
+  // after an edit that adds or removes lines move with their old numbers, and a line that
+  // joins the one before it takes its place with its own text. It also drops every line's text
+  // whenever the whole text is deleted, whatever the line count then (Undo to an empty line,
+  // the only line's text deleted or replaced). So after each edit the lines from the edited
+  // one on are numbered anew when lines came or went, and the edited line's number is looked
+  // at otherwise: every edit, whichever command or Undo step made it, comes through here. An
+  // Undo or Redo of many steps numbers once, after its last step, from its first edited line.
+  if (!numbering_ || numberingFirst_ == 1) return;
+  const int line = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+  const int from = linesAdded != 0 ? line : lineNumbered(line) ? -1 : 0;
+  if (from >= 0) numberFrom_ = numberFrom_ < 0 ? from : std::min(numberFrom_, from);
+  if (moreSteps || numberFrom_ < 0) return;
+  numberLinesFrom(numberFrom_);
+  numberFrom_ = -1;
+}
+
 void EditorControl::onLinesChanged() {
   // The number margin fits the line count while the user types: its width follows each
-  // change of the number of digits (a margin of other first numbers shows every number).
+  // change of the number of digits (keepNumbersInStep keeps the numbers themselves).
   if (!numbering_) return;
   const auto digits = [this](int count) { return QString::number(count + numberingFirst_).size(); };
-  if (numberingFirst_ != 1 || digits(lines()) != digits(numberedLines_)) updateNumbering();
+  if (digits(lines()) != digits(numberedLines_)) updateNumbering();
   numberedLines_ = lines();
 }
 
@@ -670,21 +707,7 @@ void EditorControl::showTip() {
   emit TipInitialise(&tip);
   if (tip.text.trimmed().isEmpty()) return;
   closeTip();
-  auto* label = new QLabel(tip.text, this);
-  label->setObjectName(QStringLiteral("syntaxTip"));
-  label->setAttribute(Qt::WA_TransparentForMouseEvents);  // a click there is a click in the text
-  label->setFocusPolicy(Qt::NoFocus);
-  label->setFont(tip.font);
-  label->setAutoFillBackground(true);
-  QPalette p = label->palette();
-  p.setColor(QPalette::Window, tip.backColour);
-  p.setColor(QPalette::ToolTipBase, tip.backColour);
-  p.setColor(QPalette::WindowText, Qt::black);
-  label->setPalette(p);
-  label->setFrameStyle(QFrame::Box | QFrame::Plain);
-  label->setMargin(2);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // cut short, it shows its start
-  label->adjustSize();
+  auto* label = new SyntaxTip(tip.text, tip.font, tip.backColour, this);
   label->hide();
   tip_ = label;
   tipAnchor_ = SendScintilla(SCI_GETCURRENTPOS);
@@ -710,6 +733,97 @@ void EditorControl::closeTip() {
   tip_ = nullptr;
 }
 
+SyntaxTip::SyntaxTip(const QString& text, const QFont& font, const QColor& back, QWidget* parent)
+    : QLabel(parent) {
+  setObjectName(QStringLiteral("syntaxTip"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);  // a click there is a click in the text
+  setFocusPolicy(Qt::NoFocus);
+  setTextFormat(Qt::PlainText);
+  setText(text);
+  setFont(font);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, back);
+  p.setColor(QPalette::ToolTipBase, back);
+  p.setColor(QPalette::WindowText, Qt::black);
+  setPalette(p);
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setMargin(2);
+  lines_ = QStringList{text};
+  resize(sizeHint());
+}
+
+int SyntaxTip::lineWidth(const QString& line) const {
+  const QFontMetrics fm = fontMetrics();
+  return std::max(fm.horizontalAdvance(line), fm.boundingRect(line).right() + 1);
+}
+
+void SyntaxTip::wrapTo(int width) {
+  if (width == wrappedTo_) return;
+  wrappedTo_ = width;
+  const QString whole = text();
+  const int room = std::max(width - 2 * inset(), 1);
+  QStringList lines;
+  if (lineWidth(whole) <= room) {
+    lines << whole;
+  } else {
+    QString line;
+    bool open = false;
+    for (const QString& word : whole.split(QLatin1Char(' '))) {
+      const QString longer = open ? line + QLatin1Char(' ') + word : word;
+      if (lineWidth(longer) <= room) {
+        line = longer;
+        open = true;
+        continue;
+      }
+      // On a line of its own; a word wider than the room is cut between its letters, as many
+      // on each line as fit (one at least).
+      if (open) lines << line;
+      line = word;
+      while (lineWidth(line) > room) {
+        QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, line);
+        int cut = static_cast<int>(letters.toNextBoundary());
+        for (int next = static_cast<int>(letters.toNextBoundary());
+             next > 0 && next < line.size() && lineWidth(line.left(next)) <= room;
+             next = static_cast<int>(letters.toNextBoundary()))
+          cut = next;
+        if (cut <= 0 || cut >= line.size()) break;
+        lines << line.left(cut);
+        line = line.mid(cut);
+      }
+      open = true;
+    }
+    lines << line;
+  }
+  if (lines != lines_) {
+    lines_ = lines;
+    updateGeometry();
+    update();
+  }
+}
+
+QRect SyntaxTip::lineRect(int index) const {
+  const QFontMetrics fm = fontMetrics();
+  return QRect(inset(), inset() + index * fm.lineSpacing(), lineWidth(lines_.value(index)), fm.height());
+}
+
+QSize SyntaxTip::sizeHint() const {
+  int width = 0;
+  for (const QString& line : lines_) width = std::max(width, lineWidth(line));
+  const QFontMetrics fm = fontMetrics();
+  const int height = static_cast<int>(lines_.size() - 1) * fm.lineSpacing() + fm.height();
+  return QSize(width, height) + QSize(2 * inset(), 2 * inset());
+}
+
+void SyntaxTip::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  drawFrame(&painter);
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.setFont(font());
+  for (int i = 0; i < lines_.size(); ++i)
+    painter.drawText(lineRect(i), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, lines_[i]);
+}
+
 bool EditorControl::tipMayShow() const {
   const QWidget* w = window();
   if (!isVisible() || !w->isActiveWindow() || w->isMinimized()) return false;
@@ -731,6 +845,10 @@ QRect EditorControl::textArea() const {
   for (int m = 0; m < count; ++m) margins += static_cast<int>(SendScintilla(SCI_GETMARGINWIDTHN, m));
   QRect area(view->mapTo(this, QPoint(0, 0)), view->size());
   area.setLeft(std::min(area.left() + margins, area.right() + 1));
+  // Less what the window does not show: a document window larger than the document area (one
+  // of many cascaded in a small main window) is cut at the area's edges.
+  for (const QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget())
+    area &= QRect(mapFrom(w->parentWidget(), QPoint(0, 0)), w->parentWidget()->size());
   return area;
 }
 
@@ -739,8 +857,9 @@ bool EditorControl::placeTip() {
   // line, or above it where it would be cut below (failing both, on the side with more room,
   // over the line); at the place it opened, or further left where it would be cut at the
   // right. When the view has scrolled sideways past that place (the user typed on past the
-  // right edge) it stands at the caret. A text area smaller than the tip shows the tip's
-  // start, as much of it as fits.
+  // right edge) it stands at the caret. Where the text area is narrower than the tip's one
+  // line, the tip wraps onto more lines as wide as the area; a text area too short for all of
+  // them shows its first lines, as many as fit.
   const QRect area = textArea();
   if (area.isEmpty()) return false;
   const long pos = tipAnchor_;
@@ -752,6 +871,7 @@ bool EditorControl::placeTip() {
   int x = origin.x() + static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos));
   if (x < area.left())
     x = origin.x() + static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, SendScintilla(SCI_GETCURRENTPOS)));
+  tip_->wrapTo(area.width());
   const QSize size = tip_->sizeHint().boundedTo(area.size());
   const int roomBelow = area.bottom() + 1 - (y + lineHeight), roomAbove = y - area.top();
   int top = y + lineHeight;

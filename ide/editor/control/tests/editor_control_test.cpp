@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -148,43 +152,86 @@ TEST(EditorControl, KeywordTokenKindAndSyntaxTip) {
   EXPECT_EQ(ed.findChild<QWidget*>("syntaxTip"), nullptr);
 }
 
-TEST(EditorControl, ATipLargerThanTheTextAreaShowsItsStart) {
-  RegisterTestLanguage();
-  EditorControl ed;
-  ed.resize(900, 200);
-  ed.show();
-  ed.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
-  ed.setLanguageName(kBasicLanguageName);
-  ed.setText("MOVE");
-  ed.PlaceCaret(0, 4);
-  QObject::connect(&ed, &EditorControl::TipRequest, [](int* r) { *r = 4; });
-  QObject::connect(&ed, &EditorControl::TipInitialise,
-                   [](CodeTip* t) { t->text = "MOVE <Group,> [Degree], ... a syntax line longer than the editor"; });
-  ed.RunEditorCommand(EditorCommand::SyntaxTip);
-  QLabel* tip = ed.findChild<QLabel*>("syntaxTip");
-  ASSERT_NE(tip, nullptr);
-  ASSERT_TRUE(tip->isVisible());
-  const QImage whole = tip->grab().toImage();
-  ASSERT_EQ(whole.size(), tip->sizeHint());
+namespace {
+// Where a picture holds anything darker than the tip's pale yellow: the letters' ink (and the
+// border, where the picture takes it in).
+QRect DarkInk(const QImage& image, const QRect& within) {
+  QRect ink;
+  for (int y = within.top(); y <= within.bottom(); ++y)
+    for (int x = within.left(); x <= within.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+}  // namespace
 
-  // An editor whose text area (the viewport less the number margin) is smaller than the tip
-  // both ways: the tip is its top-left part, from the area's top-left corner.
-  ed.resize(ed.marginWidth(0) + whole.width() / 2, whole.height() / 2 + (ed.height() - ed.viewport()->height()));
-  QCoreApplication::processEvents();
-  const QRect area(ed.viewport()->mapTo(&ed, QPoint(ed.marginWidth(0), 0)),
-                   ed.viewport()->size() - QSize(ed.marginWidth(0), 0));
-  ASSERT_LT(area.width(), whole.width());
-  ASSERT_LT(area.height(), whole.height());
-  ASSERT_TRUE(tip->isVisible());
-  EXPECT_EQ(tip->geometry(), area);
-  // What it shows is the whole tip's start (but for the border drawn at the cut edges).
-  const QImage cut = tip->grab().toImage();
-  ASSERT_EQ(cut.size(), area.size());
-  int differing = 0;
-  for (int y = 0; y < cut.height() - 3; ++y)
-    for (int x = 0; x < cut.width() - 3; ++x) differing += cut.pixel(x, y) != whole.pixel(x, y);
-  EXPECT_EQ(differing, 0);
+TEST(EditorControl, ATipWiderThanTheTextAreaWrapsOntoMoreLines) {
+  // The tip shows its whole text: where one line is wider than the text area (the viewport
+  // less the number margin), it wraps onto more lines as wide as the area, at the spaces
+  // between its words, and inside a word only where that word alone is wider than the area.
+  RegisterTestLanguage();
+  struct Case {
+    const char* text;
+    bool longWord;
+  } cases[] = {{"MOVE <Group,> [Degree], ... a syntax line longer than the editor", false},
+               {"FOR [Var.] = [Start Num.] TO [Stop Num.]", false},
+               {"SET ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz [End]", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EditorControl ed;
+    ed.resize(1200, 300);
+    ed.show();
+    ed.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
+    ed.setLanguageName(kBasicLanguageName);
+    ed.setText("MOVE");
+    ed.PlaceCaret(0, 4);
+    const QString text = QString::fromLatin1(c.text);
+    QObject::connect(&ed, &EditorControl::TipRequest, [](int* r) { *r = 4; });
+    QObject::connect(&ed, &EditorControl::TipInitialise, [&](CodeTip* t) { t->text = text; });
+    ed.RunEditorCommand(EditorCommand::SyntaxTip);
+    SyntaxTip* tip = ed.findChild<SyntaxTip*>("syntaxTip");
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->text(), text);
+    EXPECT_EQ(tip->lines(), QStringList{text}) << "wrapped in a wide editor";
+    const int oneLine = tip->width();
+
+    ed.resize(ed.marginWidth(0) + oneLine / 3 + (ed.width() - ed.viewport()->width()), ed.height());
+    QCoreApplication::processEvents();
+    const QRect area(ed.viewport()->mapTo(&ed, QPoint(ed.marginWidth(0), 0)),
+                     ed.viewport()->size() - QSize(ed.marginWidth(0), 0));
+    ASSERT_LT(area.width(), oneLine);
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_TRUE(area.contains(tip->geometry()));
+    const QStringList lines = tip->lines();
+    ASSERT_GE(lines.size(), 3);
+    if (c.longWord) {
+      EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), text.simplified().remove(QLatin1Char(' ')));
+    } else {
+      EXPECT_EQ(lines.join(QLatin1Char(' ')), text);
+    }
+    // Each line as full as the room allows: the next line's first word (or letter) would not
+    // have fitted on it.
+    const QFontMetrics fm = tip->fontMetrics();
+    const int room = area.width() - 2 * tip->lineRect(0).left();  // less the border and padding
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+      const QString next = lines[i + 1].section(QLatin1Char(' '), 0, 0);
+      const bool cutInWord = c.longWord && !text.contains(lines[i] + QLatin1Char(' ') + next);
+      const QString longer = cutInWord ? lines[i] + next.left(1) : lines[i] + QLatin1Char(' ') + next;
+      EXPECT_GT(std::max(fm.horizontalAdvance(longer), fm.boundingRect(longer).right() + 1), room) << i;
+    }
+    // Drawn: every line inside the tip, its last letter's ink at the line's end.
+    const QImage shot = tip->grab().toImage();
+    for (int i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(lines[i].toStdString());
+      const QRect at = tip->lineRect(i);
+      EXPECT_TRUE(tip->rect().adjusted(1, 1, -1, -1).contains(at));
+      const QRect ink = DarkInk(shot, at.intersected(tip->rect().adjusted(1, 1, -1, -1)));
+      ASSERT_FALSE(ink.isEmpty());
+      const int lastLetter = fm.horizontalAdvance(lines[i].right(1));
+      EXPECT_GE(ink.right(), at.left() + fm.horizontalAdvance(lines[i]) - lastLetter);
+    }
+  }
 }
 
 TEST(EditorControl, KeyEventsCarryKeyCodesAndShiftState) {
@@ -443,6 +490,119 @@ TEST(EditorControl, TheFirstNumberIsOneTheSettingsBoxOffers) {
   }
 }
 
+namespace {
+// The number margin as drawn: the viewport's strip left of the text, white numbers on grey.
+QImage DrawnMargin(EditorControl& ed) {
+  ed.viewport()->repaint();
+  return ed.viewport()->grab().toImage().copy(0, 0, ed.marginWidth(0), ed.viewport()->height());
+}
+}  // namespace
+
+TEST(EditorControl, EveryLineShowsItsNumberWhateverEditLeftIt) {
+  // Whatever edit leaves the lines as they are (typing, Undo and Redo of one or many lines,
+  // paste, delete, Replace All, the block edits, a text that becomes one line or none), the
+  // margin draws every line's number as an editor given that text afresh does.
+  struct Edit {
+    const char* name;
+    const char* start;
+    std::function<void(EditorControl&)> run;
+  };
+  const auto type = [](EditorControl& ed, const QString& keys) {
+    for (QChar c : keys) {
+      if (c == QLatin1Char('\n')) QTest::keyClick(&ed, Qt::Key_Return);
+      else QTest::keyClicks(&ed, QString(c));
+    }
+  };
+  const auto selectAll = [](EditorControl& ed) { ed.RunEditorCommand(EditorCommand::SelectAll); };
+  const std::vector<Edit> edits = {
+      {"two lines typed, Undo", "", [&](EditorControl& ed) { type(ed, "A\nB"); ed.Undo(); }},
+      {"two lines typed, Undo, typed on", "", [&](EditorControl& ed) { type(ed, "A\nB"); ed.Undo(); type(ed, "C"); }},
+      {"two lines typed, Undo, Redo", "", [&](EditorControl& ed) { type(ed, "A\nB"); ed.Undo(); ed.Redo(); }},
+      {"many lines pasted, Undo", "X",
+       [&](EditorControl& ed) {
+         QApplication::clipboard()->setText(QStringLiteral("1\r\n2\r\n3\r\n4"));
+         ed.PlaceCaret(0, 1);
+         ed.Paste();
+         ed.Undo();
+       }},
+      {"many lines pasted, Undo, Redo", "X",
+       [&](EditorControl& ed) {
+         QApplication::clipboard()->setText(QStringLiteral("1\r\n2\r\n3\r\n4"));
+         ed.PlaceCaret(0, 1);
+         ed.Paste();
+         ed.Undo();
+         ed.Redo();
+       }},
+      {"many lines pasted over all", "A\r\nB",
+       [&](EditorControl& ed) {
+         QApplication::clipboard()->setText(QStringLiteral("1\r\n2\r\n3"));
+         selectAll(ed);
+         ed.Paste();
+       }},
+      {"one line pasted over all", "A\r\nB\r\nC",
+       [&](EditorControl& ed) {
+         QApplication::clipboard()->setText(QStringLiteral("1"));
+         selectAll(ed);
+         ed.Paste();
+       }},
+      {"all deleted", "A\r\nB\r\nC", [&](EditorControl& ed) { selectAll(ed); QTest::keyClick(&ed, Qt::Key_Delete); }},
+      {"all cut", "A\r\nB\r\nC", [&](EditorControl& ed) { selectAll(ed); ed.Cut(); }},
+      {"all typed over", "A\r\nB\r\nC", [&](EditorControl& ed) { selectAll(ed); type(ed, "Z"); }},
+      {"the only line's text deleted", "AB",
+       [&](EditorControl& ed) { ed.PlaceCaret(0, 2); QTest::keyClick(&ed, Qt::Key_Backspace); QTest::keyClick(&ed, Qt::Key_Backspace); }},
+      {"lines joined", "A\r\nB\r\nC",
+       [&](EditorControl& ed) { ed.PlaceCaret(2, 0); QTest::keyClick(&ed, Qt::Key_Backspace); }},
+      {"all deleted, Undo", "A\r\nB\r\nC", [&](EditorControl& ed) { selectAll(ed); ed.RunEditorCommand(EditorCommand::Delete); ed.Undo(); }},
+      {"Replace All to nothing", "AB",
+       [&](EditorControl& ed) { ed.findText = "AB"; ed.replaceText = ""; ed.replaceAll(); }},
+      {"Replace All to lines", "AB\r\nAB",
+       [&](EditorControl& ed) { ed.findText = "B"; ed.replaceText = "1\r\n2"; ed.replaceAll(); }},
+      {"Replace All, Undo", "AB",
+       [&](EditorControl& ed) { ed.findText = "AB"; ed.replaceText = ""; ed.replaceAll(); ed.Undo(); }},
+      {"block indented", "A\r\nB\r\nC", [&](EditorControl& ed) { selectAll(ed); ed.RunEditorCommand(EditorCommand::Indent); }},
+      {"lines replaced in place, Undo", "A\r\nB",
+       [&](EditorControl& ed) { ed.ReplaceLines(0, {"X", "Y"}); ed.Undo(); }},
+      {"first line removed", "A\r\nB", [&](EditorControl& ed) { ed.RemoveLine(0); }},
+      {"line put", "A", [&](EditorControl& ed) { ed.PutLine(0, "X"); }},
+      {"selection replaced by lines", "A", [&](EditorControl& ed) { selectAll(ed); ed.setSelectionText("1\r\n2"); }},
+  };
+  for (int first : {0, 2, 1000000}) {
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(std::string(edit.name) + ", from " + std::to_string(first));
+      EditorControl ed;
+      ed.resize(300, 200);
+      ed.SetColour(26, 0xFFFFFF);
+      ed.SetColour(27, 0x808080);
+      ed.setNumberingFirst(first);
+      ed.setText(QString::fromLatin1(edit.start));
+      ed.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+      edit.run(ed);
+      QCoreApplication::processEvents();
+
+      EditorControl fresh;
+      fresh.resize(ed.size());
+      fresh.SetColour(26, 0xFFFFFF);
+      fresh.SetColour(27, 0x808080);
+      fresh.setNumberingFirst(first);
+      fresh.setText(ed.Text());
+      fresh.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+      const QImage expected = DrawnMargin(fresh);
+      // The fresh editor draws a number on each of its lines.
+      const int lineHeight = fresh.textHeight(0);
+      for (int line = 0; line < fresh.lines(); ++line)
+        ASSERT_FALSE(Ink(expected.copy(0, line * lineHeight, expected.width(), lineHeight)).isEmpty()) << line;
+      EXPECT_EQ(DrawnMargin(ed), expected) << ed.lines() << " lines, " << ed.Text().toStdString();
+      // Also once typed on its first line.
+      ed.PlaceCaret(0, 0);
+      QTest::keyClick(&ed, Qt::Key_Q);
+      fresh.setText(ed.Text());
+      EXPECT_EQ(DrawnMargin(ed), DrawnMargin(fresh)) << "typed on";
+    }
+  }
+}
+
 TEST(EditorControl, CharacterCountsFromTheStartAreExact) {
   // The counts QScintilla asks for on every key are answered from the line index: they must
   // equal a walk over the text, Hangul and a letter beyond 16 bits included.
@@ -607,3 +767,4 @@ TEST(EditorControl, ReplaceLinesChangesOnlyWhatDiffersAsOneUndoStep) {
   EXPECT_FALSE(ed.CanUndo());
   EXPECT_EQ(marked(), (std::vector<int>{1, 2}));
 }
+

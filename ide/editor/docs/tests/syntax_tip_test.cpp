@@ -148,7 +148,7 @@ TEST_F(SyntaxTipTest, StaysInsideANarrowEditorsTextArea) {
   ASSERT_FALSE(tip.isNull());
   EXPECT_TRUE(tip->isVisible());
   EXPECT_EQ(tip->text(), QStringLiteral("MOVE <Group,> [Degree], ..."));
-  // Whole where the text area is wide enough, else its start, as much of it as fits.
+  // On one line where the text area is wide enough, else wrapped to the area's width.
   EXPECT_EQ(tip->size(), tip->sizeHint().boundedTo(textArea(rt).size()));
   EXPECT_TRUE(textArea(rt).contains(tip->geometry())) << "tip " << tip->x() << "," << tip->y() << " " << tip->width()
                                                       << "x" << tip->height() << " in " << textArea(rt).width()

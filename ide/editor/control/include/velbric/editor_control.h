@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 #include <QPointer>
 #include <array>
 #include <map>
@@ -27,6 +28,31 @@ struct CodeTip {
   QString text;
   QColor backColour;
   QFont font;
+};
+
+// The syntax tip as the editor shows it: its text as given, on one line where the room given
+// it allows, else wrapped onto more lines, at the spaces between its words, and inside a word
+// only where that word alone is wider than the room.
+class SyntaxTip : public QLabel {
+  Q_OBJECT
+ public:
+  SyntaxTip(const QString& text, const QFont& font, const QColor& back, QWidget* parent);
+  // Wraps the text for a tip at most `width` pixels wide, its border included.
+  void wrapTo(int width);
+  // The lines as drawn, and the rectangle each is drawn in (in the tip's coordinates).
+  QStringList lines() const { return lines_; }
+  QRect lineRect(int index) const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  int inset() const { return frameWidth() + margin(); }
+  int lineWidth(const QString& line) const;
+  QStringList lines_;
+  int wrappedTo_ = -1;
 };
 
 // Numbered editor commands of RunEditorCommand.
@@ -246,20 +272,26 @@ class EditorControl : public QsciScintilla {
   void restoreUndoneView();
   void applyColours();
   void updateNumbering();
+  // The margin texts of the numbers from a first number other than 1.
+  void numberLinesFrom(int line);
+  bool lineNumbered(int line) const;
+  void keepNumbersInStep(long position, int linesAdded, bool moreSteps);
+  int numberFrom_ = -1;  // the first line to number once the Undo or Redo under way is done
   void onLinesChanged();
   // The syntax tip belongs to the editor: it is drawn inside the editor, below (or above) the
   // place it opened at, so other windows cover it as they cover the editor and it moves with
-  // it. It stays whole inside the text area (see placeTip). It is shown only while the editor
-  // is where the user works: visible, its window the active one and not minimised, and, in a
-  // window of several documents, its document the one in front. Otherwise it waits hidden
-  // until the caret leaves its place.
+  // it. It stays inside the text area, wrapped where one line does not fit (see placeTip). It
+  // is shown only while the editor is where the user works: visible, its window the active one
+  // and not minimised, and, in a window of several documents, its document the one in front.
+  // Otherwise it waits hidden until the caret leaves its place.
   void showTip();
   void checkTip();
   void closeTip();
   void updateTip();
   bool tipMayShow() const;
   bool placeTip();
-  // Where the text is drawn, in the editor's coordinates: the viewport less the margins.
+  // Where the text is drawn and can be seen, in the editor's coordinates: the viewport less
+  // the margins, within the window's view of it.
   QRect textArea() const;
   int caretLine() const;
   // Colours the line of `position` when an edit of at most kColourAtOnce bytes changed it.
@@ -287,7 +319,7 @@ class EditorControl : public QsciScintilla {
   LineEnds lineEnds_ = LineEnds::CrLf;
   bool hasBom_ = false, undecodable_ = false, storeDeclined_ = false, haveFileBytes_ = false;
   std::string fileBytes_;  // the file as last read or written
-  QPointer<QWidget> tip_;
+  QPointer<SyntaxTip> tip_;
   long tipAnchor_ = 0;  // the text position the tip opened at
   QPointer<QWidget> tipWindow_;  // the window whose activation and state the tip follows
   QList<QMetaObject::Connection> tipConnections_;
