@@ -1,24 +1,51 @@
-// velbric_write_file PATH
+// velbric_write_file PATH < BYTES
+// velbric_write_file --help
 // Writes standard input whole to PATH with the suite's whole-file writer, so that tests can
 // watch a write made by another user (run under setpriv). Exits 0 when written; 1 when not,
-// with the reason on standard error; 2 for a wrong command line.
+// with the writer's reason alone on standard error (the tests compare it); 2 for a wrong
+// command line (nothing written).
 #include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "velbric/savefile.h"
+#include "velbric/tool_main.h"
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: velbric_write_file PATH < BYTES\n", stderr);
-    return 2;
+namespace {
+
+const char kUsage[] =
+    "usage: velbric_write_file PATH < BYTES\n"
+    "       velbric_write_file --help\n";
+
+const char kHelp[] =
+    "Writes standard input whole to PATH with the suite's whole-file writer (a helper of the\n"
+    "tests). \"--\" before PATH takes a name that begins with \"-\".\n"
+    "  --help   print this help\n"
+    "Exit codes: 0 written, 1 not written (the reason on stderr), 2 wrong command line.\n";
+
+int Main(int argc, char** argv) {
+  std::vector<std::string> operands;
+  switch (velbric::ParseOperands("velbric_write_file", kUsage, {"PATH"}, argc, argv, operands)) {
+    case velbric::OperandLine::Run:
+      break;
+    case velbric::OperandLine::Help:
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    case velbric::OperandLine::Wrong:
+      return velbric::kExitUsage;
   }
   const std::string bytes{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
   std::string error;
-  if (!velbric::WriteFileAtomic(argv[1], bytes, &error)) {
+  if (!velbric::WriteFileAtomic(operands[0], bytes, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return velbric::RunTool("velbric_write_file", Main, argc, argv, 1); }

@@ -5,6 +5,7 @@
 #include "velbric/icons.h"
 #include "velbric/localise.h"
 #include "velbric/maker/frmMain.h"
+#include "velbric/paths.h"
 #include "velbric/window_helpers.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
   app.setApplicationName(QStringLiteral("Forvex"));
   velbric::LoadToolkitTranslations();
   app.setWindowIcon(velbric::ProjectIcon(QStringLiteral("Forvex")));
+  // The program folder, as every program's start makes it ready: a new one gets the shipped
+  // robots and pictures in its user folder.
+  velbric::ProgramFolder();
   velbric::maker::FrmMain frmMain;
   frmMain.show();
   velbric::CloseOnTerminate(&frmMain);

@@ -8,9 +8,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "velbric/remote/region.h"
 #include "velbric/remote/remote_layout.h"
+#include "velbric/tool_main.h"
 
 using namespace velbric::remote;
 
@@ -234,19 +237,41 @@ bool Save(const QImage& img, const QString& path) {
   return false;
 }
 
-}  // namespace
+const char kUsage[] =
+    "usage: remote_art FOLDER\n"
+    "       remote_art --help\n";
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: remote_art <output folder>\n");
-    return 2;
+const char kHelp[] =
+    "Draws the remote-control program's pictures (remote.png, remote_small.png, pultane.png,\n"
+    "key01.png .. key32.png) into FOLDER, a folder that exists (a helper of the build: the\n"
+    "pictures are resources/remote). \"--\" before FOLDER takes a name that begins with \"-\".\n"
+    "  --help   print this help\n"
+    "Exit codes: 0 drawn, 1 a picture not written (named on stderr), 2 wrong command line.\n";
+
+int Main(int argc, char** argv) {
+  // The command line is read before Qt's: an option Qt would take is unknown here too.
+  std::vector<std::string> operands;
+  switch (velbric::ParseOperands("remote_art", kUsage, {"FOLDER"}, argc, argv, operands)) {
+    case velbric::OperandLine::Run:
+      break;
+    case velbric::OperandLine::Help:
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    case velbric::OperandLine::Wrong:
+      return velbric::kExitUsage;
   }
-  const QString out = QString::fromLocal8Bit(argv[1]);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  QGuiApplication app(qtArgc, argv);
+  const QString out = QString::fromLocal8Bit(operands[0]);
   bool ok = Save(RemotePicture(), out + "/remote.png") && Save(SmallRemotePicture(), out + "/remote_small.png") &&
             Save(IconPicture(), out + "/pultane.png");
   for (int n = 1; n <= kButtonCount && ok; ++n)
     ok = Save(KeyPicture(n), out + QStringLiteral("/key%1.png").arg(n, 2, 10, QLatin1Char('0')));
   return ok ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return velbric::RunTool("remote_art", Main, argc, argv, 1); }

@@ -23,8 +23,8 @@ QStringList Entries(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// Closing the wizard (its close box, Alt+F4, Escape) ends kvx2 at once, writes no kvx2.ini,
-// and the next start shows the wizard again; its End then writes the settings as always.
+// Closing the wizard (its close box, Alt+F4, Escape) ends kvx2 at once, writes no kvx2.ini
+// (nothing besides the new program folder's user folder), and the next start shows the wizard again; its End then writes the settings as always.
 TEST(Kvx2FirstStart, ClosingTheWizardEndsTheProgramWithoutSettings) {
   VELBRIC_REQUIRE_DESKTOP();
   struct Way {
@@ -49,7 +49,9 @@ TEST(Kvx2FirstStart, ClosingTheWizardEndsTheProgramWithoutSettings) {
     ASSERT_TRUE(kvx2.EndsWithin(10000)) << "kvx2 is still running";
     EXPECT_EQ(kvx2.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(kvx2.process().exitCode(), 0);
-    EXPECT_EQ(Entries(home), QStringList());
+    // Only the user folder with the shipped robots, which the program folder gets at the
+    // first start.
+    EXPECT_EQ(Entries(home), QStringList{"user"});
   }
   // The wizard comes again; Next, Next and End by Enter write the settings and start the IDE.
   Kvx2 kvx2(home);

@@ -314,6 +314,21 @@ TEST_F(MakerFiles, PictureNamesShowAsTheyAre) {
   EXPECT_EQ(main->robotPictureName(), name.toStdString());
 }
 
+// A new program folder has the shipped robots' pictures in its user folder: the list offers
+// them.
+TEST_F(MakerFiles, NewProgramFolderOffersTheShippedPictures) {
+  Start();
+  withPictureDialog([&](FrmLoadPicture* d) {
+    QStringList names;
+    for (int i = 0; i < d->picFile()->count(); ++i) names << d->picFile()->item(i)->text();
+    EXPECT_EQ(names, QStringList({"gantrel_servo.gif", "gantrel_zero.gif", "pimu_servo.gif", "pimu_zero.gif"}));
+    clickEntry(d, "pimu_servo.gif");
+    click(d->cmdOK());
+  });
+  EXPECT_EQ(main->robotPictureName(), "pimu_servo.gif");
+  EXPECT_EQ(main->p(0)->size(), QSize(340, 438));
+}
+
 TEST_F(MakerFiles, PictureDialogListsPreviewsAndTakesThePicture) {
   writePicture("b_front.bmp", 600, 500);
   writePicture("a_zero.JPG", 30, 20, "JPG");

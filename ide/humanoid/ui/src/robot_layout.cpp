@@ -31,10 +31,7 @@ RobotDefinition& IdeRobotDefinition() {
 }
 
 QString RobotDefinitionPathFor(const QString& programFolder, const QString& fileName) {
-  const QString path = QString::fromStdString(RobotFilePath(programFolder.toStdString(), fileName.toStdString()));
-  if (OrdinaryFile(path) || fileName == QLatin1String(kUserRobotFile)) return path;
-  const QString shipped = QString::fromStdString(ResourceFolder()) + QStringLiteral("/user/") + fileName;
-  return OrdinaryFile(shipped) ? shipped : path;
+  return QString::fromStdString(RobotFilePath(programFolder.toStdString(), fileName.toStdString()));
 }
 
 bool LoadRobotDefinition(const QString& programFolder, const QString& fileName, RobotForm form, QLabel* image) {

@@ -15,6 +15,7 @@
 #include "velbric/humanoidui/robot_layout.h"
 #include "velbric/link/qxio.h"
 #include "velbric/messages.h"
+#include "velbric/paths.h"
 #include "velbric/savefile.h"
 #include "velbric/test_home.h"
 #include "velbric/text.h"
@@ -28,7 +29,8 @@ class HumanoidFixture : public ::testing::Test {
   void SetUp() override {
     SetUiLanguageOverride(UiLanguage::English);
     home = QString::fromStdString(velbric::test::MakeTempDir("hum"));
-    QDir(home).mkpath(QStringLiteral("user"));
+    // As the IDE's start leaves a new program folder: its user folder with the shipped robots.
+    ASSERT_TRUE(ProvideUserFolder(home.toStdString()));
     IdeRobotDefinition() = RobotDefinition{};
     env.programFolder = home;
     env.settingsPath = home + QStringLiteral("/kvx2.ini");

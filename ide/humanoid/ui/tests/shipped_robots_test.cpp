@@ -85,3 +85,21 @@ TEST(ShippedRobots, OnlyOrdinaryPictureFilesAreShown) {
     EXPECT_EQ(image.pixmap().cacheKey() != before.cacheKey(), c.shown);
   }
 }
+
+// The windows read the definitions, the shipped ones too, from the program folder's user
+// folder only: a user folder without gantrel.dat gives no definition (the shipped copy in the
+// resources is not read), and a gantrel.dat changed there is the one followed.
+TEST(ShippedRobots, DefinitionsAreReadFromTheProgramFoldersUserFolderOnly) {
+  const QString home = QString::fromStdString(velbric::test::MakeTempDir("userdir"));
+  ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("user")));
+  EXPECT_EQ(RobotDefinitionPathFor(home, QStringLiteral("gantrel.dat")), home + QStringLiteral("/user/gantrel.dat"));
+  IdeRobotDefinition() = RobotDefinition{};
+  EXPECT_FALSE(LoadRobotDefinition(home, QStringLiteral("gantrel.dat"), RobotForm::ServoWindow, nullptr));
+  for (const RobotMotorEntry& e : IdeRobotDefinition().Motors) EXPECT_FALSE(e.MotorUse);
+
+  RobotDefinition mine = DefaultRobot();
+  mine.Motors[5].MotorUse = true;
+  ASSERT_TRUE(SaveRobotDefinitionFile((home + QStringLiteral("/user/gantrel.dat")).toStdString(), mine));
+  ASSERT_TRUE(LoadRobotDefinition(home, QStringLiteral("gantrel.dat"), RobotForm::ServoWindow, nullptr));
+  for (int i = 0; i < kRobotMotors; ++i) EXPECT_EQ(IdeRobotDefinition().Motors[size_t(i)].MotorUse, i == 5) << i;
+}

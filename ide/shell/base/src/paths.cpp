@@ -1,9 +1,16 @@
 #include "velbric/paths.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <set>
 
 namespace velbric {
 namespace fs = std::filesystem;
@@ -49,14 +56,50 @@ std::string ExecutableFolder() {
   return exe.parent_path().string();
 }
 
+bool ProvideUserFolder(const std::string& programFolder) {
+  const std::string folder = StripTrailingSep(programFolder);
+  const fs::path user = folder + "/user";
+  std::error_code ec;
+  // Anything of that name (a folder, a file, a link) is the user's: it is left as it is.
+  if (fs::symlink_status(user, ec).type() != fs::file_type::not_found) return false;
+  std::string shipped = folder + "/resources/user";
+  if (!IsDir(shipped)) shipped = ExecutableFolder() + "/resources/user";
+  if (!IsDir(shipped)) return false;
+  // Copied whole beside it first and then given its name, so that the folder never stands
+  // half filled and a `user` folder made meanwhile (by another program starting) is kept.
+  const fs::path staging = folder + "/.user-" + std::to_string(::getpid());
+  fs::remove_all(staging, ec);
+  fs::copy(shipped, staging, fs::copy_options::recursive, ec);
+  if (!ec) {
+    int renamed = ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, user.c_str(), RENAME_NOREPLACE);
+    // A file system without the no-replace rename: a plain one, which replaces no folder
+    // that holds anything.
+    if (renamed != 0 && errno == EINVAL) renamed = std::rename(staging.c_str(), user.c_str());
+    if (renamed == 0) return true;
+  }
+  fs::remove_all(staging, ec);
+  return false;
+}
+
+namespace {
+// The first time a program folder is resolved in this process, it gets its user folder.
+std::string Prepared(const std::string& folder) {
+  static std::mutex mutex;
+  static auto* done = new std::set<std::string>();  // outlives every static destructor
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (done->insert(folder).second) ProvideUserFolder(folder);
+  return folder;
+}
+}  // namespace
+
 std::string ProgramFolder() {
   if (const char* home = std::getenv("VELBRIC_HOME"); home && *home) {
     std::error_code ec;
     fs::create_directories(home, ec);
-    return StripTrailingSep(home);
+    return Prepared(StripTrailingSep(home));
   }
   const std::string exeDir = ExecutableFolder();
-  if (IsDir(exeDir + "/resources") && ::access(exeDir.c_str(), W_OK) == 0) return exeDir;
+  if (IsDir(exeDir + "/resources") && ::access(exeDir.c_str(), W_OK) == 0) return Prepared(exeDir);
 
   std::string base;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
@@ -73,12 +116,8 @@ std::string ProgramFolder() {
     if (IsDir(exeDir + "/resources"))
       fs::copy(exeDir + "/resources", folder + "/resources",
                fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
-    // The shipped robot definitions and pictures, where the user's own ones live.
-    if (IsDir(folder + "/resources/user"))
-      fs::copy(folder + "/resources/user", folder + "/user",
-               fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
   }
-  return folder;
+  return Prepared(folder);
 }
 
 std::string ResourceFolder() {

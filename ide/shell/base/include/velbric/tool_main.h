@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "velbric/codepage.h"
 
@@ -34,6 +35,38 @@ inline int UsageError(const char* name, std::string_view problem, const char* us
   std::fprintf(stderr, "%s: %.*s\n", name, static_cast<int>(problem.size()), problem.data());
   std::fputs(usage, stderr);
   return kExitUsage;
+}
+
+// A command line of operands only, besides --help (the helpers of the build and the tests):
+// `names` names the operands in order ("PATH"). Run when there is one of each; Help when
+// --help is given (nothing printed); Wrong after telling what is wrong: an option it does not
+// know, a missing operand or one too many. "--" ends the options, so "-- --help" is an operand.
+enum class OperandLine { Run, Help, Wrong };
+inline OperandLine ParseOperands(const char* name, const char* usage, const std::vector<std::string_view>& names,
+                                 int argc, char** argv, std::vector<std::string>& operands) {
+  operands.clear();
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (options && a == "--") {
+      options = false;
+    } else if (options && a == "--help") {
+      return OperandLine::Help;
+    } else if (options && a.size() > 1 && a[0] == '-') {
+      UsageError(name, std::string("unknown option ") + argv[i], usage);
+      return OperandLine::Wrong;
+    } else if (operands.size() == names.size()) {
+      UsageError(name, std::string("unexpected argument ") + argv[i], usage);
+      return OperandLine::Wrong;
+    } else {
+      operands.emplace_back(a);
+    }
+  }
+  if (operands.size() < names.size()) {
+    UsageError(name, "missing " + std::string(names[operands.size()]), usage);
+    return OperandLine::Wrong;
+  }
+  return OperandLine::Run;
 }
 
 // A file name given on the command line, as text (a program name in an image, say): its bytes

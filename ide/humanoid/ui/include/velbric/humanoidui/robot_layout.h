@@ -3,9 +3,9 @@
 // follow it: choosing the file, loading it with the window's picture, placing the window's
 // controls and sizing the window to its picture.
 //
-// Definition files are looked up in the program folder's user/ folder; the shipped Gantrel
-// and Pimu definitions, when the user has not put a file of that name there, in the shipped
-// resources' user/ folder. A picture named by a definition is looked up beside it.
+// Definition files are read from the program folder's user/ folder only (the shipped Gantrel
+// and Pimu definitions are copied there when the folder is made, see ProgramFolder). A
+// picture named by a definition is looked up beside it.
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -25,8 +25,7 @@ RobotDefinition& IdeRobotDefinition();
 
 enum class RobotForm { ServoWindow, ZeroWindow };
 
-// The path read for `fileName`: programFolder/user/fileName, or the shipped copy of a
-// built-in definition when the first does not exist.
+// The path read for `fileName`: programFolder/user/fileName.
 QString RobotDefinitionPathFor(const QString& programFolder, const QString& fileName);
 
 // Steps 1..7 of the loading: reads the file into IdeRobotDefinition() and, when the named

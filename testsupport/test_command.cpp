@@ -1,0 +1,50 @@
+#include "velbric/test_command.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "velbric/test_home.h"
+
+namespace velbric::test {
+namespace {
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+}  // namespace
+
+CommandOutcome RunCommand(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                          const std::string& input) {
+  // The captures lie outside `folder`, so that a test can see what the program wrote there.
+  const std::string scratch = MakeTempDir("command");
+  std::ofstream(scratch + "/in", std::ios::binary) << input;
+  std::string command = "cd " + Quote(folder) + " && " + Quote(program);
+  for (const std::string& a : args) command += " " + Quote(a);
+  command += " <" + Quote(scratch + "/in") + " >" + Quote(scratch + "/out") + " 2>" + Quote(scratch + "/err");
+  CommandOutcome r;
+  const int status = std::system(command.c_str());
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = Read(scratch + "/out");
+  r.err = Read(scratch + "/err");
+  return r;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace velbric::test
