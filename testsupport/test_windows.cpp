@@ -14,8 +14,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTest>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QAbstractItemView>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTimer>
@@ -423,6 +425,85 @@ class Inspector {
 QStringList CutTexts(QWidget* window) {
   if (!window) return {};
   return Inspector(window).Run();
+}
+
+QWidget* PressTab(bool back) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return nullptr;
+  if (back)
+    QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+  else
+    QTest::keyClick(focus, Qt::Key_Tab);
+  return QApplication::focusWidget();
+}
+
+QString ControlName(const QWidget* control) {
+  if (!control) return QStringLiteral("(none)");
+  if (!control->objectName().isEmpty()) return control->objectName();
+  const QWidget* parent = control->parentWidget();
+  return QString::fromLatin1(control->metaObject()->className()) + QStringLiteral(" in ") + ControlName(parent);
+}
+
+QStringList TabRound(QWidget* start, bool back, int most) {
+  QStringList round;
+  for (int i = 0; i < most; ++i) {
+    QWidget* now = PressTab(back);
+    round << ControlName(now);
+    if (now == start || !now) return round;
+  }
+  round << ControlName(nullptr);
+  return round;
+}
+
+QStringList NotInTabRound(QWidget* window, const QStringList& round) {
+  QStringList missing;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->window() != window) continue;  // a window of its own (a floating pane, a tip)
+    if (!w->isVisibleTo(window) || !w->isEnabledTo(window) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    if (w->focusProxy()) continue;  // its proxy takes the focus for it
+    if (!round.contains(ControlName(w))) missing << ControlName(w);
+  }
+  return missing;
+}
+
+void ExpectGridKeys(QAbstractItemView* grid, int row, int column, QWidget* next, QWidget* previous,
+                    const std::string& what) {
+  SCOPED_TRACE(what);
+  const QModelIndex start = grid->model()->index(row, column);
+  ASSERT_TRUE(start.isValid());
+  const auto from = [&] {
+    grid->setFocus(Qt::MouseFocusReason);
+    grid->setCurrentIndex(start);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+  };
+  from();
+  // Each arrow from where the one before left the current cell: down, up again, right, left
+  // again.
+  const struct {
+    Qt::Key key;
+    const char* name;
+    bool below, right;  // where the current cell is then
+  } arrows[] = {{Qt::Key_Down, "Down", true, false},
+                {Qt::Key_Up, "Up", false, false},
+                {Qt::Key_Right, "Right", false, true},
+                {Qt::Key_Left, "Left", false, false}};
+  for (const auto& a : arrows) {
+    QTest::keyClick(grid, a.key);
+    const QModelIndex now = grid->currentIndex();
+    EXPECT_EQ(QApplication::focusWidget(), grid) << a.name;
+    if (a.below)
+      EXPECT_GT(now.row(), row) << a.name;
+    else
+      EXPECT_EQ(now.row(), row) << a.name;
+    if (a.right)
+      EXPECT_GT(now.column(), column) << a.name;
+    else
+      EXPECT_EQ(now.column(), column) << a.name;
+  }
+  from();
+  EXPECT_EQ(ControlName(PressTab()), ControlName(next)) << "Tab";
+  from();
+  EXPECT_EQ(ControlName(PressTab(true)), ControlName(previous)) << "Shift+Tab";
 }
 
 }  // namespace velbric::test

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <algorithm>
 
+#include "velbric/grid_keys.h"
 #include "velbric/messages.h"
 #include "velbric/remote/region.h"
 #include "velbric/remote/remote_layout.h"
@@ -84,6 +85,7 @@ frmSetBtn::frmSetBtn(frmMain& main) : QWidget(&main, kTitleOnly), main_(main) {
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  UseGridKeys(grid_);
   // The columns as designed, or as wide as their headers need in this desktop's font.
   const int widths[] = {400, 600, 6000, 2000};
   for (int c = 0; c < 4; ++c)

@@ -44,6 +44,26 @@ class KeySettings : public RemoteFixture {
   }
 };
 
+// Tab leaves the key grid for the next control, Shift+Tab for the one before; the arrow keys
+// move between its cells; Tab goes once through every control of the window.
+TEST_F(KeySettings, TabLeavesTheGridAndGoesOnceThroughTheWindow) {
+  NoPort();
+  ScriptedMessages messages;
+  StartRemote();
+  frmSetBtn* w = OpenSettings();
+  ASSERT_NE(w, nullptr);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QTableWidget* grid = w->Grid();
+  velbric::test::ExpectGridKeys(grid, 0, 1, w->optDown(0), w->cmdClose(), "Grid");
+  velbric::test::ExpectGridKeys(grid, 30, 2, w->optDown(0), w->cmdClose(), "Grid, key 31");
+  grid->setFocus();
+  const QStringList round = velbric::test::TabRound(grid);
+  EXPECT_EQ(round, QStringList({"optDown(0)", "cmdDownload", "cmdClose", "Grid"}));
+  EXPECT_THAT(velbric::test::NotInTabRound(w, round), testing::IsEmpty());
+  EXPECT_EQ(velbric::test::TabRound(grid, true), QStringList({"cmdClose", "cmdDownload", "optDown(0)", "Grid"}));
+}
+
 TEST_F(KeySettings, TheGridShowsTheRecordsAndTheMode) {
   NoPort();
   WriteHomeFile("plt.ini", "[BTN_03]\r\nBT_03_LABEL=Wave\r\nBT_03_FILE=/s/wave.dvf\r\nBT_03_TAG=wave hello\r\n"

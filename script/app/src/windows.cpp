@@ -27,6 +27,7 @@
 
 #include "velbric/columns.h"
 #include "velbric/controls/ServoSlide.h"
+#include "velbric/grid_keys.h"
 #include "velbric/paths.h"
 #include "velbric/script/dravanelle.h"
 #include "velbric/text.h"
@@ -90,6 +91,9 @@ class CommandColumn : public QScrollArea {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setWidgetResizable(true);
     setWidget(column);
+    // Not a stop of its own for Tab: the keys go to its buttons, and a button that Tab
+    // reaches is scrolled into view.
+    setFocusPolicy(Qt::NoFocus);
     verticalScrollBar()->installEventFilter(this);
   }
   QSize sizeHint() const override {
@@ -206,6 +210,17 @@ frmScript::frmScript(QWidget* parent) : QWidget(parent) {
 
   cmdCopy = Button(this, "cmdCopy", "Copy");
 
+  // The command column comes before the step list in the window, as Tab goes: down the
+  // column, then into the step list beside it.
+  auto* column = new QWidget;
+  auto* left = new QVBoxLayout(column);
+  left->setContentsMargins(0, 0, 0, 0);
+  left->addWidget(frameExecute);
+  left->addWidget(frameCommand);
+  left->addWidget(cmdCopy);
+  left->addStretch(1);
+  auto* commands = new CommandColumn(this, column);
+
   model_ = new ScriptGridModel(grid_, this);
   ScriptGridView = new StepTable(this);
   ScriptGridView->setObjectName(QStringLiteral("ScriptGrid"));
@@ -215,6 +230,7 @@ frmScript::frmScript(QWidget* parent) : QWidget(parent) {
   ScriptGridView->verticalHeader()->setDefaultSectionSize(ScriptGridView->fontMetrics().height() + 4);
   ScriptGridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ScriptGridView->setSelectionMode(QAbstractItemView::NoSelection);
+  UseGridKeys(ScriptGridView);
   ScriptGridView->setColumnWidth(1, Px(15000));
   ScriptGridView->setWordWrap(false);
   QFont mono = ScriptGridView->font();
@@ -229,16 +245,9 @@ frmScript::frmScript(QWidget* parent) : QWidget(parent) {
     model_->RowChanged(to);
   };
 
-  auto* column = new QWidget;
-  auto* left = new QVBoxLayout(column);
-  left->setContentsMargins(0, 0, 0, 0);
-  left->addWidget(frameExecute);
-  left->addWidget(frameCommand);
-  left->addWidget(cmdCopy);
-  left->addStretch(1);
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(4, 4, 4, 4);
-  h->addWidget(new CommandColumn(this, column));
+  h->addWidget(commands);
   h->addWidget(ScriptGridView, 1);
   for (QWidget* w : {static_cast<QWidget*>(frameExecute), static_cast<QWidget*>(frameCommand),
                      static_cast<QWidget*>(cmdCopy)})

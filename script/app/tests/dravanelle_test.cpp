@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QSignalSpy>
@@ -889,6 +890,45 @@ TEST_F(DravanelleTest, ClickingALongStepDoesNotScrollTheGridSideways) {
   // On a desktop the clicked cell becomes the view's current one, which scrolls it into view.
   v->setCurrentIndex(w->script()->model()->index(1, 1));
   EXPECT_EQ(v->horizontalScrollBar()->value(), 0);
+}
+
+// Tab leaves the step list for the next control of the window, Shift+Tab for the one before,
+// from any of its cells; the arrow keys move between the cells.
+TEST_F(DravanelleTest, TabLeavesTheStepListAndTheArrowsMoveInIt) {
+  Launch();
+  Click(w->script()->cmdDelay);  // a step and the empty row below it
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  QTableView* grid = w->script()->ScriptGridView;
+  ClickRow(1);
+  ASSERT_EQ(QApplication::focusWidget(), grid);
+  QWidget* navigator = w->nav()->findChild<QTabBar*>();
+  ASSERT_TRUE(navigator);
+  test::ExpectGridKeys(grid, 0, 0, navigator, w->script()->cmdCopy, "ScriptGrid");
+  // From the last cell too.
+  grid->setFocus();
+  grid->setCurrentIndex(w->script()->model()->index(1, 1));
+  EXPECT_EQ(test::PressTab(), navigator);
+}
+
+// Tab goes once through every control of the main window, pane by pane in the order they
+// stand: the navigator at the left, the step list's commands from the top, the step list (the
+// motor window's sliders take no keys), and round again; Shift+Tab goes the same way back.
+TEST_F(DravanelleTest, TabGoesOnceThroughEveryControlInTheOrderTheyStand) {
+  Launch();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  QTableView* grid = w->script()->ScriptGridView;
+  grid->setFocus(Qt::MouseFocusReason);
+  const QStringList round = test::TabRound(grid);
+  const QStringList expected = {"qt_tabwidget_tabbar", "Drive1", "Dir1", "File1", "cmdRun", "cmdStop",
+                                "cmdDelay", "cboDelaySec", "cmdGoto", "txtGotoLine", "cmdPTP_on", "cmdPTP_off",
+                                "cmdSpeed", "cboSpeed", "cmdInsert", "cmdCopy", "ScriptGrid"};
+  EXPECT_EQ(round, expected);
+  EXPECT_THAT(test::NotInTabRound(w.get(), round), testing::IsEmpty());
+  QStringList back = test::TabRound(grid, true);
+  std::reverse(back.begin(), back.end() - 1);
+  EXPECT_EQ(back, round);
 }
 
 // Step numbers of five digits are shown whole in the "No" column.

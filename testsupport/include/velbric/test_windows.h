@@ -6,6 +6,7 @@
 
 #include "velbric/print_qt.h"  // readable reports in test failures
 
+class QAbstractItemView;
 class QDialog;
 class QLabel;
 class QWidget;
@@ -55,5 +56,29 @@ QString ShownToolTip(const QString& tip);
 // False when no dialog came.
 bool LookAtModal(const std::function<void()>& open, const std::function<void(QDialog*)>& look,
                  const std::function<bool(QDialog*)>& ready = {});
+
+// The keyboard's Tab key (Shift+Tab with `back`) pressed on the control that has the focus,
+// as the user presses it; returns the control that has the focus then.
+QWidget* PressTab(bool back = false);
+
+// A control as failures name it: its object name, else its class and its parent's name.
+QString ControlName(const QWidget* control);
+
+// The controls that Tab (Shift+Tab with `back`) takes the focus through from `start`, one
+// press each, until it comes back to `start` (which ends the list) or `most` presses have
+// been made (the list then ends with a null). Each is named as ControlName names it; `start`
+// must have the focus.
+QStringList TabRound(QWidget* start, bool back = false, int most = 100);
+
+// The controls of `window` that the keyboard can give the focus to (shown, enabled, taking
+// the focus by Tab) and that `round` (of TabRound) does not name.
+QStringList NotInTabRound(QWidget* window, const QStringList& round);
+
+// The keys of a grid among the controls of its window, from its cell (row, column), which has
+// a cell to its right and one below: the arrow keys move the current cell and keep the focus
+// in the grid; Tab gives the focus to `next`, Shift+Tab to `previous`. The grid's window must
+// be the active window. `what` names the grid in failures.
+void ExpectGridKeys(QAbstractItemView* grid, int row, int column, QWidget* next, QWidget* previous,
+                    const std::string& what);
 
 }  // namespace velbric::test

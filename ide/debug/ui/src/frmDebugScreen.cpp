@@ -110,6 +110,9 @@ frmDebugScreen::frmDebugScreen(link::QxIO& io, ProgramSnapshot snapshot, QWidget
     a->setObjectName(QLatin1String(buttons[i].name));
     a->setProperty("Tag", QString::number(buttons[i].tag));
   }
+  // The toolbar's commands are the window's only buttons: Tab stops at them too, before the
+  // grids, and Space presses the one it stands on.
+  for (int position : {2, 3, 4, 6}) tb_->widgetForAction(button(position))->setFocusPolicy(Qt::TabFocus);
   connect(button(2), &QAction::triggered, this, &frmDebugScreen::SingleStep);
   connect(button(3), &QAction::triggered, this, &frmDebugScreen::RunAndClose);
   connect(button(4), &QAction::triggered, this, &frmDebugScreen::ClearMemory);

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
+#include "velbric/grid_keys.h"
 #include "velbric/text_room.h"
 
 namespace velbric::debug::ui {
@@ -56,6 +57,7 @@ int ScrollBarRoom(const QTableWidget* grid, int rows, int height) {
 
 FixedRowGrid::FixedRowGrid(QWidget* parent, bool anyRowOnTop) : QTableWidget(parent), anyRowOnTop_(anyRowOnTop) {
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);  // the scroll bar counts shown rows
+  UseGridKeys(this);
 }
 
 void FixedRowGrid::FixHeaderRow() {

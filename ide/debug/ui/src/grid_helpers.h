@@ -30,7 +30,8 @@ bool SnapToOwnerSize(QWidget* window, const QWidget* owner);
 // in sight while rows 1.. scroll beneath; row 0 itself keeps its cells but is not shown among
 // the rows. The grid scrolls by whole rows. With `anyRowOnTop`, any row can be scrolled to the
 // top once the rows do not all fit (the space after the last row then stays empty); while
-// they all fit, the grid does not scroll.
+// they all fit, the grid does not scroll. It takes the keys of the suite's grids
+// (UseGridKeys): Tab leaves it, the arrow keys move between its cells.
 class FixedRowGrid : public QTableWidget {
  public:
   explicit FixedRowGrid(QWidget* parent = nullptr, bool anyRowOnTop = false);

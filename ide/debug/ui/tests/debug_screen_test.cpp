@@ -13,6 +13,7 @@
 #include "velbric/link/qxio.h"
 #include "velbric/linkui/frmRun.h"
 #include "velbric/linkui/link_windows.h"
+#include "velbric/test_windows.h"
 #include "velbric/text.h"
 
 namespace velbric::debug::test {
@@ -71,6 +72,37 @@ class DebugScreen : public DebugFixture {
   }
   int shown = 0;
 };
+
+// Tab leaves each grid for the next control of the window, Shift+Tab for the one before; the
+// arrow keys move between the grid's cells. Tab goes once through the toolbar's commands and
+// the two grids, in the order they stand.
+TEST_F(DebugScreen, TabLeavesTheGridsAndGoesOnceThroughTheWindow) {
+  Ready();
+  Open([&](frmDebugScreen& w) {
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(QApplication::focusWidget(), w.Grid_Prog());
+    QWidget* step = w.TB()->widgetForAction(w.button(2));
+    QWidget* close = w.TB()->widgetForAction(w.button(6));
+    const struct {
+      QTableWidget* grid;
+      QWidget *next, *previous;
+    } grids[] = {{w.Grid_Var(), w.Grid_Prog(), close}, {w.Grid_Prog(), step, w.Grid_Var()}};
+    for (const auto& g : grids) velbric::test::ExpectGridKeys(g.grid, 1, 0, g.next, g.previous, g.grid->objectName().toStdString());
+    w.Grid_Prog()->setFocus();
+    const QStringList round = velbric::test::TabRound(w.Grid_Prog());
+    const QStringList expected = {velbric::test::ControlName(step),
+                                  velbric::test::ControlName(w.TB()->widgetForAction(w.button(3))),
+                                  velbric::test::ControlName(w.TB()->widgetForAction(w.button(4))),
+                                  velbric::test::ControlName(close), "Grid_Var", "Grid_Prog"};
+    EXPECT_EQ(round, expected);
+    EXPECT_THAT(velbric::test::NotInTabRound(&w, round), testing::IsEmpty());
+    // Space on a command presses it: Close closes the window.
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Space);
+    EXPECT_FALSE(w.isVisible());
+  });
+}
 
 TEST_F(DebugScreen, ShowsTheProgramTheVariablesAndTheMarkedLine) {
   Ready();

@@ -14,6 +14,7 @@
 #include "debug_fixture.h"
 #include "velbric/debugcore/object_views.h"
 #include "velbric/debugui/object_views.h"
+#include "velbric/test_windows.h"
 
 namespace velbric::debug::test {
 namespace {
@@ -90,6 +91,22 @@ TEST_F(ObjectViews, LinesWithTheirCode) {
     EXPECT_EQ(list->item(2, 3)->text(), "223  017  018  100  ");
     EXPECT_FALSE(w.cmd_10()->isEnabled());
     EXPECT_TRUE(w.cmd_16()->isEnabled());
+  });
+}
+
+// Tab leaves the line list for the next control, Shift+Tab for the one before; the arrow keys
+// move between its cells; Tab goes once through the window's buttons and the list.
+TEST_F(ObjectViews, TabLeavesTheLineListAndGoesOnceThroughTheWindow) {
+  Open<frm_Obj_Line>("mnuViewLineObj", [&](frm_Obj_Line& w) {
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QWidget* ok = w.findChild<QWidget*>("cmd_Close");
+    ASSERT_TRUE(ok);
+    velbric::test::ExpectGridKeys(w.List(), 1, 0, w.cmd_10(), ok, "List");
+    w.List()->setFocus();
+    const QStringList round = velbric::test::TabRound(w.List());
+    EXPECT_EQ(round, QStringList({"cmd_10", "cmd_Close", "List"}));  // HEX is shown: it is disabled
+    EXPECT_THAT(velbric::test::NotInTabRound(&w, round), testing::IsEmpty());
   });
 }
 
