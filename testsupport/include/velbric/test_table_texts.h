@@ -78,8 +78,8 @@ inline bool IsOutsideName(const QString& text) {
 // The texts that `windows` (and every widget and action in them) show that are English the
 // table in use did not give, each as "<object name>: '<text>'". Not counted: the texts on
 // `asGiven` (whole texts; an entry "~piece" allows the words of a piece inside any text; an
-// entry "#name" leaves out the widgets of that object name, which show outside data such as
-// folder lists), names from outside (IsOutsideName) and the font lists of the toolkit.
+// entry "#name" leaves out the widget of that object name and its parts, which show outside
+// data such as folder lists or the user's program), names from outside (IsOutsideName) and the font lists of the toolkit.
 // Looked at: window and dock titles, labels, button captions, group-box titles, tool tips,
 // menu and tool-bar actions, tabs, header sections, drop-down and list items, table cells.
 inline QStringList TextsNotFromTheTable(const QList<QWidget*>& windows, const QStringList& asGiven) {
@@ -110,7 +110,10 @@ inline QStringList TextsNotFromTheTable(const QList<QWidget*>& windows, const QS
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
     for (QWidget* w : widgets) {
-      if (outsideWidgets.contains(w->objectName()) || qobject_cast<QFontComboBox*>(w)) continue;
+      bool outside = false;
+      for (const QWidget* p = w; p && !outside; p = p->isWindow() ? nullptr : p->parentWidget())
+        outside = outsideWidgets.contains(p->objectName()) || qobject_cast<const QFontComboBox*>(p);
+      if (outside) continue;
       if (w->isWindow()) check(w, w->windowTitle());
       check(w, w->toolTip());
       if (auto* l = qobject_cast<QLabel*>(w)) check(w, l->text());
