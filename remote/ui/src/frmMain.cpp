@@ -9,6 +9,7 @@
 
 #include "velbric/as_given.h"
 #include "velbric/compiler/qt_host.h"
+#include "velbric/formats.h"
 #include "velbric/link/link_errors.h"
 #include "velbric/localise.h"
 #include "velbric/messages.h"
@@ -16,7 +17,6 @@
 #include "velbric/profiles.h"
 #include "velbric/remote/region.h"
 #include "velbric/remote/remote_layout.h"
-#include "velbric/formats.h"
 #include "velbric/remote/remote_program.h"
 #include "velbric/remoteui/remote_windows.h"
 #include "velbric/script/script_dialogs.h"
@@ -34,10 +34,10 @@ namespace {
 constexpr link::ControllerProfile kProfile{4, 2, 1};
 
 // String-table texts of the remote program's messages.
-constexpr int kTextScriptsUnreadable = 3041;        // "These script files cannot be read; nothing is downloaded."
-constexpr int kTextKeyLine = 3042;                  // "Key %1: %2"
-constexpr int kTextNothingDownloaded = 3043;        // "Nothing is downloaded."
-constexpr int kTextSettingsNotSaved = 3044;         // "The settings could not be saved in %1. ..."
+constexpr int kTextScriptsUnreadable = 3041;       // "These script files cannot be read; nothing is downloaded."
+constexpr int kTextKeyLine = 3042;                 // "Key %1: %2"
+constexpr int kTextNothingDownloaded = 3043;       // "Nothing is downloaded."
+constexpr int kTextSettingsNotSaved = 3044;        // "The settings could not be saved in %1. ..."
 constexpr int kTextDownloadFileNotWritten = 3045;  // "%1 could not be written (%2). It still holds ..."
 
 QRect PxRect(const TwipsRect& r) {
@@ -360,8 +360,10 @@ void frmMain::BuildRemoteProgram(bool pcControl) {
     building_ = false;
     const auto file = [this](int n) { return Utf8(settings_.Buttons[n - 1].File).trimmed(); };
     QStringList lines;
-    for (int n : tooManySteps)
-      lines << LoadText(kTextKeyLine).arg(QString::number(n), TooManyScriptStepsText(file(n), formats::kMaxScriptSteps));
+    for (int n : tooManySteps) {
+      const QString reason = TooManyScriptStepsText(file(n), formats::kMaxScriptSteps);
+      lines << LoadText(kTextKeyLine).arg(QString::number(n), reason);
+    }
     if (unreadable.empty()) {
       lines << LoadText(kTextNothingDownloaded);
     } else {

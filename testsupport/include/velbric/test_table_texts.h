@@ -3,7 +3,7 @@
 // table in use, or is one of the few texts the programs show as they are, in English under
 // every table (the test names those). The test links the string tables, velbric_text.
 //
-// How: the windows are walked under a table that is not English (Korean). A text shown there
+// How: the windows are walked under each table that is not English. A text shown there
 // that holds a Latin word (two letters or more) which no text of that table holds is English
 // the table did not give, unless it is on the list of texts shown as they are. Names that the
 // tables themselves keep in Latin letters (Velbric, COM, QX-B1, ID) are words of the table and
@@ -79,7 +79,8 @@ inline bool IsOutsideName(const QString& text) {
 // table in use did not give, each as "<object name>: '<text>'". Not counted: the texts on
 // `asGiven` (whole texts; an entry "~piece" allows the words of a piece inside any text; an
 // entry "#name" leaves out the widget of that object name and its parts, which show outside
-// data such as folder lists or the user's program), names from outside (IsOutsideName) and the font lists of the toolkit.
+// data such as folder lists or the user's program), names from outside (IsOutsideName) and
+// the toolkit's font lists.
 // Looked at: window and dock titles, labels, button captions, group-box titles, tool tips,
 // menu and tool-bar actions, tabs, header sections, drop-down and list items, table cells.
 inline QStringList TextsNotFromTheTable(const QList<QWidget*>& windows, const QStringList& asGiven) {

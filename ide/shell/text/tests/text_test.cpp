@@ -168,7 +168,8 @@ TEST(StringTables, TooManyScriptStepsInEachLanguage) {
   }
   // A path holding "%1" is shown as it is.
   SetUiLanguageOverride(UiLanguage::English);
-  EXPECT_TRUE(TooManyScriptStepsText(QStringLiteral("/w/%1.dvf"), 5).startsWith(QStringLiteral("/w/%1.dvf has more than 5")));
+  EXPECT_TRUE(TooManyScriptStepsText(QStringLiteral("/w/%1.dvf"), 5)
+                  .startsWith(QStringLiteral("/w/%1.dvf has more than 5")));
 }
 
 TEST(StringTables, CurrentLanguageFollowsTheOverride) {
