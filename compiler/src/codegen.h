@@ -15,7 +15,7 @@
 // tokens with e.tokens()[i] (index 0 and indices past the end read as a token of kind None).
 // Emit code only with e.EmitByte / e.EmitAddress, fill placeholders with e.PutObjByte /
 // e.PatchAddress, and leave label operands with e.AddLabelRef(kind, tokenIndex). Return 0 on
-// success or an error code (1..52, 160, 999, kErrFault); never set Bas_Error: the statement
+// success or an error code (1..53, 160, 999, kErrFault); never set Bas_Error: the statement
 // pass stores the code with the statement's context message. A generator may throw nothing
 // on purpose; an exception escaping it ends the compile with kErrFault on that line.
 //

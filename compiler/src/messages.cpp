@@ -11,7 +11,8 @@ struct MessageRow {
   std::u16string_view kor;
 };
 
-// Message codes 1..159 and 161. Texts are the product's own, spacing included.
+// Message codes 1..159 and 161. Texts are the product's own, spacing included. Code 162, the
+// text of error 53, was added after them.
 constexpr MessageRow kMessages[] = {
     {1, u"FOR", u"FOR(반복)"},
     {2, u"IF", u"IF(만약)"},
@@ -173,9 +174,10 @@ constexpr MessageRow kMessages[] = {
     {158, u"TILTSET", u"TILTSET(기울기설정)"},
     {159, u"TILTSENSE", u"TILTSENSE(기울기감도)"},
     {161, u"MOTORMODE", u"MOTORMODE(모터모드)"},
+    {162, u"A string here can hold only one-byte characters.", u"이 문자열에는 1바이트 문자만 사용할 수 있습니다."},
 };
 
-constexpr int kMaxMessageCode = 161;
+constexpr int kMaxMessageCode = 162;
 
 // Position of each code in kMessages, -1 where a code has no text.
 constexpr std::array<int, kMaxMessageCode + 1> BuildIndex() {
@@ -198,6 +200,7 @@ std::u16string_view GetMessage(int code, int cmdLang) {
 
 int ErrorTextCode(int error) {
   if (error >= 1 && error <= 52) return msg::kErrorPiece + error;
+  if (error == kErrOneByteChars) return msg::kOneByteCharsText;
   if (error == kErrNotSupported) return msg::kNotSupportedText;
   if (error == kErrProgramTooBig) return msg::kTooBigText;
   return msg::kOtherErrorText;

@@ -14,6 +14,7 @@ namespace velbric::compiler {
 inline constexpr int kLangKorean = 1;
 
 // Error codes besides the 1..52 of the passes and generators.
+inline constexpr int kErrOneByteChars = 53;     // a double-byte character in a PRINT string
 inline constexpr int kErrNotSupported = 999;   // command not allowed, or keyword that is no statement
 inline constexpr int kErrProgramTooBig = 1000;  // object buffer full
 
@@ -29,14 +30,15 @@ inline constexpr int kErrorPiece = 86;       // "Error "
 inline constexpr int kNotSupportedText = 139;
 inline constexpr int kTooBigText = 140;
 inline constexpr int kOtherErrorText = 141;
+inline constexpr int kOneByteCharsText = 162;  // text of error 53
 }  // namespace msg
 
-// The text of a message code (1..159, 161) in the language that cmdLang selects; empty for a
+// The text of a message code (1..159, 161, 162) in the language that cmdLang selects; empty for a
 // code without a text.
 std::u16string_view GetMessage(int code, int cmdLang);
 
-// The message code holding the text of an error code: 86 + code for 1..52, 139 for 999,
-// 140 for 1000, 141 for every other value.
+// The message code holding the text of an error code: 86 + code for 1..52, 162 for 53, 139
+// for 999, 140 for 1000, 141 for every other value.
 int ErrorTextCode(int error);
 
 // The full message for an error code and its context (the context is shown as given).

@@ -34,6 +34,8 @@ TEST(MessagesTest, ComposesMessagesPieceByPiece) {
       {6, "A:", 1, "번째 줄에서\r\n에러 6 : [A:] 라벨명 또는 라벨의 위치가  잘못되었습니다."},
       {1000, "메모리 에러", 1, "번째 줄에서\r\n에러 1000 : [메모리 에러] 프로그램 크기가 너무 큽니다."},
       {-32768, "", 1, "번째 줄에서\r\n에러 -32768 : [] 에러가 발생했습니다."},
+      {53, "PRINT", 0, " Line\r\nError 53 : [PRINT] A string here can hold only one-byte characters."},
+      {53, "PRINT(화면출력)", 1, "번째 줄에서\r\n에러 53 : [PRINT(화면출력)] 이 문자열에는 1바이트 문자만 사용할 수 있습니다."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(U8(ComposeErrorMsg(c.error, Utf8ToUtf16(c.context), c.lang)), c.expected)
@@ -43,7 +45,7 @@ TEST(MessagesTest, ComposesMessagesPieceByPiece) {
 
 TEST(MessagesTest, ErrorCodesMapToTheirTexts) {
   const std::pair<int, int> cases[] = {{1, 87},    {5, 91},     {52, 138},   {999, 139}, {1000, 140},
-                                       {0, 141},   {53, 141},   {99, 141},   {160, 141}, {998, 141},
+                                       {0, 141},   {53, 162},   {54, 141},   {99, 141},   {160, 141}, {998, 141},
                                        {1001, 141}, {-1, 141},  {32767, 141}};
   for (auto [error, text] : cases) EXPECT_EQ(ErrorTextCode(error), text) << error;
 }
@@ -86,7 +88,7 @@ TEST(MessagesTest, TextsAreExactInBothLanguages) {
 
 TEST(MessagesTest, EveryCodeOfTheTableHasBothTextsAndNoOtherCodeHasOne) {
   for (int code = -2; code <= 200; ++code) {
-    const bool inTable = (code >= 1 && code <= 159) || code == 161;
+    const bool inTable = (code >= 1 && code <= 159) || code == 161 || code == 162;
     EXPECT_EQ(!GetMessage(code, 0).empty(), inTable) << code;
     EXPECT_EQ(!GetMessage(code, 1).empty(), inTable) << code;
   }

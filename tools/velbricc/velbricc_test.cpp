@@ -105,6 +105,24 @@ TEST_F(VelbriccTest, CompileErrorGoesToStderrWithTheLine) {
   EXPECT_EQ(r.err, "2번째 줄에서\r\n에러 25 : [GOTO(가기)] 라벨이 존재하지 않습니다.\n");
 }
 
+// A double-byte character in a PRINT string names its own reason; "?", "A" and a character
+// CP949 lacks (written as "?") compile.
+TEST_F(VelbriccTest, PrintStringWithADoubleByteCharacterNamesItsReason) {
+  for (const char* text : {"PRINT \"한\"\r\n", "PRINT \"你好\"\r\n"}) {
+    const std::string src = Write("wide.bas", text);
+    Outcome r = Velbricc({src});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "1 Line\r\nError 53 : [PRINT] A string here can hold only one-byte characters.\n");
+    r = Velbricc({"--lang", "ko", src});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "1번째 줄에서\r\n에러 53 : [PRINT(화면출력)] 이 문자열에는 1바이트 문자만 사용할 수 있습니다.\n");
+  }
+  for (const char* text : {"PRINT \"?\"\r\n", "PRINT \"A\"\r\n", "PRINT \"😀\"\r\n"}) {
+    const Outcome r = Velbricc({Write("narrow.bas", text)});
+    EXPECT_EQ(r.exitCode, 0) << text << r.err;
+  }
+}
+
 TEST_F(VelbriccTest, PrintsTheTables) {
   const std::string src = Write("t.bas", "END\r\n\r\n  END\r\n");
   const Outcome r = Velbricc({"--tables", src});

@@ -38,8 +38,8 @@ int16_t StmtLocate(Engine& e, int32_t& first, int32_t& last) {
 
 // The characters of a string literal in the Korean code page, one byte each. The list they go
 // into ends with a 0 byte, so a character that has no single-byte code there (a double-byte
-// character such as Hangul, or the character 0) cannot be written: error 43. A character the
-// code page lacks is written as "?".
+// character such as Hangul or Hanja) cannot be written: error 53, which says so. The character
+// 0 cannot be written either (error 43). A character the code page lacks is written as "?".
 int16_t EmitStringLiteral(Engine& e, const Token& token) {
   if (token.kind != TokenKind::String) return err::kOnlyStrings;
   const std::u16string_view text = token.text;
@@ -49,7 +49,8 @@ int16_t EmitStringLiteral(Engine& e, const Token& token) {
       e.EmitByte(static_cast<uint8_t>(c));
       continue;
     }
-    if (c == 0 || IsDoubleByteChar(c)) return err::kOnlyStrings;
+    if (c == 0) return err::kOnlyStrings;
+    if (IsDoubleByteChar(c)) return err::kOneByteChars;
     size_t units = 1;
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       units = 2;
@@ -62,7 +63,7 @@ int16_t EmitStringLiteral(Engine& e, const Token& token) {
     } else if (bytes.size() == 1 && bytes[0] != 0) {
       e.EmitByte(static_cast<uint8_t>(bytes[0]));
     } else {
-      return err::kOnlyStrings;
+      return err::kOneByteChars;
     }
   }
   return 0;

@@ -57,6 +57,7 @@ inline constexpr int16_t kNoMusicLength = 44;    // "No music length."
 inline constexpr int16_t kPlayString = 47;       // "Wrong strings in PLAY or MUSIC."
 inline constexpr int16_t kOnlyByteVariable = 48; // "Only byte-type variable."
 inline constexpr int16_t kOver255Values = 49;    // "Over 255 numbers."
+inline constexpr int16_t kOneByteChars = 53;     // "A string here can hold only one-byte characters."
 inline constexpr int16_t kIfTooDeep = 160;       // an eleventh nested IF ("Occur error.")
 }  // namespace err
 

@@ -40,8 +40,10 @@ TEST(DisplayStatements, Table) {
       {"PRINT \"A\" 1", 4, 2, nullptr, 23},
       {"PRINT \"A\", HEX", 4, 2, nullptr, 23},
       // A double-byte character would end the zero-terminated list early.
-      {"PRINT \"A가B\"", 4, 2, nullptr, 43},
-      {"화면출력 \"가\"", 4, 2, nullptr, 43},
+      {"PRINT \"A가B\"", 4, 2, nullptr, 53},
+      {"화면출력 \"가\"", 4, 2, nullptr, 53},
+      {"PRINT \"你好\"", 4, 2, nullptr, 53},
+      {"PRINT \"?\"", 4, 2, "E3 18 3F 00"},
       // A character the code page lacks is written as "?".
       {"PRINT \"A😀\"", 4, 2, "E3 18 41 3F 00"},
       {"PRINT FORMAT(A, DEC)", 4, 2, "E3 1A 15 40 03"},

@@ -274,10 +274,10 @@ void frmRun::downloadMode() {
 void frmRun::firmwareUpdateMode() {
   // Without an image there is nothing to send: say so before the controller is touched.
   if (firmwareImage_.isEmpty()) {
-    Messages().message(this,
-                       QStringLiteral("No firmware image was found (%1).\nNothing was sent to the controller.")
-                           .arg(QString::fromStdString(AddBackslash(ResourceFolder())) +
-                                QStringLiteral("firmware/101.bin")),
+    constexpr int kTextNoFirmwareImage = 3039;  // "No firmware image was found (%1)."
+    constexpr int kTextNothingSent = 3040;      // "Nothing was sent to the controller."
+    const QString image = QString::fromStdString(AddBackslash(ResourceFolder())) + QStringLiteral("firmware/101.bin");
+    Messages().message(this, LoadText(kTextNoFirmwareImage).arg(image) + QLatin1Char('\n') + LoadText(kTextNothingSent),
                        MessageService::Buttons::Ok, MessageService::Icon::Warning, LoadText(5007));
     return;
   }

@@ -375,4 +375,35 @@ TEST_F(FirmwareModeTest, NoImageSaysSoAndSendsNothing) {
   EXPECT_FALSE(io->FirmwareUpdateMode);
 }
 
+// The box speaks the user's language, text and title alike.
+TEST_F(FirmwareModeTest, NoImageSaysSoInTheUsersLanguage) {
+  vc::ControllerOptions o;
+  Start(o);
+  firmware.clear();
+  const struct {
+    UiLanguage language;
+    const char* first;
+    const char* last;
+    const char* title;
+  } cases[] = {
+      {UiLanguage::Korean, "펌웨어 이미지를 찾을 수 없습니다(", ").\n제어기에 아무것도 보내지 않았습니다.", "펌웨어 업데이트"},
+      {UiLanguage::Japanese, "ファームウェアイメージが見つかりません (", ")。\nコントローラには何も送信していません。",
+       "ファームウェアの更新"},
+      {UiLanguage::Chinese, "未找到固件映像（", "）。\n未向控制器发送任何内容。", "固件更新"},
+  };
+  for (const auto& c : cases) {
+    SetUiLanguageOverride(c.language);
+    ScriptedMessages box;
+    EXPECT_FALSE(RunUpdate());
+    ASSERT_EQ(box.shown.size(), 1u);
+    const QString text = box.shown[0].text;
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.first))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.last))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("firmware/101.bin"))) << text.toStdString();
+    EXPECT_EQ(box.shown[0].title, QString::fromUtf8(c.title));
+  }
+  SetUiLanguageOverride(UiLanguage::English);
+  EXPECT_EQ(Transcript(), "");
+}
+
 }  // namespace

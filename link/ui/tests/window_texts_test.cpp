@@ -10,10 +10,15 @@
 #include "velbric/linkui/frmPort.h"
 #include "velbric/linkui/frmRun.h"
 #include "velbric/test_languages.h"
+#include "velbric/test_table_texts.h"
 #include "velbric/test_windows.h"
 
 namespace velbric::linkui::test {
 namespace {
+
+// The link windows' texts shown as they are, in English, under every table: the port window's
+// unit, and the program name the controller answers.
+const QStringList kAsGiven = {"msec", "#lbl(6)"};
 
 class LinkTexts : public UiFixture, public testing::WithParamInterface<UiLanguage> {
  protected:
@@ -30,6 +35,7 @@ class LinkTexts : public UiFixture, public testing::WithParamInterface<UiLanguag
   static void ExpectWhole(QWidget* w, const std::string& state) {
     w->show();
     velbric::test::ExpectWholeOnScreen(w, state);
+    velbric::test::ExpectTableTexts(w, kAsGiven, state);
   }
 };
 

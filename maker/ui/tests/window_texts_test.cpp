@@ -4,6 +4,7 @@
 
 #include "maker_fixture.h"
 #include "velbric/test_languages.h"
+#include "velbric/test_table_texts.h"
 #include "velbric/test_windows.h"
 
 namespace velbric::maker::test {
@@ -20,9 +21,13 @@ TEST_P(MakerTexts, BothPagesAndThePictureDialog) {
   for (int p = 0; p < pages->count(); ++p) {
     pages->setCurrentIndex(p);
     ExpectWholeOnScreen(main.get(), "page " + std::to_string(p));
+    velbric::test::ExpectTableTexts(main.get(), {"Forvex v2.72"}, "page " + std::to_string(p));
   }
   EXPECT_TRUE(velbric::test::LookAtModal([&] { click(main->cmdLoadPic()); },
-                                          [](QDialog* box) { ExpectWholeOnScreen(box, "picture dialog"); }));
+                                          [](QDialog* box) {
+                                            ExpectWholeOnScreen(box, "picture dialog");
+                                            velbric::test::ExpectTableTexts(box, {}, "picture dialog");
+                                          }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MakerTexts, testing::ValuesIn(velbric::test::kAllLanguages),

@@ -117,7 +117,8 @@ std::vector<std::string> ScriptBlockLines(std::string_view scriptText) {
 }
 
 std::string BuildRemoteProgramText(bool pcControl, const RemoteButtons& buttons, const std::string& programFolder,
-                                   const Pump& pump, std::vector<int>* unreadableKeys) {
+                                   const Pump& pump, std::vector<int>* unreadableKeys,
+                                   std::vector<int>* tooManyStepsKeys) {
   auto tick = [&] {
     if (pump) pump();
   };
@@ -137,11 +138,14 @@ std::string BuildRemoteProgramText(bool pcControl, const RemoteButtons& buttons,
     AppendLine(text, "A = 0");
     const std::string file = Trimmed(buttons[n - 1].File);
     if (!file.empty()) {
-      if (const auto script = formats::ReadScriptFile(file)) {
+      bool tooManySteps = false;
+      if (const auto script = formats::ReadScriptFile(file, &tooManySteps)) {
         for (const std::string& step : ScriptBlockLines(*script)) {
           AppendLine(text, step);
           tick();
         }
+      } else if (tooManySteps) {
+        if (tooManyStepsKeys) tooManyStepsKeys->push_back(n);
       } else if (unreadableKeys && FileExists(file)) {
         unreadableKeys->push_back(n);
       }

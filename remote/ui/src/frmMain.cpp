@@ -9,6 +9,7 @@
 
 #include "velbric/as_given.h"
 #include "velbric/compiler/qt_host.h"
+#include "velbric/formats.h"
 #include "velbric/link/link_errors.h"
 #include "velbric/localise.h"
 #include "velbric/messages.h"
@@ -31,6 +32,13 @@ namespace {
 
 // The fixed controller: QX-B2 on the serial port.
 constexpr link::ControllerProfile kProfile{4, 2, 1};
+
+// String-table texts of the remote program's messages.
+constexpr int kTextScriptsUnreadable = 3041;       // "These script files cannot be read; nothing is downloaded."
+constexpr int kTextKeyLine = 3042;                 // "Key %1: %2"
+constexpr int kTextNothingDownloaded = 3043;       // "Nothing is downloaded."
+constexpr int kTextSettingsNotSaved = 3044;        // "The settings could not be saved in %1. ..."
+constexpr int kTextDownloadFileNotWritten = 3045;  // "%1 could not be written (%2). It still holds ..."
 
 QRect PxRect(const TwipsRect& r) {
   return QRect(TwipsToPixels(r.left), TwipsToPixels(r.top), TwipsToPixels(r.width), TwipsToPixels(r.height));
@@ -191,8 +199,7 @@ void frmMain::saveRemoteSettings() {
   settings_.CommTimeout = comm_.TimeOutInterval();
   if (!SaveRemoteSettings(settings_, RemoteSettingsPath()))
     ShowCritical(this,
-                 QStringLiteral("The settings could not be saved in %1. The key bindings of this session are lost.")
-                     .arg(Utf8(RemoteSettingsPath())),
+                 LoadText(kTextSettingsNotSaved).arg(Utf8(RemoteSettingsPath())),
                  QStringLiteral("Error"));
 }
 
@@ -342,18 +349,28 @@ void frmMain::BuildRemoteProgram(bool pcControl) {
   if (building_ || linkBusy()) return;  // a second Download while one builds is ignored
   building_ = true;
   const std::string folder = ProgramFolder();
-  std::vector<int> unreadable;
+  std::vector<int> unreadable, tooManySteps;
   const std::string text = BuildRemoteProgramText(
       pcControl, settings_.Buttons, folder, [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
-      &unreadable);
-  if (!unreadable.empty()) {
-    // A key whose script is there but cannot be read would download without its motion.
+      &unreadable, &tooManySteps);
+  if (!unreadable.empty() || !tooManySteps.empty()) {
+    // A key whose script is there but cannot be read, or holds more steps than a script can,
+    // would download without its motion: each such key is named with its reason, and nothing
+    // is downloaded.
     building_ = false;
-    QString keys;
-    for (int n : unreadable)
-      keys += QStringLiteral("\nKey %1: %2").arg(n).arg(Utf8(settings_.Buttons[n - 1].File).trimmed());
-    ShowCritical(this, QStringLiteral("These script files cannot be read; nothing is downloaded.") + keys,
-                 QStringLiteral("Error"));
+    const auto file = [this](int n) { return Utf8(settings_.Buttons[n - 1].File).trimmed(); };
+    QStringList lines;
+    for (int n : tooManySteps) {
+      const QString reason = TooManyScriptStepsText(file(n), formats::kMaxScriptSteps);
+      lines << LoadText(kTextKeyLine).arg(QString::number(n), reason);
+    }
+    if (unreadable.empty()) {
+      lines << LoadText(kTextNothingDownloaded);
+    } else {
+      lines << LoadText(kTextScriptsUnreadable);
+      for (int n : unreadable) lines << LoadText(kTextKeyLine).arg(QString::number(n), file(n));
+    }
+    ShowCritical(this, lines.join(QLatin1Char('\n')), QStringLiteral("Error"));
     return;
   }
   remoteProgramText_ = Utf8(text);
@@ -371,7 +388,7 @@ void frmMain::BuildRemoteProgram(bool pcControl) {
   std::string error;
   if (!WriteDownloadFile(folder, text, &error))
     ShowCritical(this,
-                 QStringLiteral("%1 could not be written (%2). It still holds the last program written.")
+                 LoadText(kTextDownloadFileNotWritten)
                      .arg(Utf8(AddBackslash(folder) + kDownloadFileName), Utf8(error)),
                  QStringLiteral("Error"));
   building_ = false;

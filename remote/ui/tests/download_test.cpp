@@ -142,6 +142,54 @@ TEST_F(Download, AScriptFileThatIsThereButCannotBeReadStopsTheDownload) {
   EXPECT_TRUE(main->ProgramDownloaded());
 }
 
+// A script with more steps than a script holds is named with that reason, in the words the
+// script program and the IDE use; an unreadable file beside it keeps its own reason. Nothing
+// is downloaded: the controller hears nothing.
+TEST_F(Download, AScriptWithTooManyStepsIsNamedWithItsReason) {
+  StartController();
+  ScriptedMessages messages;
+  StartRemote();
+  WriteHomeFile("download.bas", "last good\r\n\r\n");
+  std::string steps;
+  for (int i = 0; i < 40000; ++i) steps += "DELAY 1\r";
+  const QString big = home + "/big.dvf";
+  WriteHomeFile("big.dvf", std::string(formats::ScriptHeader()) + steps);
+  const QString fifo = home + "/wave.dvf";
+  ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  main->RemoteButtons()[3].File = big.toStdString();
+  frmSetBtn* w = OpenSettings();
+  ASSERT_NE(w, nullptr);
+  const QString tooMany = "Key 4: " + big + " has more than 32766 steps; a script holds at most 32766.";
+  messages.shown.clear();
+  EXPECT_FALSE(PressDownload(w, true));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, tooMany + "\nNothing is downloaded.");
+  EXPECT_EQ(messages.shown[0].icon, MessageService::Icon::Critical);
+
+  main->RemoteButtons()[4].File = fifo.toStdString();
+  messages.shown.clear();
+  EXPECT_FALSE(PressDownload(w, true));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text,
+            tooMany + "\nThese script files cannot be read; nothing is downloaded.\nKey 5: " + fifo);
+  EXPECT_FALSE(main->ProgramCompiled());
+  EXPECT_FALSE(main->ProgramDownloaded());
+  EXPECT_EQ(HomeFile("download.bas"), "last good\r\n\r\n");
+  EXPECT_EQ(Transcript(), "");
+
+  // Under the Korean table the same box speaks Korean.
+  SetUiLanguageOverride(UiLanguage::Korean);
+  messages.shown.clear();
+  EXPECT_FALSE(PressDownload(w, true));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text,
+            QString::fromUtf8("키 4: ") + big +
+                QString::fromUtf8(" 의 단계가 32766개를 넘습니다. 스크립트 하나에는 단계를 32766개까지만 담을 수 있습니다.\n"
+                                  "다음 스크립트 파일을 읽을 수 없으므로 아무것도 다운로드하지 않습니다.\n키 5: ") +
+                fifo);
+  EXPECT_EQ(Transcript(), "");
+}
+
 TEST_F(Download, APortThatCannotOpenIsReportedByTheDialogAlone) {
   NoPort();
   ScriptedMessages messages;

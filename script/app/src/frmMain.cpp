@@ -70,7 +70,7 @@ void Critical(QWidget* parent, const QString& text, const QString& title) {
 void CannotWrite(QWidget* parent, const QString& path, const std::string& error) {
   Critical(parent,
            LoadText(4011) + QString::number(kFileAccessError) + QLatin1Char('\n') +
-               QStringLiteral("%1 cannot be written.").arg(path) +
+               LoadText(kTextCannotBeWritten).arg(path) +
                (error.empty() ? QString() : QStringLiteral(" (%1)").arg(Q(error))),
            LoadText(4011) + QString::number(kFileAccessError));
 }
@@ -599,8 +599,8 @@ bool frmMain::OpenScriptFile(const QString& path) {
   if (!steps) {
     Critical(this,
              LoadText(4011) + QString::number(kFileAccessError) + QLatin1Char('\n') +
-                 (tooManySteps ? QString::fromStdString(formats::TooManyScriptStepsText(S(path)))
-                               : QStringLiteral("%1 cannot be read.").arg(path)),
+                 (tooManySteps ? TooManyScriptStepsText(path, formats::kMaxScriptSteps)
+                               : LoadText(kTextCannotBeRead).arg(path)),
              LoadText(4011) + QString::number(kFileAccessError));
     return false;
   }

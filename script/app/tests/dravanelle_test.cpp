@@ -42,6 +42,7 @@
 #include "velbric/test_home.h"
 #include "velbric/linkui/frmInfo.h"
 #include "velbric/test_languages.h"
+#include "velbric/test_table_texts.h"
 #include "velbric/test_windows.h"
 #include "velbric/text.h"
 
@@ -1211,11 +1212,23 @@ TEST(DravanelleNavigator, FileColumnsFitWhatTheyShow) {
 
 // Every text of the main window, its panes and the dialogs of its menus is whole in each
 // language, with either kind of controller chosen.
+// Dravanelle's texts shown as they are, in English, under every table: the step-list window and
+// the motor window's parts, the key-state panels, the port window's unit, the caption; the
+// toolkit's own headers of the file list (translated by the toolkit where its translations are
+// installed); the drive list shows the machine's names.
+const QStringList kAsGiven = {
+    "~Dravanelle v2.72", "Copy", "Delay", "Goto", "Insert Move", "PTP OFF", "PTP ON", "Run", "Speed", "Stop",
+    " Command ", " Execute ", "Left Leg", "Left Arm", "Right Arm", "Right Leg", "No", "Level", "Sec", "Program",
+    "File", "Line", "Path", "CAPS", "INS", "NUM", "msec", "Name", "Size", "Type", "Date Modified", "#Drive1"};
+
 class DravanelleTexts : public DravanelleTest, public testing::WithParamInterface<UiLanguage> {
  protected:
   void LookAtModal(const char* item) {
     EXPECT_TRUE(test::LookAtModal([&] { Item(item)->trigger(); },
-                                  [&](QDialog* box) { test::ExpectWholeOnScreen(box, item); },
+                                  [&](QDialog* box) {
+                                    test::ExpectWholeOnScreen(box, item);
+                                    test::ExpectTableTexts(box, kAsGiven, item);
+                                  },
                                   // The information window is looked at once it shows the controller's record.
                                   [](QDialog* box) {
                                     auto* info = qobject_cast<linkui::frmInfo*>(box);
@@ -1229,10 +1242,12 @@ TEST_P(DravanelleTexts, MainWindowPanesAndDialogs) {
   SetUiLanguageOverride(GetParam());
   Launch();
   test::ExpectWholeOnScreen(w.get(), "serial controller");
+  test::ExpectTableTexts(w.get(), kAsGiven, "serial controller");
   LookAtModal("mnuPort");
   LookAtModal("mnuConInfo");
   Item("mnuCon_PC")->trigger();
   test::ExpectWholeOnScreen(w.get(), "direct PC control");
+  test::ExpectTableTexts(w.get(), kAsGiven, "direct PC control");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DravanelleTexts, testing::ValuesIn(test::kAllLanguages), test::LanguageParamName());

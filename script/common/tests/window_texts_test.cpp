@@ -6,10 +6,14 @@
 #include "ui_fixture.h"
 #include "velbric/script/script_dialogs.h"
 #include "velbric/test_languages.h"
+#include "velbric/test_table_texts.h"
 #include "velbric/test_windows.h"
 
 namespace velbric::script {
 namespace {
+
+// The dialogs' texts shown as they are, in English, under every table: the port window's unit.
+const QStringList kAsGiven = {"msec"};
 
 class ScriptDialogTexts : public linkui::test::UiFixture, public testing::WithParamInterface<UiLanguage> {
  protected:
@@ -27,6 +31,7 @@ class ScriptDialogTexts : public linkui::test::UiFixture, public testing::WithPa
   static void ExpectWhole(QWidget* w, const char* what) {
     w->show();
     velbric::test::ExpectWholeOnScreen(w, what);
+    velbric::test::ExpectTableTexts(w, kAsGiven, what);
   }
 };
 

@@ -103,6 +103,36 @@ TEST_F(Compile, ErrorOnTheFirstLine) {
   EXPECT_TRUE(OneBox().text.startsWith("1"));
 }
 
+// A double-byte character in a PRINT string is refused for what it is, in both languages of
+// the compiler's messages; other characters compile as before.
+TEST_F(Compile, PrintStringWithADoubleByteCharacterNamesItsReason) {
+  struct Case {
+    int16_t lang;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "1 Line\r\nError 53 : [PRINT] A string here can hold only one-byte characters."},
+      {1, "1번째 줄에서\r\n에러 53 : [PRINT(화면출력)] 이 문자열에는 1바이트 문자만 사용할 수 있습니다."},
+  };
+  for (const Case& c : cases) {
+    basic().cmdLang = c.lang;
+    for (const char* line : {"PRINT \"한\"", "PRINT \"你好\""}) {
+      SCOPED_TRACE(line);
+      SetProgram(QString::fromUtf8(line) + kCrLf);
+      build->CompileDocument();
+      EXPECT_EQ(basic().Bas_Error, 53);
+      EXPECT_EQ(OneBox().text, QString::fromUtf8(c.text));
+    }
+  }
+  basic().cmdLang = 0;
+  for (const char* line : {"PRINT \"?\"", "PRINT \"A\"", "PRINT \"😀\""}) {
+    SCOPED_TRACE(line);
+    SetProgram(QString::fromUtf8(line) + kCrLf);
+    CompileOk();
+    messages.shown.clear();
+  }
+}
+
 TEST_F(Compile, IncludeExpandsInPlaceAndMapsErrorsBackToTheFile) {
   WriteFile(folder + "/lib.bas", "DIM B AS BYTE\r\nB = = 1\r\n");
   SetProgram("DIM A AS BYTE\r\n'$INCLUDE \"lib.bas\"\r\nA = 1\r\n");

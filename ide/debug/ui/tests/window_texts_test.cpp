@@ -10,6 +10,7 @@
 #include "velbric/debugui/frmDebugScreen.h"
 #include "velbric/debugui/object_views.h"
 #include "velbric/test_languages.h"
+#include "velbric/test_table_texts.h"
 #include "velbric/test_windows.h"
 
 namespace velbric::debug::test {
@@ -23,6 +24,10 @@ const char kProgram[] =
     "\tA = A + 1\r\n"
     "COUNTER = COUNTER + 300\r\n"
     "GOTO LOOP1";
+
+// The debug windows' texts shown as they are, in English, under every table: the base buttons and
+// Close; the program's lines and variable names are the user's (the grids and the code list).
+const QStringList kAsGiven = {"DEC", "HEX", "Close", "#Grid_Prog", "#Grid_Var", "#List"};
 
 class DebugTexts : public DebugFixture, public testing::WithParamInterface<UiLanguage> {
  protected:
@@ -46,6 +51,7 @@ class DebugTexts : public DebugFixture, public testing::WithParamInterface<UiLan
         EXPECT_TRUE(QTest::qWaitFor([&] { return !obj->txt_obj()->toPlainText().isEmpty(); }, 3000));
       }
       EXPECT_THAT(velbric::test::CutTexts(&d), testing::IsEmpty()) << item;
+      velbric::test::ExpectTableTexts(&d, kAsGiven, item);
       EXPECT_LE(d.frameGeometry().width(), 1366) << item;
       EXPECT_LE(d.frameGeometry().height(), 768) << item;
       d.reject();

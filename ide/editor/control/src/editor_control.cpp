@@ -36,6 +36,7 @@
 #include "velbric/keycodes.h"
 #include "velbric/messages.h"
 #include "velbric/savefile.h"
+#include "velbric/text.h"
 
 // QScintilla tells its accessibility layer about every insertion and caret move as a character
 // offset from the start of the document, which it counts with SCI_COUNTCHARACTERS(0, pos): a
@@ -76,6 +77,9 @@ long QsciScintillaBase::SendScintilla(unsigned int msg, unsigned long wParam, lo
 
 namespace velbric {
 namespace {
+
+constexpr int kTextGoToLine = 9010;    // "Go To Line"
+constexpr int kTextLineNumber = 9011;  // "Line number (1 - %1):"
 
 // Colour items of the scheme.
 enum ColourIndex {
@@ -608,8 +612,8 @@ void EditorControl::RunEditorCommand(int command, int argument) {
     case EditorCommand::GoToLine: {
       int line = argument;
       if (argument < 0) {
-        auto answer = Messages().inputBox(this, QStringLiteral("Line number (1 - %1):").arg(lines()),
-                                          QStringLiteral("Go To Line"), QString::number(caretLine() + 1));
+        auto answer = Messages().inputBox(this, LoadText(kTextLineNumber).arg(lines()), LoadText(kTextGoToLine),
+                                          QString::number(caretLine() + 1));
         if (!answer) break;
         bool ok = false;
         line = answer->trimmed().toInt(&ok);

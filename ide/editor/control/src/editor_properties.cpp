@@ -12,18 +12,14 @@
 #include <array>
 
 #include "velbric/editor_control.h"
+#include "velbric/text.h"
 
 namespace velbric {
 
 namespace {
-const char* const kColourNames[EditorControl::kColourCount] = {
-    "Window", "Left margin", "Bookmark", "Bookmark background", "Text", "Text background", "Number",
-    "Number background", "Keyword", "Keyword background", "Operator", "Operator background", "Scope keyword",
-    "Scope keyword background", "Comment", "Comment background", "String", "String background", "Tag text",
-    "Tag text background", "Tag entity", "Tag entity background", "Tag element", "Tag element background",
-    "Tag attribute", "Tag attribute background", "Line number", "Line number background", "Divider",
-    "Vertical divider", "Highlighted line"};
-}
+// The texts of the colour items, one after the other in the string tables.
+constexpr int kTextFirstColour = 9031;
+}  // namespace
 
 class EditorProperties::Form {
  public:
@@ -37,7 +33,7 @@ class EditorProperties::Form {
 };
 
 EditorProperties::EditorProperties(EditorControl* editor) : QDialog(editor), editor_(editor), form_(new Form) {
-  setWindowTitle(tr("Editor Properties"));
+  setWindowTitle(LoadText(9012));
   auto* f = form_;
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
@@ -48,23 +44,23 @@ EditorProperties::EditorProperties(EditorControl* editor) : QDialog(editor), edi
   f->size->setRange(4, 72);
   f->size->setDecimals(2);
   f->size->setValue(editor->Font().pointSizeF());
-  f->bold = new QCheckBox(tr("Bold"), this);
+  f->bold = new QCheckBox(LoadText(9013), this);
   f->bold->setChecked(editor->Font().bold());
-  f->italic = new QCheckBox(tr("Italic"), this);
+  f->italic = new QCheckBox(LoadText(9014), this);
   f->italic->setChecked(editor->Font().italic());
-  f->numbering = new QCheckBox(tr("Line numbers"), this);
+  f->numbering = new QCheckBox(LoadText(9015), this);
   f->numbering->setChecked(editor->NumberingOn());
   f->first = new QSpinBox(this);
   f->first->setRange(EditorControl::kNumberingFirstMin, EditorControl::kNumberingFirstMax);
   f->first->setValue(editor->NumberingFirst());
-  f->tips = new QCheckBox(tr("Line tips"), this);
+  f->tips = new QCheckBox(LoadText(9016), this);
   f->tips->setChecked(editor->LineTipsOn());
-  f->bounds = new QCheckBox(tr("Selection bounds"), this);
+  f->bounds = new QCheckBox(LoadText(9017), this);
   f->bounds->setChecked(editor->SelectionBoundsOn());
-  f->margin = new QCheckBox(tr("Left margin"), this);
+  f->margin = new QCheckBox(LoadText(9018), this);
   f->margin->setChecked(editor->MarginVisible());
-  form->addRow(tr("Font"), f->font);
-  form->addRow(tr("Size"), f->size);
+  form->addRow(LoadText(9019), f->font);
+  form->addRow(LoadText(9020), f->size);
   form->addRow(f->bold, f->italic);
   form->addRow(f->numbering, f->first);
   form->addRow(f->tips, f->bounds);
@@ -73,11 +69,11 @@ EditorProperties::EditorProperties(EditorControl* editor) : QDialog(editor), edi
   f->colours = new QListWidget(this);
   for (int i = 0; i < EditorControl::kColourCount; ++i) {
     f->values[static_cast<std::size_t>(i)] = editor->GetColour(i);
-    f->colours->addItem(tr(kColourNames[i]));
+    f->colours->addItem(LoadText(kTextFirstColour + i));
   }
   layout->addWidget(f->colours);
-  auto* pick = new QPushButton(tr("Colour..."), this);
-  auto* reset = new QPushButton(tr("Default colour"), this);
+  auto* pick = new QPushButton(LoadText(9021), this);
+  auto* reset = new QPushButton(LoadText(9022), this);
   layout->addWidget(pick);
   layout->addWidget(reset);
   connect(pick, &QPushButton::clicked, this, [this] {
@@ -93,6 +89,8 @@ EditorProperties::EditorProperties(EditorControl* editor) : QDialog(editor), edi
     if (row >= 0) form_->values[static_cast<std::size_t>(row)] = -1;
   });
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  box->button(QDialogButtonBox::Ok)->setText(LoadText(11));
+  box->button(QDialogButtonBox::Cancel)->setText(LoadText(12));
   layout->addWidget(box);
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -121,30 +121,30 @@ void FindDialog::setVisible(bool visible) {
 
 FindDialog::FindDialog(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("findDialog"));
-  setWindowTitle(tr("Find"));
+  setWindowTitle(LoadText(9001));
   find_ = new QLineEdit(this);
   find_->setObjectName(QStringLiteral("findText"));
   replace_ = new QLineEdit(this);
   replace_->setObjectName(QStringLiteral("replaceText"));
-  case_ = new QCheckBox(tr("Match case"), this);
-  word_ = new QCheckBox(tr("Whole word"), this);
-  auto* next = new QPushButton(tr("Find Next"), this);
+  case_ = new QCheckBox(LoadText(9003), this);
+  word_ = new QCheckBox(LoadText(9004), this);
+  auto* next = new QPushButton(LoadText(9005), this);
   next->setObjectName(QStringLiteral("findNext"));
   next->setDefault(true);
-  auto* prev = new QPushButton(tr("Find Previous"), this);
-  auto* one = new QPushButton(tr("Replace"), this);
+  auto* prev = new QPushButton(LoadText(9006), this);
+  auto* one = new QPushButton(LoadText(9002), this);
   one->setObjectName(QStringLiteral("replaceOne"));
-  auto* all = new QPushButton(tr("Replace All"), this);
+  auto* all = new QPushButton(LoadText(9007), this);
   all->setObjectName(QStringLiteral("replaceAll"));
-  auto* close = new QPushButton(tr("Close"), this);
+  auto* close = new QPushButton(LoadText(13), this);
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel(tr("Find what:"), this), 0, 0);
+  grid->addWidget(new QLabel(LoadText(9008), this), 0, 0);
   grid->addWidget(find_, 0, 1);
   replaceRow_ = new QWidget(this);
   auto* rl = new QHBoxLayout(replaceRow_);
   rl->setContentsMargins(0, 0, 0, 0);
-  rl->addWidget(new QLabel(tr("Replace with:"), replaceRow_));
+  rl->addWidget(new QLabel(LoadText(9009), replaceRow_));
   rl->addWidget(replace_);
   rl->addWidget(one);
   rl->addWidget(all);
@@ -183,7 +183,7 @@ FindDialog::FindDialog(QWidget* owner) : QDialog(owner) {
 }
 
 void FindDialog::setReplaceMode(bool replace) {
-  setWindowTitle(replace ? tr("Replace") : tr("Find"));
+  setWindowTitle(replace ? LoadText(9002) : LoadText(9001));
   replaceRow_->setVisible(replace);
   adjustSize();
 }

@@ -249,9 +249,9 @@ void Documents::openDocument(const QString& path) {
     // such as /dev/zero would never end.
     QFile probe(path);
     if (info.isDir()) {
-      error = QStringLiteral("%1 is a folder.").arg(path);
+      error = LoadText(kTextIsFolder).arg(path);
     } else if (!IsRegularFile(Std(path))) {
-      error = QStringLiteral("%1 is not a regular file.").arg(path);
+      error = LoadText(kTextNotRegularFile).arg(path);
     } else if (!probe.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
       error = QStringLiteral("%1: %2").arg(path, probe.errorString());
     } else if (script) {
@@ -261,9 +261,9 @@ void Documents::openDocument(const QString& path) {
         text = QString::fromStdString(*t);
         loaded = true;
       } else if (tooManySteps) {
-        error = QString::fromStdString(formats::TooManyScriptStepsText(Std(path)));
+        error = TooManyScriptStepsText(path, formats::kMaxScriptSteps);
       } else {
-        error = QStringLiteral("%1 cannot be read.").arg(path);
+        error = LoadText(kTextCannotBeRead).arg(path);
       }
     } else {
       loaded = true;
@@ -343,7 +343,7 @@ bool Documents::writeDocument(FrmDoc* d, const QString& path) {
         return true;
       case formats::ScriptWriteResult::BlankText:
         showFileError(kFileAccessError,
-                      QStringLiteral("%1 was not saved: a script file needs at least one step.").arg(path));
+                      LoadText(kTextScriptNeedsAStep).arg(path));
         return false;
       case formats::ScriptWriteResult::Failed:
         showFileError(kFileAccessError, QString::fromStdString(error));
@@ -354,7 +354,7 @@ bool Documents::writeDocument(FrmDoc* d, const QString& path) {
   QString error;
   if (!d->rt->StoreFile(path, &error)) {
     if (d->rt->storeDeclined()) return false;  // the user chose to keep the file as it is
-    showFileError(kFileAccessError, error.isEmpty() ? QStringLiteral("%1 cannot be written.").arg(path)
+    showFileError(kFileAccessError, error.isEmpty() ? LoadText(kTextCannotBeWritten).arg(path)
                                                     : QStringLiteral("%1: %2").arg(path, error));
     return false;
   }

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QMap>
 #include <QPaintEvent>
 #include <QRegion>
@@ -442,6 +443,38 @@ TEST_F(DocumentsTest, AFifoOrADeviceIsReportedAndNeverRead) {
     ASSERT_EQ(messages->shown.size(), 1u);
     EXPECT_TRUE(messages->shown[0].text.contains(QStringLiteral("is not a regular file")))
         << messages->shown[0].text.toStdString();
+  }
+}
+
+// The file messages speak the user's language: a folder, a FIFO and a script with more steps
+// than a script holds, under the Korean and the Chinese table.
+TEST_F(DocumentsTest, FileMessagesSpeakTheUsersLanguage) {
+  const QString folder = path("folder.bas");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString fifo = path("pipe.bas");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString big = path("big.dvf");
+  WriteAll(big, QByteArray(formats::ScriptHeader().data(), int(formats::ScriptHeader().size())) +
+                    QByteArray("DELAY 1\r").repeated(40000));
+  const struct {
+    UiLanguage language;
+    const char* folder;
+    const char* fifo;
+    const char* big;
+  } cases[] = {
+      {UiLanguage::Korean, " 은(는) 폴더입니다.", " 은(는) 일반 파일이 아닙니다.",
+       " 의 단계가 32766개를 넘습니다. 스크립트 하나에는 단계를 32766개까지만 담을 수 있습니다."},
+      {UiLanguage::Chinese, " 是文件夹。", " 不是普通文件。", " 的步骤超过 32766 个；一个脚本最多只能有 32766 个步骤。"},
+  };
+  for (const auto& c : cases) {
+    SetUiLanguageOverride(c.language);
+    for (const auto& [file, said] : {std::pair{folder, c.folder}, std::pair{fifo, c.fifo}, std::pair{big, c.big}}) {
+      messages->shown.clear();
+      docs->openDocument(file);
+      ASSERT_EQ(messages->shown.size(), 1u);
+      EXPECT_TRUE(messages->shown[0].text.endsWith(file + QString::fromUtf8(said)))
+          << messages->shown[0].text.toStdString();
+    }
   }
 }
 

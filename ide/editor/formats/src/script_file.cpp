@@ -78,11 +78,6 @@ std::optional<std::string> ReadScriptFile(const std::string& path, bool* tooMany
   return text;
 }
 
-std::string TooManyScriptStepsText(std::string_view path) {
-  const std::string bound = std::to_string(kMaxScriptSteps);
-  return std::string(path) + " has more than " + bound + " steps; a script holds at most " + bound + ".";
-}
-
 ScriptWriteResult WriteScriptFile(const std::string& path, std::string_view textUtf8, std::string* error) {
   if (IsBlankScriptText(textUtf8)) return ScriptWriteResult::BlankText;
   return WriteFileAtomic(path, ScriptTextToBytes(textUtf8), error) ? ScriptWriteResult::Written

@@ -107,7 +107,6 @@ TEST(ScriptFile, ReadingStopsAtTheMostStepsAScriptHolds) {
   EXPECT_FALSE(tooMany);
   EXPECT_EQ(ReadScriptFile(dir + "/over.dvf", &tooMany), std::nullopt);
   EXPECT_TRUE(tooMany);
-  EXPECT_EQ(TooManyScriptStepsText("over.dvf"), "over.dvf has more than 32766 steps; a script holds at most 32766.");
   EXPECT_EQ(ReadScriptFile(dir + "/missing.dvf", &tooMany), std::nullopt);
   EXPECT_FALSE(tooMany);
 }

@@ -11,6 +11,7 @@
 #include "humanoid_ide_fixture.h"
 #include "velbric/humanoidui/frmZero6.h"
 #include "velbric/test_languages.h"
+#include "velbric/test_table_texts.h"
 #include "velbric/test_windows.h"
 
 namespace velbric::humanoid::test {
@@ -21,6 +22,12 @@ struct Case {
   int conType;
   const char* command;
 };
+
+// The humanoid and zero windows' texts shown as they are, in English, under every table: the
+// 32-servo zero window's buttons, frames and tabs, and the humanoid window's Wait, which keeps
+// its caption under the tables that have no text for it.
+const QStringList kAsGiven = {"Zero", "DIR", "INIT", "Init", "Progress :", "Read", "Write", "Default",
+                              "Insert", "Cancel", "Close", "Wait"};
 
 class HumanoidTexts : public HumanoidIdeFixture, public testing::WithParamInterface<std::tuple<Case, UiLanguage>> {
  protected:
@@ -34,6 +41,7 @@ class HumanoidTexts : public HumanoidIdeFixture, public testing::WithParamInterf
   // The window's cut texts, the window named in the message; and the window on the screen.
   static void ExpectWholeTexts(QWidget* w, const std::string& state) {
     velbric::test::ExpectWholeOnScreen(w, w->objectName().toStdString() + " " + state);
+    velbric::test::ExpectTableTexts(w, kAsGiven, w->objectName().toStdString() + " " + state);
   }
 };
 

@@ -3,6 +3,7 @@
 
 #include "posture_fixture.h"
 #include "velbric/test_languages.h"
+#include "velbric/test_table_texts.h"
 #include "velbric/test_windows.h"
 
 namespace velbric::posture::test {
@@ -12,6 +13,10 @@ namespace {
 // screen: the 32-servo window in both layouts (its power boxes of servos 10 to 31 included,
 // "モーター 31", which the Japanese table's wider letters once cut to "モーター 3("), and the
 // windows of the small and the arm controllers.
+// The posture windows' texts shown as they are, in English, under every table: the arm window's
+// step label and the names of its two port outputs.
+const QStringList kAsGiven = {"Delta", "~LED (", "~Buzzer ("};
+
 class PostureTexts : public PostureFixture, public testing::WithParamInterface<std::tuple<int, UiLanguage>> {};
 
 TEST_P(PostureTexts, EveryCaptionIsWholeAndTheWindowFitsTheScreen) {
@@ -40,6 +45,7 @@ TEST_P(PostureTexts, EveryCaptionIsWholeAndTheWindowFitsTheScreen) {
       }
     }
     EXPECT_THAT(velbric::test::CutTexts(w), testing::IsEmpty()) << w->objectName().toStdString();
+    velbric::test::ExpectTableTexts(w, kAsGiven, w->objectName().toStdString());
     EXPECT_LE(w->frameGeometry().width(), 1366);
     EXPECT_LE(w->frameGeometry().height(), 768);
     w->close();

@@ -451,6 +451,11 @@ bool AskSaveProgramAnyway(QWidget* parent, const QString& path, bool undecodable
   return AskSaveAnyway(parent, path, lines);
 }
 
+QString TooManyScriptStepsText(const QString& path, qsizetype maxSteps) {
+  constexpr int kTextTooManySteps = 3033;  // "%1 has more than %2 steps; a script holds at most %2."
+  return LoadText(kTextTooManySteps).arg(path, QString::number(maxSteps));
+}
+
 bool AskSaveScriptAnyway(QWidget* parent, const QString& path) {
   return AskSaveAnyway(parent, path, {LoadText(kTextScriptNotAsShown), LoadText(kTextScriptHoldsCp949)});
 }

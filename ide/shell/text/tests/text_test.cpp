@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "velbric/messages.h"
 #include "velbric/text.h"
 
 using namespace velbric;
@@ -14,7 +15,7 @@ constexpr UiLanguage kAll[] = {UiLanguage::English, UiLanguage::Korean, UiLangua
 
 QSet<int> IdsOf(UiLanguage lang) {
   QSet<int> ids;
-  for (int id = -1; id <= 9000; ++id)
+  for (int id = -1; id <= 9999; ++id)
     if (FindText(lang, id)) ids.insert(id);
   return ids;
 }
@@ -93,9 +94,14 @@ TEST(StringTables, IdSetsOfTheFourTables) {
   // that found nothing, Save As onto a file another tab holds, the question before a save that
   // cannot keep every character, the command line's name that is not UTF-8 and its box's title,
   // the servo position refusal, the layout maker's unsaved-changes question and its save and
-  // picture failures.
-  const QSet<int> added = {3019, 3020, 3021, 3022, 3023, 3024, 3025, 3026, 3027, 3028,
-                           3029, 3030, 3031, 3032, 4553, 8019, 8020, 8021};
+  // picture failures; the file, firmware and remote-download messages and the remote's two
+  // tool tips (3033-3047); the editor's find, go-to-line and properties dialogs (9001-9022,
+  // 9031-9061).
+  QSet<int> added = {3019, 3020, 3021, 3022, 3023, 3024, 3025, 3026, 3027, 3028,
+                     3029, 3030, 3031, 3032, 4553, 8019, 8020, 8021};
+  for (int id = 3033; id <= 3047; ++id) added.insert(id);
+  for (int id = 9001; id <= 9022; ++id) added.insert(id);
+  for (int id = 9031; id <= 9061; ++id) added.insert(id);
   EXPECT_EQ(en.size(), 370 + added.size());
   EXPECT_TRUE(en.contains(4014));
   for (int id : added) EXPECT_TRUE(en.contains(id)) << id;
@@ -127,6 +133,43 @@ TEST(StringTables, TranslationsKeepThePieceShape) {
       EXPECT_EQ(eKey, tKey) << "id " << id << ": " << t->toStdString();
     }
   }
+}
+
+// The texts the programs added speak every language: each table has its own text (not the
+// English one), with the same places for what is put in ("%1", "%2").
+TEST(StringTables, AddedTextsAreTranslated) {
+  QList<int> ids;
+  for (int id = 3033; id <= 3047; ++id) ids << id;
+  for (int id = 9001; id <= 9022; ++id) ids << id;
+  for (int id = 9031; id <= 9061; ++id) ids << id;
+  for (int id : ids) {
+    const QString en = *FindText(UiLanguage::English, id);
+    for (UiLanguage lang : {UiLanguage::Korean, UiLanguage::Japanese, UiLanguage::Chinese}) {
+      const std::optional<QString> t = FindText(lang, id);
+      ASSERT_TRUE(t.has_value()) << id;
+      EXPECT_NE(*t, en) << id;
+      for (const char* place : {"%1", "%2"}) EXPECT_EQ(t->count(place), en.count(place)) << id << " " << place;
+    }
+  }
+}
+
+// What every program says of a script with more steps than a script holds, in each language.
+TEST(StringTables, TooManyScriptStepsInEachLanguage) {
+  LanguageGuard guard;
+  const std::pair<UiLanguage, const char*> cases[] = {
+      {UiLanguage::English, "/w/big.dvf has more than 32766 steps; a script holds at most 32766."},
+      {UiLanguage::Korean, "/w/big.dvf 의 단계가 32766개를 넘습니다. 스크립트 하나에는 단계를 32766개까지만 담을 수 있습니다."},
+      {UiLanguage::Japanese, "/w/big.dvf のステップが 32766 個を超えています。スクリプトに入れられるステップは 32766 個までです。"},
+      {UiLanguage::Chinese, "/w/big.dvf 的步骤超过 32766 个；一个脚本最多只能有 32766 个步骤。"},
+  };
+  for (const auto& [lang, text] : cases) {
+    SetUiLanguageOverride(lang);
+    EXPECT_EQ(TooManyScriptStepsText(QStringLiteral("/w/big.dvf"), 32766), QString::fromUtf8(text));
+  }
+  // A path holding "%1" is shown as it is.
+  SetUiLanguageOverride(UiLanguage::English);
+  EXPECT_TRUE(TooManyScriptStepsText(QStringLiteral("/w/%1.dvf"), 5)
+                  .startsWith(QStringLiteral("/w/%1.dvf has more than 5")));
 }
 
 TEST(StringTables, CurrentLanguageFollowsTheOverride) {

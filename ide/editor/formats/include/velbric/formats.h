@@ -42,8 +42,6 @@ bool IsBlankScriptText(std::string_view textUtf8);
 // Reads a script file as editor text; nullopt when it does not exist, cannot be read or
 // holds more steps than a script can (`tooManySteps` then set).
 std::optional<std::string> ReadScriptFile(const std::string& path, bool* tooManySteps = nullptr);
-// What the reader says of a file with more steps than a script holds.
-std::string TooManyScriptStepsText(std::string_view path);
 enum class ScriptWriteResult { Written, BlankText, Failed };
 ScriptWriteResult WriteScriptFile(const std::string& path, std::string_view textUtf8, std::string* error = nullptr);
 

@@ -47,6 +47,18 @@ bool AskSaveProgramAnyway(QWidget* parent, const QString& path, bool undecodable
 // are saved as "?".
 bool AskSaveScriptAnyway(QWidget* parent, const QString& path);
 
+// String-table texts of the file messages the programs share; "%1" is the path.
+inline constexpr int kTextIsFolder = 3034;          // "%1 is a folder."
+inline constexpr int kTextNotRegularFile = 3035;    // "%1 is not a regular file."
+inline constexpr int kTextCannotBeRead = 3036;      // "%1 cannot be read."
+inline constexpr int kTextCannotBeWritten = 3037;   // "%1 cannot be written."
+inline constexpr int kTextScriptNeedsAStep = 3038;  // "%1 was not saved: a script file needs at least one step."
+
+// What the programs say, in the user's language, of a script file that holds more steps than a
+// script can (`maxSteps`): "<path> has more than <maxSteps> steps; a script holds at most
+// <maxSteps>." in English.
+QString TooManyScriptStepsText(const QString& path, qsizetype maxSteps);
+
 // The "description|pattern|description|pattern" filter of the string tables as a Qt file
 // dialog filter ("description (patterns);;..."); the pattern "*.*" becomes "*".
 QString QtFileFilter(const QString& filter);

@@ -43,9 +43,12 @@ using Pump = std::function<void()>;
 // The whole program for `buttons` in the given mode. The header file and the key's script
 // files are looked up in `programFolder` and at the keys' paths; missing ones are left out
 // (a missing header file means the built-in header). The numbers of keys whose script file
-// is there but cannot be read (no regular file, no permission) go to `unreadableKeys`.
+// is there but cannot be read (no regular file, no permission) go to `unreadableKeys`, those
+// whose script file holds more steps than a script can to `tooManyStepsKeys`; both keys are
+// built without their steps.
 std::string BuildRemoteProgramText(bool pcControl, const RemoteButtons& buttons, const std::string& programFolder,
-                                   const Pump& pump = {}, std::vector<int>* unreadableKeys = nullptr);
+                                   const Pump& pump = {}, std::vector<int>* unreadableKeys = nullptr,
+                                   std::vector<int>* tooManyStepsKeys = nullptr);
 
 // The bytes of download.bas for a program text: the text followed by one more CR LF.
 std::string DownloadFileBytes(std::string_view programText);
