@@ -261,15 +261,18 @@ bool WindowViewable(unsigned long window) {
 
 bool Shows(unsigned long window, int x, int y) {
   if (!X() || !window) return false;
-  for (::Window w = DeepestAt(x, y); w;) {
-    if (w == window) return true;
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(X(), w, &root, &parent, &children, &count)) return false;
-    if (children) XFree(children);
-    w = parent == root ? 0 : parent;
-  }
-  return false;
+  const auto showsNow = [&] {
+    for (::Window w = DeepestAt(x, y); w;) {
+      if (w == window) return true;
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(X(), w, &root, &parent, &children, &count)) return false;
+      if (children) XFree(children);
+      w = parent == root ? 0 : parent;
+    }
+    return false;
+  };
+  return QTest::qWaitFor(showsNow, 5000);
 }
 
 bool Maximised(unsigned long window) {

@@ -228,6 +228,8 @@ TEST_F(Kvx2Boxes, TheBoxForACompileErrorInAVeryLongLineStandsOnTheScreen) {
   const BoxPlaces places =
       PlacesOf(text, MessageService::Buttons::Ok, MessageService::Icon::Critical, QStringLiteral("Compile Error"));
   ASSERT_EQ(places.buttons.size(), 1);
+  // kvx2's box in front again, now that this process's box is gone.
+  ASSERT_TRUE(desktop::ReadyForInput(box));
   // (As high as the screen leaves it beside kvx2's main window, whose frame it knows.)
   EXPECT_EQ(frame->width, places.frame.width()) << "not the box this process shows for the text";
   const QRect ok = places.button(0, *frame);

@@ -91,7 +91,8 @@ ScreenArea MinimumSize(unsigned long window);
 bool WindowViewable(unsigned long window);
 // True when the point (x, y) of the screen shows `window` itself: inside its own area, not on
 // the frame the window manager put round it (where a press would move the window instead), and
-// not under another window. A press there reaches the window.
+// not under another window. A press there reaches the window. Waits up to 5 s for it: a
+// window closed over it stands there until the window manager has taken its frame away.
 bool Shows(unsigned long window, int x, int y);
 // True when the window manager shows the window maximised (both ways).
 bool Maximised(unsigned long window);
