@@ -1,5 +1,6 @@
 // What the window manager of the test desktop makes of the program's windows, read and asked
 // through the X server the way a task bar or a pager does.
+#include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -71,6 +72,35 @@ void AskWindowManager(::Window window, const char* request, std::initializer_lis
 // The source of a request: a task bar or pager, on the user's behalf.
 constexpr long kFromUser = 2;
 
+// What the test sent has been taken by the server, and what the server made of it for this
+// program's windows has been handled here; another program gets its events in the same order.
+void Settle() {
+  if (!X()) return;
+  XSync(X(), False);
+  QGuiApplication::sync();
+}
+
+// True when the window manager has framed the window: it lives in a frame of the window manager
+// and the window manager has said what the frame adds round it (_NET_FRAME_EXTENTS).
+bool Framed(::Window window) {
+  if (!X() || !window) return false;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(X(), window, &root, &parent, &children, &count)) return false;
+  if (children) XFree(children);
+  return parent && parent != root && LongList(window, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() == 4;
+}
+
+// The deepest window at (x, y) of the screen.
+::Window DeepestAt(int x, int y) {
+  ::Window at = DefaultRootWindow(X()), child = 0;
+  int tx = 0, ty = 0;
+  while (XTranslateCoordinates(X(), DefaultRootWindow(X()), at, x, y, &tx, &ty, &child) && child) at = child;
+  return at;
+}
+
+constexpr int kReadyMs = 10000;
+
 }  // namespace
 
 std::vector<unsigned long> Stacking() {
@@ -99,11 +129,24 @@ unsigned long ActiveWindow() {
 bool ActivateThroughWindowManager(QWidget* window) {
   const ::Window id = IdOf(window);
   AskWindowManager(id, "_NET_ACTIVE_WINDOW", {kFromUser, CurrentTime});
-  const bool active = QTest::qWaitFor([&] { return ActiveWindow() == id; }, 5000);
-  // The window manager raised the window before it gave it the focus; what the program makes
-  // of the activation comes next.
-  QTest::qWait(50);
-  return active;
+  // The window manager raised the window and gave it the focus; the program takes the
+  // activation when it has read that.
+  return QTest::qWaitFor([&] { return ActiveWindow() == id; }, 5000) &&
+         QTest::qWaitFor([&] { return window->isActiveWindow(); }, 5000);
+}
+
+bool ReadyForInput(QWidget* window) {
+  if (!window || !ReadyForInput(IdOf(window))) return false;
+  // Qt learns where the window stands from the window system's events; places measured with
+  // mapToGlobal() hold once it has the window where the server has it, and the program has
+  // taken the activation. (Qt may keep the frame margins it read before the window manager
+  // framed the window: the frame is read from the server, with FrameArea().)
+  const auto known = [&] {
+    const std::optional<ScreenArea> area = WindowArea(IdOf(window));
+    const QRect qt = window->geometry();
+    return area && area->x == qt.x() && area->y == qt.y() && area->width == qt.width() && area->height == qt.height();
+  };
+  return QTest::qWaitFor([&] { return known() && window->isActiveWindow(); }, kReadyMs);
 }
 
 void CloseThroughWindowManager(QWidget* window) { CloseThroughWindowManager(IdOf(window)); }
@@ -164,6 +207,12 @@ bool ActivateThroughWindowManager(unsigned long window) {
   return QTest::qWaitFor([&] { return ActiveWindow() == window; }, 5000);
 }
 
+bool ReadyForInput(unsigned long window) {
+  if (!QTest::qWaitFor([&] { return Framed(window) && WindowViewable(window); }, kReadyMs)) return false;
+  // The window manager gives a new window the focus as it shows it, or else when asked.
+  return ActiveWindow() == window || ActivateThroughWindowManager(window);
+}
+
 void CloseThroughWindowManager(unsigned long window) {
   AskWindowManager(window, "_NET_CLOSE_WINDOW", {CurrentTime, kFromUser});
 }
@@ -210,6 +259,22 @@ bool WindowViewable(unsigned long window) {
   return X() && window && XGetWindowAttributes(X(), window, &a) && a.map_state == IsViewable;
 }
 
+bool Shows(unsigned long window, int x, int y) {
+  if (!X() || !window) return false;
+  const auto showsNow = [&] {
+    for (::Window w = DeepestAt(x, y); w;) {
+      if (w == window) return true;
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(X(), w, &root, &parent, &children, &count)) return false;
+      if (children) XFree(children);
+      w = parent == root ? 0 : parent;
+    }
+    return false;
+  };
+  return QTest::qWaitFor(showsNow, 5000);
+}
+
 bool Maximised(unsigned long window) {
   if (!X() || !window) return false;
   const std::vector<unsigned long> state = LongList(window, "_NET_WM_STATE", XA_ATOM);
@@ -229,21 +294,29 @@ bool DragMouse(int fromX, int fromY, int toX, int toY, unsigned button) {
   int event = 0, error = 0, major = 0, minor = 0;
   if (!X() || !XTestQueryExtension(X(), &event, &error, &major, &minor)) return false;
   // Each step reaches the program before the next, as a hand's do.
-  const auto step = [] {
-    XSync(X(), False);
-    QTest::qWait(30);
-  };
   XTestFakeMotionEvent(X(), -1, fromX, fromY, CurrentTime);
-  step();
+  Settle();
   XTestFakeButtonEvent(X(), button, True, CurrentTime);
-  step();
+  Settle();
   constexpr int kSteps = 4;
-  for (int k = 1; k <= kSteps; ++k) {
+  for (int k = 1; k <= kSteps && (toX != fromX || toY != fromY); ++k) {
     XTestFakeMotionEvent(X(), -1, fromX + (toX - fromX) * k / kSteps, fromY + (toY - fromY) * k / kSteps, CurrentTime);
-    step();
+    Settle();
   }
   XTestFakeButtonEvent(X(), button, False, CurrentTime);
-  step();
+  Settle();
+  // The release has been taken: a window manager that grabs the press to raise and focus the
+  // window holds the pointer's events back until it hands the press on to the window, and the
+  // button counts as held until then.
+  const auto released = [] {
+    ::Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    constexpr unsigned kButtons = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+    return XQueryPointer(X(), DefaultRootWindow(X()), &root, &child, &rx, &ry, &wx, &wy, &mask) && !(mask & kButtons);
+  };
+  if (!QTest::qWaitFor(released, 5000)) return false;
+  Settle();
   return true;
 #else
   static_cast<void>(fromX), static_cast<void>(fromY), static_cast<void>(toX), static_cast<void>(toY);
@@ -251,6 +324,8 @@ bool DragMouse(int fromX, int fromY, int toX, int toY, unsigned button) {
   return false;
 #endif
 }
+
+bool ClickMouse(int x, int y, unsigned button) { return DragMouse(x, y, x, y, button); }
 
 bool PressKeys(const std::string& keys) {
 #ifdef VELBRIC_HAVE_XTEST
@@ -270,7 +345,7 @@ bool PressKeys(const std::string& keys) {
   }
   for (KeyCode c : codes) XTestFakeKeyEvent(X(), c, True, CurrentTime);
   for (auto c = codes.rbegin(); c != codes.rend(); ++c) XTestFakeKeyEvent(X(), *c, False, CurrentTime);
-  XSync(X(), False);
+  Settle();
   return true;
 #else
   static_cast<void>(keys);

@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 #include "kvx2_process.h"
 #include "velbric/messages.h"
@@ -49,28 +50,30 @@ BoxPlaces PlacesOf(const QString& text, MessageService::Buttons buttons, Message
                    const QString& title) {
   BoxPlaces places;
   QTimer::singleShot(0, [&] {
-    const auto look = [&] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (!box || !box->isVisible() || !QTest::qWaitForWindowExposed(box)) continue;
-        QTest::qWait(300);  // framed and placed by the window manager
-        const QPoint corner = box->frameGeometry().topLeft();
-        places.frame = box->frameGeometry().size();
-        // The text view, or the toolkit's label where the box shows its text in one.
-        QWidget* shown = box->findChild<QTextEdit*>(QLatin1String(velbric::kMessageBoxTextName));
-        if (shown) shown = static_cast<QTextEdit*>(shown)->viewport();
-        if (!shown || !shown->isVisible()) shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        if (shown) places.text = QRect(shown->mapToGlobal(QPoint(0, 0)) - corner, shown->size());
-        QList<QAbstractButton*> list = box->buttons();
-        std::sort(list.begin(), list.end(), [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
-        const QPoint far = box->frameGeometry().topLeft() + QPoint(places.frame.width(), places.frame.height());
-        for (QAbstractButton* b : list) places.buttons << QRect(b->mapToGlobal(QPoint(0, 0)) - far, b->size());
-        QTest::keyClick(box, Qt::Key_Escape);
-        return true;
-      }
+    QMessageBox* box = nullptr;
+    const auto shown = [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) return (box = b) != nullptr;
       return false;
     };
-    static_cast<void>(QTest::qWaitFor(look, 10000));
+    // Framed and placed by the window manager: places are measured from the frame, as the
+    // server has it.
+    const std::optional<desktop::ScreenArea> frame =
+        QTest::qWaitFor(shown, 10000) && desktop::ReadyForInput(box) ? desktop::FrameArea(box->winId()) : std::nullopt;
+    if (frame) {
+      const QPoint corner(frame->x, frame->y);
+      places.frame = QSize(frame->width, frame->height);
+      // The text view, or the toolkit's label where the box shows its text in one.
+      QWidget* view = box->findChild<QTextEdit*>(QLatin1String(velbric::kMessageBoxTextName));
+      if (view) view = static_cast<QTextEdit*>(view)->viewport();
+      if (!view || !view->isVisible()) view = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      if (view) places.text = QRect(view->mapToGlobal(QPoint(0, 0)) - corner, view->size());
+      QList<QAbstractButton*> list = box->buttons();
+      std::sort(list.begin(), list.end(), [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+      const QPoint far = corner + QPoint(frame->width, frame->height);
+      for (QAbstractButton* b : list) places.buttons << QRect(b->mapToGlobal(QPoint(0, 0)) - far, b->size());
+    }
+    if (box) box->reject();  // answered, whether it could be read or not
   });
   velbric::Messages().message(nullptr, text, buttons, icon, title);
   return places;
@@ -83,9 +86,10 @@ QString Clipboard() {
   return text;
 }
 
-// Clicks at `at` on the screen.
-void ClickAt(QPoint at) {
-  ASSERT_TRUE(desktop::DragMouse(at.x(), at.y(), at.x(), at.y())) << "the desktop cannot move its mouse (XTEST)";
+// Clicks at `at` on the screen, on `window` itself.
+void ClickAt(unsigned long window, QPoint at) {
+  ASSERT_TRUE(desktop::Shows(window, at.x(), at.y())) << "the click would miss the box";
+  ASSERT_TRUE(desktop::ClickMouse(at.x(), at.y())) << "the desktop cannot move its mouse (XTEST)";
 }
 desktop::ScreenArea Area(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
@@ -125,19 +129,22 @@ TEST_F(Kvx2Boxes, AMissingFileIsNamedAsItIs) {
     Kvx2 kvx2(home, {path});
     const unsigned long box = kvx2.WaitForWindow("File Not Found");
     ASSERT_NE(box, 0u) << "no box came";
-    QTest::qWait(300);
+    ASSERT_TRUE(desktop::ReadyForInput(box));
     const auto frame = desktop::FrameArea(box);
     ASSERT_TRUE(frame.has_value());
-    EXPECT_EQ(QSize(frame->width, frame->height), places.frame) << "not the box this process shows for the text";
+    ASSERT_EQ(QSize(frame->width, frame->height), places.frame) << "not the box this process shows for the text";
     // From before its first letter to past its last.
     QGuiApplication::clipboard()->clear();
     const QRect t = places.text;
-    ASSERT_TRUE(desktop::DragMouse(frame->x + t.left(), frame->y + t.top() + 1, frame->x + t.right(),
-                                   frame->y + t.bottom()));
+    const QPoint from(frame->x + t.left(), frame->y + t.top() + 1), to(frame->x + t.right(), frame->y + t.bottom());
+    // (On the frame's title bar the window manager would take the drag and move the box.)
+    ASSERT_TRUE(desktop::Shows(box, from.x(), from.y()) && desktop::Shows(box, to.x(), to.y()))
+        << "the drag would not be on the box's text";
+    ASSERT_TRUE(desktop::DragMouse(from.x(), from.y(), to.x(), to.y()));
     ASSERT_TRUE(desktop::PressKeys("Control+c"));
     EXPECT_EQ(Clipboard(), text);
     // A click on No answers it.
-    ClickAt(places.button(1, *frame).center());
+    ClickAt(box, places.button(1, *frame).center());
     EXPECT_TRUE(Gone(box));
     ASSERT_TRUE(kvx2.TakesTermination());
     kvx2.Terminate();
@@ -160,7 +167,7 @@ TEST_F(Kvx2Boxes, TheBoxForAVeryLongPathStandsOnTheScreen) {
   Kvx2 kvx2(home, {path});
   const unsigned long box = kvx2.WaitForWindow("File Not Found");
   ASSERT_NE(box, 0u) << "no box came";
-  QTest::qWait(300);
+  ASSERT_TRUE(desktop::ReadyForInput(box));
   const auto frame = desktop::FrameArea(box);
   ASSERT_TRUE(frame.has_value());
   const desktop::ScreenArea screen = desktop::ScreenSize();
@@ -168,7 +175,7 @@ TEST_F(Kvx2Boxes, TheBoxForAVeryLongPathStandsOnTheScreen) {
                                        << frame->height;
   EXPECT_EQ(QSize(frame->width, frame->height), places.frame) << "not the box this process shows for the text";
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(screen.contains(Area(places.button(i, *frame)))) << "a button off the screen";
-  ClickAt(places.button(1, *frame).center());
+  ClickAt(box, places.button(1, *frame).center());
   EXPECT_TRUE(Gone(box)) << "the click did not answer the box";
   ASSERT_TRUE(kvx2.TakesTermination());
   kvx2.Terminate();
@@ -204,7 +211,7 @@ TEST_F(Kvx2Boxes, TheBoxForACompileErrorInAVeryLongLineStandsOnTheScreen) {
   ASSERT_TRUE(desktop::PressKeys("F2"));  // Compile
   const unsigned long box = kvx2.WaitForWindow("Compile Error");
   ASSERT_NE(box, 0u) << "no box came";
-  QTest::qWait(300);
+  ASSERT_TRUE(desktop::ReadyForInput(box));
   const auto frame = desktop::FrameArea(box);
   ASSERT_TRUE(frame.has_value());
   const desktop::ScreenArea screen = desktop::ScreenSize();
@@ -221,11 +228,13 @@ TEST_F(Kvx2Boxes, TheBoxForACompileErrorInAVeryLongLineStandsOnTheScreen) {
   const BoxPlaces places =
       PlacesOf(text, MessageService::Buttons::Ok, MessageService::Icon::Critical, QStringLiteral("Compile Error"));
   ASSERT_EQ(places.buttons.size(), 1);
+  // kvx2's box in front again, now that this process's box is gone.
+  ASSERT_TRUE(desktop::ReadyForInput(box));
   // (As high as the screen leaves it beside kvx2's main window, whose frame it knows.)
   EXPECT_EQ(frame->width, places.frame.width()) << "not the box this process shows for the text";
   const QRect ok = places.button(0, *frame);
   EXPECT_TRUE(screen.contains(Area(ok))) << "OK off the screen";
-  ClickAt(ok.center());
+  ClickAt(box, ok.center());
   EXPECT_TRUE(Gone(box)) << "the click did not answer the box";
   kvx2.Terminate();
   EXPECT_TRUE(kvx2.EndsWithin(10000));

@@ -117,7 +117,7 @@ TEST_F(DesktopSyntaxTip, BelongsToTheEditorsWindow) {
   // Moved: the tip moves with the window, where it was on the editor.
   main_->showNormal();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !main_->isMaximized(); }, 5000));
-  QTest::qWait(200);
+  ASSERT_TRUE(desktop::ReadyForInput(main_.get()));  // where the window manager has put it
   ASSERT_FALSE(tip.isNull());
   const QPoint windowBefore = main_->geometry().topLeft();
   const QPoint tipBefore = tip->mapToGlobal(QPoint(0, 0));

@@ -117,9 +117,9 @@ TEST(PultaneDesktop, EveryDragMovesTheRemoteByTheMousesDistance) {
           3000);
     };
     EXPECT_TRUE(standsAt(c.x, c.y)) << x << "," << y;
-    // The window manager has done with the new window (what it tells the program comes in its
-    // first moments) before the user reaches for the mouse.
-    QTest::qWait(500);
+    // The window manager has done with the new window before the user reaches for the mouse:
+    // what it told the program comes before the drag.
+    ASSERT_TRUE(velbric::test::ReadyForInput(remote));
     int wantX = c.x, wantY = c.y;
     for (const Drag& d : c.drags) {
       ASSERT_TRUE(velbric::test::DragMouse(wantX + kBodyX, wantY + kBodyY, wantX + kBodyX + d.dx, wantY + kBodyY + d.dy))

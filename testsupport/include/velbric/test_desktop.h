@@ -35,8 +35,17 @@ unsigned long OwnerOf(const QWidget* window);
 // The window the window manager names active.
 unsigned long ActiveWindow();
 // Asks the window manager to activate `window` as a task bar does when the user picks it,
-// and waits until the window manager has made it the active window. False when it did not.
+// and waits until the window manager has made it the active window and the program has taken
+// the activation. False when either did not come.
 bool ActivateThroughWindowManager(QWidget* window);
+// Waits until `window` is ready for the user's mouse and keys: the window manager has framed
+// it (title bar and borders in place, so that places measured from its frame hold), shows it
+// and has made it the active window (activating it where it did not by itself), and this
+// program has taken the activation and knows where the window stands (mapToGlobal() gives
+// the screen's places). False when that does not come within 10 s. (Read the frame with
+// FrameArea(): Qt may keep the frame margins it read before the window manager framed the
+// window, and its frameGeometry() then leaves the frame out.)
+bool ReadyForInput(QWidget* window);
 // Asks the window manager to close `window`, as its close box and Alt+F4 do: the window
 // manager then sends the window its close request (when it lets it close at all).
 void CloseThroughWindowManager(QWidget* window);
@@ -55,6 +64,10 @@ std::string WindowTitle(unsigned long window);
 std::vector<std::string> AllowedActions(unsigned long window);
 bool ActivateThroughWindowManager(unsigned long window);
 void CloseThroughWindowManager(unsigned long window);
+// The same for another program's window: framed, shown and the active window. (What the
+// program makes of the activation it tells no one; the events the test sends after reach it
+// after the activation.)
+bool ReadyForInput(unsigned long window);
 
 // A rectangle on the screen, in pixels.
 struct ScreenArea {
@@ -76,6 +89,11 @@ ScreenArea ScreenSize();
 ScreenArea MinimumSize(unsigned long window);
 // True when the window is mapped and can be seen (the window manager has shown it).
 bool WindowViewable(unsigned long window);
+// True when the point (x, y) of the screen shows `window` itself: inside its own area, not on
+// the frame the window manager put round it (where a press would move the window instead), and
+// not under another window. A press there reaches the window. Waits up to 5 s for it: a
+// window closed over it stands there until the window manager has taken its frame away.
+bool Shows(unsigned long window, int x, int y);
 // True when the window manager shows the window maximised (both ways).
 bool Maximised(unsigned long window);
 // Asks the window manager to give a maximised window back its normal size, as its title bar's
@@ -84,13 +102,20 @@ void RestoreThroughWindowManager(unsigned long window);
 
 // Drags with the desktop's mouse (the XTEST extension), as the user does: the pointer goes to
 // (fromX, fromY) on the screen, the button is pressed there, the pointer moves in a few steps to
-// (toX, toY) and the button is released there. False when the desktop has no XTEST.
+// (toX, toY) and the button is released there. Each step has reached this program's windows
+// before the next is taken; another program takes them in the same order. False when the
+// desktop has no XTEST, or when a button is still held at the end (something else took the
+// release).
 bool DragMouse(int fromX, int fromY, int toX, int toY, unsigned button = 1);
+// Clicks with the desktop's mouse at (x, y): the pointer goes there, the button is pressed and
+// released. False as for DragMouse.
+bool ClickMouse(int x, int y, unsigned button = 1);
 
 // Presses keys on the desktop's keyboard (the XTEST extension), as the user does: a key the
 // window manager binds (Alt+F4) goes to it, any other to the active window. `keys` is one key
 // by its X name with modifiers before it, e.g. "Escape", "Return", "Alt+F4". False when the
-// desktop has no XTEST or does not know a key.
+// desktop has no XTEST or does not know a key. The keys have reached this program's windows on
+// return.
 bool PressKeys(const std::string& keys);
 
 // A program of the build started on the desktop as a user starts it; killed if it still

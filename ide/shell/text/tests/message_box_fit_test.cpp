@@ -52,14 +52,17 @@ Answer ShowAndLook(const QString& text, Buttons buttons, Icon icon, const QStrin
       for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(w);
         if (!box || !box->isVisible()) continue;
-        if (!QTest::qWaitForWindowExposed(box)) continue;
-        QTest::qWait(kOnDesktop ? 300 : 20);  // the window manager frames and places it
+        // On the desktop the window manager frames, places and activates it.
+        if (!(kOnDesktop ? test::ReadyForInput(box) : QTest::qWaitForWindowExposed(box))) continue;
         look(box);
         return true;
       }
       return false;
     };
-    static_cast<void>(QTest::qWaitFor(found, 10000));
+    if (QTest::qWaitFor(found, 10000)) return;
+    // Never looked at: answered all the same.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->reject();
   });
   return Messages().message(nullptr, text, buttons, icon, title);
 }
@@ -82,7 +85,7 @@ void Drag(QWidget* w, QPoint from, QPoint to) {
 void Click(QWidget* w, QPoint at) {
   if (kOnDesktop) {
     const QPoint g = w->mapToGlobal(at);
-    ASSERT_TRUE(test::DragMouse(g.x(), g.y(), g.x(), g.y()));
+    ASSERT_TRUE(test::ClickMouse(g.x(), g.y()));
     return;
   }
   QTest::mouseClick(w, Qt::LeftButton, {}, at);
@@ -91,7 +94,7 @@ void Click(QWidget* w, QPoint at) {
 void RightClick(QWidget* w, QPoint at) {
   if (kOnDesktop) {
     const QPoint g = w->mapToGlobal(at);
-    ASSERT_TRUE(test::DragMouse(g.x(), g.y(), g.x(), g.y(), 3));
+    ASSERT_TRUE(test::ClickMouse(g.x(), g.y(), 3));
     return;
   }
   QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
@@ -101,7 +104,6 @@ void RightClick(QWidget* w, QPoint at) {
 void Key(const char* desktopName, Qt::Key key, bool control = false) {
   if (kOnDesktop) {
     ASSERT_TRUE(test::PressKeys((control ? std::string("Control+") : std::string()) + desktopName));
-    QTest::qWait(100);
     return;
   }
   QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
@@ -155,6 +157,11 @@ Seen Show(const QString& text, Buttons buttons = Buttons::Ok, const QString& tit
   const Answer answer = ShowAndLook(text, buttons, Icon::Critical, title, [&](QMessageBox* box) {
     seen.text = Shown(box);
     seen.frame = box->frameGeometry();
+#ifdef VELBRIC_TEST_ON_DESKTOP
+    // As the server has it (the toolkit may keep frame margins read before the window manager
+    // framed the box).
+    if (const auto frame = test::FrameArea(box->winId())) seen.frame = QRect(frame->x, frame->y, frame->width, frame->height);
+#endif
     seen.screen = box->screen()->availableGeometry();
     for (QAbstractButton* b : box->buttons()) seen.buttons << QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
     QTextEdit* view = TextOf(box);
