@@ -27,16 +27,8 @@ const char kHelp[] =
 
 int Main(int argc, char** argv) {
   std::vector<std::string> operands;
-  switch (velbric::ParseOperands("velbric_write_file", kUsage, {"PATH"}, argc, argv, operands)) {
-    case velbric::OperandLine::Run:
-      break;
-    case velbric::OperandLine::Help:
-      std::fputs(kUsage, stdout);
-      std::fputs(kHelp, stdout);
-      return 0;
-    case velbric::OperandLine::Wrong:
-      return velbric::kExitUsage;
-  }
+  if (const int code = velbric::ParseOperands("velbric_write_file", kUsage, kHelp, {"PATH"}, argc, argv, operands); code >= 0)
+    return code;
   const std::string bytes{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
   std::string error;
   if (!velbric::WriteFileAtomic(operands[0], bytes, &error)) {

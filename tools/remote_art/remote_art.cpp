@@ -251,16 +251,8 @@ const char kHelp[] =
 int Main(int argc, char** argv) {
   // The command line is read before Qt's: an option Qt would take is unknown here too.
   std::vector<std::string> operands;
-  switch (velbric::ParseOperands("remote_art", kUsage, {"FOLDER"}, argc, argv, operands)) {
-    case velbric::OperandLine::Run:
-      break;
-    case velbric::OperandLine::Help:
-      std::fputs(kUsage, stdout);
-      std::fputs(kHelp, stdout);
-      return 0;
-    case velbric::OperandLine::Wrong:
-      return velbric::kExitUsage;
-  }
+  if (const int code = velbric::ParseOperands("remote_art", kUsage, kHelp, {"FOLDER"}, argc, argv, operands); code >= 0)
+    return code;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
   QGuiApplication app(qtArgc, argv);

@@ -38,12 +38,13 @@ inline int UsageError(const char* name, std::string_view problem, const char* us
 }
 
 // A command line of operands only, besides --help (the helpers of the build and the tests):
-// `names` names the operands in order ("PATH"). Run when there is one of each; Help when
-// --help is given (nothing printed); Wrong after telling what is wrong: an option it does not
-// know, a missing operand or one too many. "--" ends the options, so "-- --help" is an operand.
-enum class OperandLine { Run, Help, Wrong };
-inline OperandLine ParseOperands(const char* name, const char* usage, const std::vector<std::string_view>& names,
-                                 int argc, char** argv, std::vector<std::string>& operands) {
+// `names` names the operands in order ("PATH"). Gives -1 when there is one of each, the
+// operands in `operands`; on --help prints the usage and `help` on standard output and gives
+// 0; else tells what is wrong (an option it does not know, a missing operand or one too many)
+// and gives kExitUsage. "--" ends the options, so "-- --help" is an operand.
+inline int ParseOperands(const char* name, const char* usage, const char* help,
+                         const std::vector<std::string_view>& names,
+                         int argc, char** argv, std::vector<std::string>& operands) {
   operands.clear();
   bool options = true;
   for (int i = 1; i < argc; ++i) {
@@ -51,22 +52,19 @@ inline OperandLine ParseOperands(const char* name, const char* usage, const std:
     if (options && a == "--") {
       options = false;
     } else if (options && a == "--help") {
-      return OperandLine::Help;
+      std::fputs(usage, stdout);
+      std::fputs(help, stdout);
+      return 0;
     } else if (options && a.size() > 1 && a[0] == '-') {
-      UsageError(name, std::string("unknown option ") + argv[i], usage);
-      return OperandLine::Wrong;
+      return UsageError(name, std::string("unknown option ") + argv[i], usage);
     } else if (operands.size() == names.size()) {
-      UsageError(name, std::string("unexpected argument ") + argv[i], usage);
-      return OperandLine::Wrong;
+      return UsageError(name, std::string("unexpected argument ") + argv[i], usage);
     } else {
       operands.emplace_back(a);
     }
   }
-  if (operands.size() < names.size()) {
-    UsageError(name, "missing " + std::string(names[operands.size()]), usage);
-    return OperandLine::Wrong;
-  }
-  return OperandLine::Run;
+  if (operands.size() < names.size()) return UsageError(name, "missing " + std::string(names[operands.size()]), usage);
+  return -1;
 }
 
 // A file name given on the command line, as text (a program name in an image, say): its bytes
