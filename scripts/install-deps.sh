@@ -3,7 +3,7 @@
 # arguments instead of those (the benchmarks' tools).
 set -e
 PACKAGES="cmake g++ ninja-build pkg-config qt6-base-dev qt6-serialport-dev libqscintilla2-qt6-dev \
-qt6-svg-dev qt6-translations-l10n libx11-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth openbox libxtst-dev \
+qt6-svg-dev qt6-translations-l10n libx11-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk fonts-liberation xvfb xauth openbox libxtst-dev \
 clang libclang-rt-14-dev"
 [ $# -gt 0 ] && PACKAGES="$*"
 

@@ -1,6 +1,7 @@
 #include "velbric/controls/Servo.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,6 +42,15 @@ void Pie(QPainter& p, int l, int t, int r, int b, QPointF from, QPointF to) {
   p.drawPie(QRectF(l, t, r - l - 1, b - t - 1), RoundEven(a0 * 16), RoundEven(span * 16));
 }
 
+// Sizes a label to its text as the text is set in whole pixels: its advance rounded to the
+// nearest pixel. The label's own size hint rounds a fractional advance up and centres the text
+// in the extra pixel; three digits of 9-point Arial (20.02 pixels) then took 21 pixels and
+// were pushed half a pixel to the right, into the right arrow the hosts place 20 pixels after
+// the value.
+void SizeToText(QLabel* l) {
+  l->resize(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->sizeHint().height());
+}
+
 QLabel* MakeLabel(QWidget* parent, const QString& text) {
   auto* l = new QLabel(text, parent);
   l->setAlignment(Qt::AlignCenter);
@@ -52,7 +62,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text) {
   QPalette pal = l->palette();
   pal.setColor(QPalette::Disabled, QPalette::WindowText, pal.color(QPalette::Active, QPalette::WindowText));
   l->setPalette(pal);
-  l->adjustSize();
+  SizeToText(l);
   return l;
 }
 
@@ -152,7 +162,7 @@ void Servo::ShowPos(int pos) {
   x2_ = x1_ + Floor(needleLen_ * std::cos(a));
   y2_ = y1_ - Floor(needleLen_ * std::sin(a));
   lblVal_->setText(QString::number(pos));
-  lblVal_->adjustSize();
+  SizeToText(lblVal_);
   update();
 }
 
@@ -187,7 +197,7 @@ QFont Servo::Font() const { return lblVal_->font(); }
 ControlError Servo::SetFont(const QFont& font) {
   for (QLabel* l : {lblVal_, lblLeft_, lblRight_}) {
     l->setFont(font);
-    l->adjustSize();
+    SizeToText(l);
   }
   emit PropertyChanged(QStringLiteral("Font"));
   return ControlError::None;
@@ -219,7 +229,7 @@ void Servo::ReadProperties(const PropertyBag& bag) {
   const QFont f = bag.Read(QStringLiteral("Font"), ambient).value<QFont>();
   for (QLabel* l : {lblVal_, lblLeft_, lblRight_}) {
     l->setFont(f);
-    l->adjustSize();
+    SizeToText(l);
   }
   setEnabled(bag.Read(QStringLiteral("Enabled"), true).toBool());
   const int ms = bag.Read(QStringLiteral("Interval"), 250).toInt();

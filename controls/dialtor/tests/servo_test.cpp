@@ -2,6 +2,7 @@
 // the events' order and counts, resizing, painting and saved properties.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QTest>
 #include <algorithm>
@@ -395,6 +396,28 @@ TEST_F(KnobTest, ThreeDigitValuesStayClearOfTheArrowsAtTheHostsLabelPlaces) {
       EXPECT_LT(val.second, right.first) << family << " " << v;
     }
   }
+}
+
+TEST_F(KnobTest, ThreeDigitValuesStayClearOfTheArrowsInTheFontsWithArialsWidths) {
+  // Three digits of 9-point Arial take 20.02 pixels: exactly the room between the value's
+  // place and the right arrow's. The value keeps to that room in every installed font with
+  // Arial's widths.
+  int tried = 0;
+  for (const char* family : {"Liberation Sans", "Arimo", "Nimbus Sans"}) {
+    const QFont font(QString::fromLatin1(family), 9);
+    if (!QFontInfo(font).family().startsWith(QString::fromLatin1(family))) continue;
+    ++tried;
+    knob->SetFont(font);
+    knob->SetLabelPos(18, 50, 50, 50, 30, 50);
+    for (int v : {100, 144, 188}) {
+      knob->SetCPos(v);
+      const QRect box = knob->lblVal()->geometry();
+      EXPECT_LE(box.x() + box.width(), knob->lblRight()->x()) << family << " " << v;
+      EXPECT_LT(InkColumns(knob->lblVal()).second, InkColumns(knob->lblRight()).first) << family << " " << v;
+      EXPECT_LT(InkColumns(knob->lblLeft()).second, InkColumns(knob->lblVal()).first) << family << " " << v;
+    }
+  }
+  if (tried == 0) GTEST_SKIP() << "no font with Arial's widths installed";
 }
 
 TEST_F(KnobTest, PropertiesNotifyAndSaveOnlyWhatDiffers) {
