@@ -47,9 +47,7 @@ class DesktopPicture : public MakerFixture {
   // Starts the window and waits until the window manager has framed it.
   void StartFramed() {
     Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->windowHandle()->frameMargins().isNull(); }));
-    QTest::qWait(200);  // the window manager's last placing
-    QApplication::processEvents();
+    ASSERT_TRUE(velbric::test::ReadyForInput(main.get()));
   }
 };
 
@@ -67,7 +65,12 @@ TEST_F(DesktopPicture, APictureLargerThanTheScreenScrollsAndEveryIconIsReached) 
   EXPECT_TRUE((velbric::test::ScreenArea{area.x(), area.y(), area.width(), area.height()}.contains(*frame)))
       << frame->x << "," << frame->y << " " << frame->width << "x" << frame->height << " in " << Text(area);
   EXPECT_TRUE(area.contains(main->frameGeometry())) << Text(main->frameGeometry());
-  EXPECT_EQ(main->frameGeometry().size(), area.size()) << "as large as the area allows";
+  // As large as the area allows: the frame, as the X server has it, fills it both ways (once
+  // the window has fitted itself to the frame the window manager drew).
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    const auto f = velbric::test::FrameArea(main->winId());
+    return f && f->width == area.width() && f->height == area.height();
+  })) << Text(main->frameGeometry());
   EXPECT_TRUE(area.contains(OnScreen(main->statusBar())));
   ScrolledContent* room = main->content();
   EXPECT_TRUE(room->horizontalScrollBar()->isVisible());
@@ -90,9 +93,11 @@ TEST_F(DesktopPicture, APictureLargerThanTheScreenScrollsAndEveryIconIsReached) 
     ASSERT_TRUE(view.contains(OnScreen(icon))) << Text(OnScreen(icon)) << " in " << Text(view);
     // Dragged 30 pixels left and 20 up with the desktop's mouse.
     const QPoint from = OnScreen(icon).center();
+    ASSERT_TRUE(velbric::test::Shows(main->winId(), from.x(), from.y()));
     ASSERT_TRUE(velbric::test::DragMouse(from.x(), from.y(), from.x() - 30, from.y() - 20));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main->dragging(); }));
+    // The desktop has taken the release; the window takes it in its own time.
     const RobotMotorEntry& m = main->definition().Motors[23];
+    QTest::qWaitFor([&] { return !main->dragging() && (page == 0 ? m.MotorLeft : m.ZeroLeft) != 4900; });
     EXPECT_EQ(page == 0 ? m.MotorLeft : m.ZeroLeft, 4870);
     EXPECT_EQ(page == 0 ? m.MotorTop : m.ZeroTop, 3930);
   }
@@ -123,9 +128,7 @@ TEST_F(DesktopPicture, ThePictureDialogWithALargePreviewStaysOnTheScreen) {
     ASSERT_EQ(items.size(), 1);
     QTest::mouseClick(d->picFile()->viewport(), Qt::LeftButton, {}, d->picFile()->visualItemRect(items[0]).center());
     ASSERT_EQ(d->picRobot()->size(), QSize(5000, 4000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !d->windowHandle()->frameMargins().isNull(); }));
-    QTest::qWait(200);
-    QApplication::processEvents();
+    ASSERT_TRUE(velbric::test::ReadyForInput(d));
     looked = true;
     const auto frame = velbric::test::FrameArea(d->winId());
     ASSERT_TRUE(frame);
@@ -136,7 +139,8 @@ TEST_F(DesktopPicture, ThePictureDialogWithALargePreviewStaysOnTheScreen) {
     d->content()->ensureWidgetVisible(d->cmdOK());
     const QPoint ok = OnScreen(d->cmdOK()).center();
     EXPECT_TRUE(OnScreen(d->content()->viewport()).contains(OnScreen(d->cmdOK())));
-    ASSERT_TRUE(velbric::test::DragMouse(ok.x(), ok.y(), ok.x(), ok.y()));
+    ASSERT_TRUE(velbric::test::Shows(d->winId(), ok.x(), ok.y()));
+    ASSERT_TRUE(velbric::test::ClickMouse(ok.x(), ok.y()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !d->isVisible(); }));
   });
   main->cmdLoadPic()->click();

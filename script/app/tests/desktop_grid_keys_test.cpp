@@ -41,8 +41,7 @@ TEST(DravanelleDesktop, TabLeavesTheStepListAndShiftTabComesBack) {
     w.Start();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    ASSERT_TRUE(desktop::ActivateThroughWindowManager(&w));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }));
+    ASSERT_TRUE(desktop::ReadyForInput(&w));
     QTest::mouseClick(w.script()->cmdDelay, Qt::LeftButton);  // two rows: a step and the empty one
     QTableView* grid = w.script()->ScriptGridView;
     QWidget* navigator = w.nav()->findChild<QTabBar*>();
@@ -52,7 +51,8 @@ TEST(DravanelleDesktop, TabLeavesTheStepListAndShiftTabComesBack) {
     };
     // The desktop's mouse clicks the first step.
     const QPoint at = grid->viewport()->mapToGlobal(grid->visualRect(grid->model()->index(0, 1)).center());
-    ASSERT_TRUE(desktop::DragMouse(at.x(), at.y(), at.x(), at.y()));
+    ASSERT_TRUE(desktop::Shows(w.winId(), at.x(), at.y()));
+    ASSERT_TRUE(desktop::ClickMouse(at.x(), at.y()));
     ASSERT_TRUE(focusIs(grid));
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid->currentIndex().row() == 0; }));
     ASSERT_TRUE(desktop::PressKeys("Down"));

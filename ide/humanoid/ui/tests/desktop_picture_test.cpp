@@ -66,11 +66,7 @@ class DesktopPicture : public HumanoidFixture {
       w = z;
     }
     if (!QTest::qWaitForWindowExposed(w)) return nullptr;
-    const bool framed =
-        QTest::qWaitFor([&] { return w->windowHandle() && !w->windowHandle()->frameMargins().isNull(); });
-    if (!framed) return nullptr;
-    QTest::qWait(200);  // the window manager's last placing
-    QApplication::processEvents();
+    if (!velbric::test::ReadyForInput(w)) return nullptr;
     return w;
   }
   static QPushButton* CloseButton(QDialog* w) {
@@ -115,8 +111,12 @@ TEST_P(LargePicture, TheWindowStaysInsideTheScreenItsContentScrollsAndCloseIsRea
     EXPECT_TRUE((velbric::test::ScreenArea{area.x(), area.y(), area.width(), area.height()}.contains(*frame)))
         << frame->x << "," << frame->y << " " << frame->width << "x" << frame->height << " in " << Text(area);
     EXPECT_TRUE(area.contains(w->frameGeometry())) << Text(w->frameGeometry());
-    // As large as the area allows: the frame fills it both ways.
-    EXPECT_EQ(w->frameGeometry().size(), area.size()) << Text(w->frameGeometry());
+    // As large as the area allows: the frame, as the X server has it, fills it both ways (once
+    // the window has fitted itself to the frame the window manager drew).
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      const auto f = velbric::test::FrameArea(w->winId());
+      return f && f->width == area.width() && f->height == area.height();
+    })) << Text(w->frameGeometry());
     ScrolledContent* room = Content(w);
     EXPECT_TRUE(room->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(room->verticalScrollBar()->isVisible());
@@ -149,7 +149,8 @@ TEST_P(LargePicture, TheWindowStaysInsideTheScreenItsContentScrollsAndCloseIsRea
     Clear();
     QPointer<QDialog> alive(w);
     const QPoint click = OnScreen(close).center();
-    ASSERT_TRUE(velbric::test::DragMouse(click.x(), click.y(), click.x(), click.y()));
+    ASSERT_TRUE(velbric::test::Shows(w->winId(), click.x(), click.y()));
+    ASSERT_TRUE(velbric::test::ClickMouse(click.x(), click.y()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }));
     EXPECT_EQ(closedCount, 1);
     EXPECT_FALSE(comm->PortOpen());
