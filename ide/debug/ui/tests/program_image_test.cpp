@@ -65,8 +65,13 @@ class ProgramImage : public DebugFixture {
     EXPECT_EQ(driver.opened, 1);
     return offered;
   }
-  // The program the controller holds, as long as its last download announced.
-  QByteArray Held() const { return sim->Program(0, sim->ProgramLength()); }
+  // The program the controller holds, as long as its last download announced, once it has
+  // taken every byte sent (a download ends with the PC's last block, which it does not wait
+  // for the controller to have read).
+  QByteArray Held() const {
+    EXPECT_TRUE(sim->WaitIdle());
+    return sim->Program(0, sim->ProgramLength());
+  }
   // F11: the debug screen's listing and variable names; empty when it does not open.
   QStringList Debug() {
     QStringList seen;
