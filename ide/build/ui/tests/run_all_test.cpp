@@ -119,6 +119,7 @@ TEST_F(RunAll, DownloadsTheExpandedProgramAndRunsIt) {
   // The controller holds exactly the image velbricc makes of that text.
   const QByteArray image = VelbriccImage(expanded);
   ASSERT_GT(image.size(), 16);
+  ASSERT_TRUE(vc->WaitIdle());  // the download's last block taken
   EXPECT_EQ(vc->ProgramLength(), image.size());
   EXPECT_EQ(vc->Program(0, int(image.size())), image);
 
@@ -197,6 +198,7 @@ TEST_F(RunAll, ClearMemoryKeepsTheProgramForTheNextDownload) {
   main->menuItem("mnuAllRun")->trigger();
   ASSERT_TRUE(build->ProgramDownloaded);
   const QByteArray program(reinterpret_cast<const char*>(basic().ObjCode.data() + 1), basic().TotalBytes);
+  ASSERT_TRUE(vc->WaitIdle());  // the download's last block taken
   ASSERT_EQ(vc->Program(0, vc->ProgramLength()), program);
   messages.answers = {MessageService::Answer::Ok};
   main->menuItem("mnuMemClear")->trigger();
@@ -209,6 +211,7 @@ TEST_F(RunAll, ClearMemoryKeepsTheProgramForTheNextDownload) {
   EXPECT_EQ(driver.opened, 2);
   EXPECT_TRUE(messages.shown.empty()) << messages.messageTexts().join("|").toStdString();
   EXPECT_TRUE(build->ProgramDownloaded);
+  ASSERT_TRUE(vc->WaitIdle());  // the download's last block taken
   EXPECT_EQ(vc->Program(0, vc->ProgramLength()), program);
 }
 
@@ -252,6 +255,7 @@ TEST_F(RunAll, QxA1SerialIsWokenUpBeforeTheDownload) {
   const std::vector<uint8_t> sent = SentByPc();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.front(), 250);
+  ASSERT_TRUE(vc->WaitIdle());  // the download's last block taken
   EXPECT_EQ(vc->Program(0, vc->ProgramLength()),
             QByteArray(reinterpret_cast<const char*>(basic().ObjCode.data() + 1), basic().TotalBytes));
 }
