@@ -116,6 +116,8 @@ class PlaceKeeper : public QObject {
     if (!window_) return false;
     const bool ofWidget = watched == window_.data();
     if (ofWidget && e->type() == QEvent::Show) watchHandle();
+    if (ofWidget && e->type() == QEvent::Resize && (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+      largeSize_ = window_->size();
     const bool relevant = ofWidget ? (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize)
                                    : watched == handle_.data() && e->type() == QEvent::Expose;
     if (relevant && !queued_ && window_->isVisible()) {
@@ -140,6 +142,11 @@ class PlaceKeeper : public QObject {
     // A maximised, minimised or full-screen window is the window system's to place; its
     // normal place is fitted when it comes back.
     if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    // A window given back its normal size: the window manager tells the new state before the
+    // new size, and until the size has come the window still has the one it had maximised (and
+    // its frame). Fitted from that, it would be asked for that size as its normal one.
+    if (largeSize_ && window_->size() == *largeSize_) return;
+    largeSize_.reset();
     stoodNormal_ = true;
     const bool framed = Framed(window_);
     if (framed && !window_->windowFlags().testFlag(Qt::FramelessWindowHint))
@@ -161,6 +168,7 @@ class PlaceKeeper : public QObject {
   bool queued_ = false;
   bool done_ = false;
   bool stoodNormal_ = false;
+  std::optional<QSize> largeSize_;  // the size it had last maximised or full screen
 };
 
 void Keep(QWidget* window, std::optional<Target> target) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -94,6 +95,29 @@ TEST(RememberedPlace, OfAMaximisedWindowIsItsNormalPlace) {
   const WindowPlace p = RememberedPlace(&w);
   EXPECT_EQ(p.pos, QPoint(60, 50));
   EXPECT_EQ(p.size, QSize(300, 200));
+}
+
+// A window shown full screen from the start and given back its normal size stands at the
+// normal place it was given, also where the window manager tells the new state first and the
+// window learns of a move before its new size has come (a slow machine): fitted from the size
+// it had full screen, it would be asked for that size as its normal one.
+TEST(PlaceWindow, AWindowShownFullScreenComesBackAtItsNormalPlace) {
+  QWidget w;
+  PlaceWindow(&w, QPoint(60, 50), QSize(300, 200));
+  w.setWindowState(Qt::WindowFullScreen);
+  ShowAndSettle(w);
+  const QSize large = w.size();
+  ASSERT_EQ(large, w.screen()->geometry().size());
+  // The normal state is known, the window system's new size is still to come; the window
+  // manager's report of the frame's place comes first.
+  w.setWindowState(Qt::WindowNoState);
+  QMoveEvent moved(w.pos(), w.pos());
+  QCoreApplication::sendEvent(&w, &moved);
+  QCoreApplication::sendPostedEvents();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() != large; }));
+  QApplication::processEvents();
+  EXPECT_EQ(w.size(), QSize(300, 200));
+  EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(60, 50));
 }
 
 // A window centred on an owner that reaches past the screen's edge comes onto the screen.
