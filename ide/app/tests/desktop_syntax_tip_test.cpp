@@ -104,6 +104,7 @@ TEST_F(DesktopSyntaxTip, BelongsToTheEditorsWindow) {
   ASSERT_TRUE(desktop::ActivateThroughWindowManager(other));
   EXPECT_TRUE(QTest::qWaitFor([&] { return tip && !tip->isVisible(); }, 5000)) << "shown over another program";
   ASSERT_TRUE(desktop::ActivateThroughWindowManager(main_.get()));
+  ASSERT_TRUE(desktop::ReadyForInput(main_.get()));
   EXPECT_TRUE(QTest::qWaitFor([&] { return tip && tip->isVisible(); }, 5000));
 
   // Minimised: hidden with the window; restored: shown.
@@ -111,6 +112,9 @@ TEST_F(DesktopSyntaxTip, BelongsToTheEditorsWindow) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return main_->isMinimized() && tip && !tip->isVisible(); }, 5000))
       << "shown while the window is minimised";
   ASSERT_TRUE(desktop::ActivateThroughWindowManager(main_.get()));
+  // Framed, shown and active again (made active anew if the other program, still starting,
+  // took the focus back meanwhile).
+  ASSERT_TRUE(desktop::ReadyForInput(main_.get()));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !main_->isMinimized() && tip && tip->isVisible(); }, 5000))
       << "hidden after the window was restored";
 
