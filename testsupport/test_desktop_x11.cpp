@@ -1,6 +1,7 @@
 // What the window manager of the test desktop makes of the program's windows, read and asked
 // through the X server the way a task bar or a pager does.
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -147,6 +148,23 @@ bool ReadyForInput(QWidget* window) {
     return area && area->x == qt.x() && area->y == qt.y() && area->width == qt.width() && area->height == qt.height();
   };
   return QTest::qWaitFor([&] { return known() && window->isActiveWindow(); }, kReadyMs);
+}
+
+bool FrameFillsAvailableArea(QWidget* window, std::string* seen) {
+  const QRect area = window->screen()->availableGeometry();
+  const ScreenArea want{area.x(), area.y(), area.width(), area.height()};
+  std::optional<ScreenArea> frame;
+  const bool fills = QTest::qWaitFor([&] {
+    frame = FrameArea(IdOf(window));
+    return frame && frame->x == want.x && frame->y == want.y && frame->width == want.width &&
+           frame->height == want.height;
+  });
+  const auto text = [](const ScreenArea& a) {
+    return std::to_string(a.x) + "," + std::to_string(a.y) + " " + std::to_string(a.width) + "x" +
+           std::to_string(a.height);
+  };
+  *seen = "frame " + (frame ? text(*frame) : std::string("unknown")) + ", available area " + text(want);
+  return fills;
 }
 
 void CloseThroughWindowManager(QWidget* window) { CloseThroughWindowManager(IdOf(window)); }

@@ -60,17 +60,9 @@ TEST_F(DesktopPicture, APictureLargerThanTheScreenScrollsAndEveryIconIsReached) 
   StartFramed();
   ASSERT_EQ(main->robotPictureName(), "robot.jpg");
   const QRect area = main->screen()->availableGeometry();
-  const auto frame = velbric::test::FrameArea(main->winId());
-  ASSERT_TRUE(frame);
-  EXPECT_TRUE((velbric::test::ScreenArea{area.x(), area.y(), area.width(), area.height()}.contains(*frame)))
-      << frame->x << "," << frame->y << " " << frame->width << "x" << frame->height << " in " << Text(area);
-  EXPECT_TRUE(area.contains(main->frameGeometry())) << Text(main->frameGeometry());
-  // As large as the area allows: the frame, as the X server has it, fills it both ways (once
-  // the window has fitted itself to the frame the window manager drew).
-  EXPECT_TRUE(QTest::qWaitFor([&] {
-    const auto f = velbric::test::FrameArea(main->winId());
-    return f && f->width == area.width() && f->height == area.height();
-  })) << Text(main->frameGeometry());
+  // Inside the available area and as large as it allows: the frame fills it both ways.
+  std::string frame;
+  EXPECT_TRUE(velbric::test::FrameFillsAvailableArea(main.get(), &frame)) << frame;
   EXPECT_TRUE(area.contains(OnScreen(main->statusBar())));
   ScrolledContent* room = main->content();
   EXPECT_TRUE(room->horizontalScrollBar()->isVisible());
@@ -97,7 +89,8 @@ TEST_F(DesktopPicture, APictureLargerThanTheScreenScrollsAndEveryIconIsReached) 
     ASSERT_TRUE(velbric::test::DragMouse(from.x(), from.y(), from.x() - 30, from.y() - 20));
     // The desktop has taken the release; the window takes it in its own time.
     const RobotMotorEntry& m = main->definition().Motors[23];
-    QTest::qWaitFor([&] { return !main->dragging() && (page == 0 ? m.MotorLeft : m.ZeroLeft) != 4900; });
+    static_cast<void>(
+        QTest::qWaitFor([&] { return !main->dragging() && (page == 0 ? m.MotorLeft : m.ZeroLeft) != 4900; }));
     EXPECT_EQ(page == 0 ? m.MotorLeft : m.ZeroLeft, 4870);
     EXPECT_EQ(page == 0 ? m.MotorTop : m.ZeroTop, 3930);
   }

@@ -82,6 +82,11 @@ std::optional<ScreenArea> WindowArea(unsigned long window);
 // The same for the frame the window manager put the window in (its title bar and borders);
 // the window's own area where it has no frame.
 std::optional<ScreenArea> FrameArea(unsigned long window);
+// Waits until the frame of `window` (this program's), as the X server has it, fills the
+// available area of the window's screen both ways: a window as large as the area allows, once
+// it has fitted itself to the frame the window manager drew. `seen` gets the frame last seen
+// and the area, for a failure's message.
+bool FrameFillsAvailableArea(QWidget* window, std::string* seen);
 // The whole screen.
 ScreenArea ScreenSize();
 // The smallest size the window asks the window manager for (WM_NORMAL_HINTS): the least room

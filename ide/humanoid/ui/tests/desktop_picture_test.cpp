@@ -106,17 +106,9 @@ TEST_P(LargePicture, TheWindowStaysInsideTheScreenItsContentScrollsAndCloseIsRea
     QDialog* w = Open(form);
     ASSERT_TRUE(w);
     const QRect area = w->screen()->availableGeometry();
-    const auto frame = velbric::test::FrameArea(w->winId());
-    ASSERT_TRUE(frame);
-    EXPECT_TRUE((velbric::test::ScreenArea{area.x(), area.y(), area.width(), area.height()}.contains(*frame)))
-        << frame->x << "," << frame->y << " " << frame->width << "x" << frame->height << " in " << Text(area);
-    EXPECT_TRUE(area.contains(w->frameGeometry())) << Text(w->frameGeometry());
-    // As large as the area allows: the frame, as the X server has it, fills it both ways (once
-    // the window has fitted itself to the frame the window manager drew).
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-      const auto f = velbric::test::FrameArea(w->winId());
-      return f && f->width == area.width() && f->height == area.height();
-    })) << Text(w->frameGeometry());
+    // Inside the available area and as large as it allows: the frame fills it both ways.
+    std::string frame;
+    EXPECT_TRUE(velbric::test::FrameFillsAvailableArea(w, &frame)) << frame;
     ScrolledContent* room = Content(w);
     EXPECT_TRUE(room->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(room->verticalScrollBar()->isVisible());
