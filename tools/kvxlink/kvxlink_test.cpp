@@ -131,6 +131,52 @@ TEST(KvxlinkTest, FailuresPrintTheErrorBoxTextAndExitOne) {
   EXPECT_TRUE(p.readAllStandardError().startsWith("Error Code : -1"));
 }
 
+// The link's texts come from the table the locale chooses, as in every program: LC_ALL, else
+// LC_MESSAGES, else LANG, with the first entry of LANGUAGE before it unless the locale is C or
+// not set; Simplified Chinese takes the Chinese table, Traditional Chinese the English one.
+TEST(KvxlinkTest, TheLocaleChoosesTheTable) {
+  const char* const kEnglish = "Can't open communication port.";
+  const char* const kKorean = "통신포트를 열 수 없습니다.";
+  const char* const kJapanese = "通信ポートを開けません。";
+  const char* const kChinese = "无法打开通信端口。";
+  const struct Case {
+    QStringList environment;
+    const char* text;  // the second line of the error: text 3002 of the table
+  } cases[] = {
+      {{"LANG=zh_CN.UTF-8"}, kChinese},
+      {{"LANG=zh_SG.UTF-8"}, kChinese},
+      {{"LANG=zh"}, kChinese},
+      {{"LANG=zh_TW.UTF-8"}, kEnglish},
+      {{"LANG=zh_HK.UTF-8"}, kEnglish},
+      {{"LANG=en_US.UTF-8", "LANGUAGE=zh_CN"}, kChinese},
+      {{"LANG=zh_CN.UTF-8", "LANGUAGE=zh_TW"}, kEnglish},
+      {{"LANG=ko_KR.UTF-8"}, kKorean},
+      {{"LANG=ko_KR.UTF-8", "LC_MESSAGES=ja_JP.UTF-8"}, kJapanese},
+      {{"LC_ALL=ja_JP.UTF-8", "LC_MESSAGES=ko_KR.UTF-8", "LANG=ko_KR.UTF-8"}, kJapanese},
+      {{"LC_ALL=ja_JP.UTF-8", "LANGUAGE=ko"}, kKorean},
+      {{"LANG=en_US.UTF-8", "LANGUAGE=de:ko"}, kEnglish},
+      {{"LANG=C", "LANGUAGE=ko"}, kEnglish},
+      {{"LANG=POSIX", "LANGUAGE=ko"}, kEnglish},
+      {{"LANG=C.UTF-8", "LANGUAGE=ko"}, kKorean},
+      {{"LANGUAGE=ko"}, kEnglish},
+      {{"LANG=fr_FR.UTF-8"}, kEnglish},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment.join(' ').toStdString());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) env.remove(name);
+    for (const QString& setting : c.environment) env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(KVXLINK_PATH, {"--device", "/nonexistent/tty", "--con-type", "3", "run"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 1);
+    const QList<QByteArray> lines = p.readAllStandardError().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1].trimmed().toStdString(), c.text);
+  }
+}
+
 TEST(KvxlinkTest, ClearMemory) {
   Controller c({"--con-type", "3"});
   Outcome r = Link(c, 3, {"clear"});

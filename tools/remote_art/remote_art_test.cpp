@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ TEST(RemoteArt, WrongCommandLinesWriteNothing) {
       {{"-platform", "offscreen"}, 2, "", "remote_art: unknown option -platform\n"},
       {{}, 2, "", "remote_art: missing FOLDER\n"},
       {{"pictures", "extra"}, 2, "", "remote_art: unexpected argument extra\n"},
+      // An empty name is no folder: nothing is drawn into the working folder or the root.
+      {{""}, 2, "", "remote_art: FOLDER is empty\nusage: remote_art FOLDER\n"},
+      {{"--", ""}, 2, "", "remote_art: FOLDER is empty\n"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -40,6 +44,8 @@ TEST(RemoteArt, WrongCommandLinesWriteNothing) {
       EXPECT_EQ(r.err, "");
     EXPECT_EQ(FolderNames(folder), std::vector<std::string>{});
   }
+  for (const char* picture : {"/remote.png", "/pultane.png", "/key01.png"})
+    EXPECT_FALSE(std::filesystem::exists(picture)) << picture;
 }
 
 TEST(RemoteArt, DrawsThePicturesIntoTheFolder) {

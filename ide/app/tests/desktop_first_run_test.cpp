@@ -69,4 +69,23 @@ TEST(Kvx2FirstStart, ClosingTheWizardEndsTheProgramWithoutSettings) {
   EXPECT_TRUE(kvx2.EndsWithin(10000));
 }
 
+// The wizard speaks the table the locale chooses: Traditional Chinese gets English, Simplified
+// Chinese the Chinese table.
+TEST(Kvx2FirstStart, TheWizardSpeaksTheTableOfTheLocale) {
+  VELBRIC_REQUIRE_DESKTOP();
+  const std::pair<const char*, const char*> cases[] = {{"zh_TW.UTF-8", "Welcome to Velbric"},
+                                                       {"zh_CN.UTF-8", "欢迎使用 Velbric"}};
+  for (const auto& [locale, title] : cases) {
+    SCOPED_TRACE(locale);
+    const QString home = QString::fromStdString(velbric::test::MakeTempDir("kvx2first"));
+    QProcessEnvironment env = Kvx2::Environment(home);
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) env.remove(name);
+    env.insert("LANG", locale);
+    Kvx2 kvx2(home, env);
+    const unsigned long wizard = kvx2.FirstWindow();
+    ASSERT_NE(wizard, 0u) << "the wizard did not come";
+    EXPECT_EQ(desktop::WindowTitle(wizard), title);
+  }
+}
+
 }  // namespace

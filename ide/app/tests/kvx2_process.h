@@ -16,6 +16,8 @@ class Kvx2 : public DesktopProgram {
   // command line.
   explicit Kvx2(const QString& home, const QStringList& arguments = {})
       : DesktopProgram(QStringLiteral(KVX2_PATH), arguments, Environment(home), home) {}
+  // The same started with `env` (Environment(home) as the test changed it).
+  Kvx2(const QString& home, const QProcessEnvironment& env) : DesktopProgram(QStringLiteral(KVX2_PATH), {}, env, home) {}
   // What kvx2 is started with: `home` its program folder, the desktop's display, English.
   static QProcessEnvironment Environment(const QString& home) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

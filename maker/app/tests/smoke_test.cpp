@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QProcess>
+#include <QTest>
+#include <csignal>
 
 #include "velbric/test_home.h"
 #include "velbric/test_process.h"
@@ -60,6 +64,87 @@ TEST(ForvexSmoke, UserFolderThatIsThereIsLeftAsItIs) {
   const QMap<QString, QByteArray> before = Tree(home + "/user");
   ASSERT_NO_FATAL_FAILURE(RunForvex(home));
   EXPECT_EQ(Tree(home + "/user"), before);
+}
+
+// The build writes the programs and their `resources` into build/bin and no `user` folder:
+// the first start of a program there (as `make run` starts kvx2) makes it. Here on a folder
+// laid out as the build's: the program and its resources.
+TEST(ForvexSmoke, FirstStartInTheBuildsFolderMakesTheUserFolder) {
+  const QString bin = QString::fromStdString(velbric::test::MakeTempDir("forvexbin"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(FORVEX_PATH), bin + "/Forvex"));
+  ASSERT_TRUE(QFile::link(QFileInfo(QStringLiteral(FORVEX_PATH)).absolutePath() + "/resources", bin + "/resources"));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("VELBRIC_HOME");
+  env.insert("HOME", bin + "/home");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const velbric::test::TerminatedRun run = velbric::test::RunUntilTerminated(bin + "/Forvex", env);
+  ASSERT_TRUE(run.ready);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(Tree(bin + "/user"), Tree(kShipped));
+  EXPECT_FALSE(QFileInfo::exists(bin + "/home")) << "the build's folder is the program folder";
+}
+
+// The entries of `folder` whose names begin with `prefix`, hidden ones included.
+QStringList EntriesStartingWith(const QString& folder, const QString& prefix) {
+  return QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// A start of Forvex on `home` that holds after copying the shipped robots into its staging
+// folder, before naming it `user` (a hook of the tests), until a signal ends it.
+class HeldStart {
+ public:
+  explicit HeldStart(const QString& home) : staging_(home + QStringLiteral("/.user-")) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELBRIC_HOME", home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VELBRIC_TEST_HOLD_USER_COPY", "1");
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    process_.start(QStringLiteral(FORVEX_PATH), {});
+    if (process_.waitForStarted(20000)) staging_ += QString::number(process_.processId());
+  }
+  ~HeldStart() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished();
+    }
+  }
+  QString Staging() const { return staging_; }
+  // True once the staging folder holds the whole copy (the start is then at its hold).
+  bool Copied(const QMap<QString, QByteArray>& shipped) {
+    return QTest::qWaitFor([&] { return Tree(staging_) == shipped || process_.state() == QProcess::NotRunning; }, 20000) &&
+           process_.state() == QProcess::Running;
+  }
+  // Ends the start with a termination signal, as a session's end or `kill` does.
+  bool Terminate() {
+    ::kill(pid_t(process_.processId()), SIGTERM);
+    return process_.waitForFinished(20000) && process_.exitStatus() == QProcess::CrashExit;
+  }
+
+ private:
+  QProcess process_;
+  QString staging_;
+};
+
+// A first start ended by a signal between copying the shipped robots and naming the copy
+// `user` leaves its staging folder behind. While that start runs, another start makes `user`
+// and leaves the running one's folder alone; once it has ended, the next start removes it.
+TEST(ForvexSmoke, AStartRemovesTheCopyOfAnEndedStart) {
+  const QMap<QString, QByteArray> shipped = Tree(kShipped);
+  const QString home = QString::fromStdString(velbric::test::MakeTempDir("forvexhome"));
+  HeldStart held(home);
+  ASSERT_TRUE(held.Copied(shipped)) << "the held start did not copy the shipped robots";
+
+  ASSERT_NO_FATAL_FAILURE(RunForvex(home));
+  EXPECT_EQ(Tree(home + "/user"), shipped);
+  EXPECT_EQ(EntriesStartingWith(home, QStringLiteral(".user")), QStringList{QFileInfo(held.Staging()).fileName()});
+
+  ASSERT_TRUE(held.Terminate());
+  EXPECT_EQ(Tree(held.Staging()), shipped) << "the signal ended the start at its hold";
+
+  ASSERT_NO_FATAL_FAILURE(RunForvex(home));
+  EXPECT_EQ(EntriesStartingWith(home, QStringLiteral(".user")), QStringList{});
+  EXPECT_EQ(Tree(home + "/user"), shipped);
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(Download, AScriptWithTooManyStepsIsNamedWithItsReason) {
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text,
             QString::fromUtf8("키 4: ") + big +
-                QString::fromUtf8(" 의 단계가 32766개를 넘습니다. 스크립트 하나에는 단계를 32766개까지만 담을 수 있습니다.\n"
+                QString::fromUtf8("의 단계가 32766개를 넘습니다. 스크립트 하나에는 단계를 32766개까지만 담을 수 있습니다.\n"
                                   "다음 스크립트 파일을 읽을 수 없으므로 아무것도 다운로드하지 않습니다.\n키 5: ") +
                 fifo);
   EXPECT_EQ(Transcript(), "");

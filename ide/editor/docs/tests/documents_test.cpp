@@ -462,8 +462,8 @@ TEST_F(DocumentsTest, FileMessagesSpeakTheUsersLanguage) {
     const char* fifo;
     const char* big;
   } cases[] = {
-      {UiLanguage::Korean, " 은(는) 폴더입니다.", " 은(는) 일반 파일이 아닙니다.",
-       " 의 단계가 32766개를 넘습니다. 스크립트 하나에는 단계를 32766개까지만 담을 수 있습니다."},
+      {UiLanguage::Korean, "은(는) 폴더입니다.", "은(는) 일반 파일이 아닙니다.",
+       "의 단계가 32766개를 넘습니다. 스크립트 하나에는 단계를 32766개까지만 담을 수 있습니다."},
       {UiLanguage::Chinese, " 是文件夹。", " 不是普通文件。", " 的步骤超过 32766 个；一个脚本最多只能有 32766 个步骤。"},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include "velbric/paths.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <string_view>
 
 namespace velbric {
 namespace fs = std::filesystem;
@@ -56,10 +58,38 @@ std::string ExecutableFolder() {
   return exe.parent_path().string();
 }
 
+namespace {
+constexpr std::string_view kStagingPrefix = ".user-";
+
+// The process a staging folder's name holds ("<prefix><PID>"); 0 when it holds none.
+pid_t StagingOwner(std::string_view name) {
+  if (name.substr(0, kStagingPrefix.size()) != kStagingPrefix) return 0;
+  const std::string_view digits = name.substr(kStagingPrefix.size());
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  return static_cast<pid_t>(std::stol(std::string(digits)));
+}
+
+// A start ended by a signal between its copy and the rename leaves its staging folder
+// behind; the next start removes every one whose process is gone. The folder of a start
+// that is still running (or of a process of another user, which this one cannot see) stays.
+void RemoveLeftStagingFolders(const std::string& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const pid_t owner = StagingOwner(it->path().filename().string());
+    if (owner <= 0 || owner == ::getpid()) continue;
+    if (::kill(owner, 0) != 0 && errno == ESRCH) {
+      std::error_code removeError;
+      fs::remove_all(it->path(), removeError);
+    }
+  }
+}
+}  // namespace
+
 bool ProvideUserFolder(const std::string& programFolder) {
   const std::string folder = StripTrailingSep(programFolder);
   const fs::path user = folder + "/user";
   std::error_code ec;
+  RemoveLeftStagingFolders(folder);
   // Anything of that name (a folder, a file, a link) is the user's: it is left as it is.
   if (fs::symlink_status(user, ec).type() != fs::file_type::not_found) return false;
   std::string shipped = folder + "/resources/user";
@@ -67,9 +97,13 @@ bool ProvideUserFolder(const std::string& programFolder) {
   if (!IsDir(shipped)) return false;
   // Copied whole beside it first and then given its name, so that the folder never stands
   // half filled and a `user` folder made meanwhile (by another program starting) is kept.
-  const fs::path staging = folder + "/.user-" + std::to_string(::getpid());
+  const fs::path staging = folder + "/" + std::string(kStagingPrefix) + std::to_string(::getpid());
   fs::remove_all(staging, ec);
   fs::copy(shipped, staging, fs::copy_options::recursive, ec);
+  // For the tests alone: the start holds here, its copy made and not yet named, until a
+  // signal ends it, so that a test can end a start at this very point.
+  if (!ec && std::getenv("VELBRIC_TEST_HOLD_USER_COPY"))
+    for (;;) ::pause();
   if (!ec) {
     int renamed = ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, user.c_str(), RENAME_NOREPLACE);
     // A file system without the no-replace rename: a plain one, which replaces no folder
@@ -92,6 +126,20 @@ std::string Prepared(const std::string& folder) {
 }
 }  // namespace
 
+std::string PerUserProgramFolder() {
+  std::string base;
+  // The base-directory rules take an absolute XDG_DATA_HOME only: a relative or empty one is
+  // ignored, so that the folder does not change with the working folder.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+    base = xdg;
+  } else if (const char* h = std::getenv("HOME"); h && *h) {
+    base = std::string(h) + "/.local/share";
+  } else {
+    base = "/tmp";
+  }
+  return StripTrailingSep(base) + "/velbric";
+}
+
 std::string ProgramFolder() {
   if (const char* home = std::getenv("VELBRIC_HOME"); home && *home) {
     std::error_code ec;
@@ -101,15 +149,7 @@ std::string ProgramFolder() {
   const std::string exeDir = ExecutableFolder();
   if (IsDir(exeDir + "/resources") && ::access(exeDir.c_str(), W_OK) == 0) return Prepared(exeDir);
 
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-    base = xdg;
-  } else if (const char* h = std::getenv("HOME"); h && *h) {
-    base = std::string(h) + "/.local/share";
-  } else {
-    base = "/tmp";
-  }
-  const std::string folder = StripTrailingSep(base) + "/velbric";
+  const std::string folder = PerUserProgramFolder();
   std::error_code ec;
   if (!IsDir(folder + "/resources")) {
     fs::create_directories(folder, ec);

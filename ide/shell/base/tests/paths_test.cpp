@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,45 @@ TEST(Paths, ProgramFolderFollowsVelbricHome) {
   setenv("VELBRIC_HOME", (dir + "/").c_str(), 1);
   EXPECT_EQ(ProgramFolder(), dir);
   setenv("VELBRIC_HOME", old.c_str(), 1);
+}
+
+// The per-user program folder takes XDG_DATA_HOME only when it is an absolute path, as the
+// base-directory rules say; a relative or empty one would make the folder follow the working
+// folder, so it is ignored.
+TEST(Paths, PerUserFolderTakesOnlyAnAbsoluteDataHome) {
+  const struct Case {
+    const char* xdg;  // nullptr: not set
+    const char* home;
+    const char* folder;
+  } cases[] = {
+      {"/data/mine", "/home/u", "/data/mine/velbric"},
+      {"/data/mine/", "/home/u", "/data/mine/velbric"},
+      {nullptr, "/home/u", "/home/u/.local/share/velbric"},
+      {"", "/home/u", "/home/u/.local/share/velbric"},
+      {"rel/data", "/home/u", "/home/u/.local/share/velbric"},
+      {"./data", "/home/u", "/home/u/.local/share/velbric"},
+      {"~/data", "/home/u", "/home/u/.local/share/velbric"},
+  };
+  const auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  const std::optional<std::string> oldXdg = saved("XDG_DATA_HOME"), oldHome = saved("HOME");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xdg ? c.xdg : "(not set)");
+    if (c.xdg)
+      setenv("XDG_DATA_HOME", c.xdg, 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    setenv("HOME", c.home, 1);
+    EXPECT_EQ(PerUserProgramFolder(), c.folder);
+  }
+  for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", oldXdg}, std::pair{"HOME", oldHome}}) {
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  }
 }
 
 namespace {

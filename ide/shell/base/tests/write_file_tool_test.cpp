@@ -26,6 +26,8 @@ TEST(WriteFileTool, CommandLine) {
       {{"-x", "out.bin"}, 2, "", "unknown option -x\n", {}},
       {{}, 2, "", "velbric_write_file: missing PATH\n", {}},
       {{"out.bin", "extra"}, 2, "", "velbric_write_file: unexpected argument extra\n", {}},
+      {{""}, 2, "", "velbric_write_file: PATH is empty\nusage: velbric_write_file", {}},
+      {{"--", ""}, 2, "", "velbric_write_file: PATH is empty\n", {}},
       {{"out.bin"}, 0, "", "", {"out.bin"}},
       {{"--", "--help"}, 0, "", "", {"--help"}},
   };

@@ -67,14 +67,18 @@ std::optional<UiLanguage>& Override() {
 
 }  // namespace
 
-UiLanguage SystemUiLanguage() {
-  switch (QLocale::system().language()) {
+UiLanguage UiLanguageOf(const QLocale& locale) {
+  switch (locale.language()) {
     case QLocale::Korean: return UiLanguage::Korean;
     case QLocale::Japanese: return UiLanguage::Japanese;
-    case QLocale::Chinese: return UiLanguage::Chinese;
+    // A locale always knows its script: zh alone and zh_SG are Simplified, zh_TW Traditional.
+    case QLocale::Chinese:
+      return locale.script() == QLocale::SimplifiedHanScript ? UiLanguage::Chinese : UiLanguage::English;
     default: return UiLanguage::English;
   }
 }
+
+UiLanguage SystemUiLanguage() { return UiLanguageOf(QLocale::system()); }
 
 UiLanguage CurrentUiLanguage() {
   if (Override()) return *Override();

@@ -158,7 +158,7 @@ TEST(StringTables, TooManyScriptStepsInEachLanguage) {
   LanguageGuard guard;
   const std::pair<UiLanguage, const char*> cases[] = {
       {UiLanguage::English, "/w/big.dvf has more than 32766 steps; a script holds at most 32766."},
-      {UiLanguage::Korean, "/w/big.dvf 의 단계가 32766개를 넘습니다. 스크립트 하나에는 단계를 32766개까지만 담을 수 있습니다."},
+      {UiLanguage::Korean, "/w/big.dvf의 단계가 32766개를 넘습니다. 스크립트 하나에는 단계를 32766개까지만 담을 수 있습니다."},
       {UiLanguage::Japanese, "/w/big.dvf のステップが 32766 個を超えています。スクリプトに入れられるステップは 32766 個までです。"},
       {UiLanguage::Chinese, "/w/big.dvf 的步骤超过 32766 个；一个脚本最多只能有 32766 个步骤。"},
   };
@@ -183,4 +183,35 @@ TEST(StringTables, CurrentLanguageFollowsTheOverride) {
   EXPECT_EQ(LoadText(3213), QStringLiteral("待機"));
   SetUiLanguageOverride(std::nullopt);
   EXPECT_EQ(CurrentUiLanguage(), SystemUiLanguage());
+}
+
+// Which table a locale takes: Korean, Japanese, Simplified Chinese; every other language
+// English, Traditional Chinese included.
+TEST(StringTables, TableOfALocale) {
+  const std::pair<const char*, UiLanguage> cases[] = {
+      {"zh_CN", UiLanguage::Chinese},   {"zh_SG", UiLanguage::Chinese},   {"zh", UiLanguage::Chinese},
+      {"zh_Hans", UiLanguage::Chinese}, {"zh_Hans_HK", UiLanguage::Chinese},
+      {"zh_TW", UiLanguage::English},   {"zh_HK", UiLanguage::English},   {"zh_MO", UiLanguage::English},
+      {"zh_Hant", UiLanguage::English}, {"zh_Hant_CN", UiLanguage::English},
+      {"ko_KR", UiLanguage::Korean},    {"ko", UiLanguage::Korean},       {"ja_JP", UiLanguage::Japanese},
+      {"en_US", UiLanguage::English},   {"de_DE", UiLanguage::English},   {"C", UiLanguage::English},
+  };
+  for (const auto& [name, language] : cases) EXPECT_EQ(UiLanguageOf(QLocale(QString::fromLatin1(name))), language) << name;
+}
+
+// Each text reads as the rest of its table: a Korean particle follows the name it is put
+// after without a blank ("%1의", "%1은(는)"); the Chinese table calls a servo 伺服 and writes
+// a Chinese sentence's comma and brackets full width.
+TEST(StringTables, TextsReadAsTheRestOfTheirTable) {
+  const QRegularExpression spacedParticle(QStringLiteral("%\\d\\s+[을를이가은는의에와과로도]"));
+  const QRegularExpression halfWidthComma(QStringLiteral("\\p{Han},|,\\p{Han}"));
+  for (int id : IdsOf(UiLanguage::Korean))
+    EXPECT_FALSE(FindText(UiLanguage::Korean, id)->contains(spacedParticle)) << id;
+  for (int id : IdsOf(UiLanguage::Chinese)) {
+    const QString text = *FindText(UiLanguage::Chinese, id);
+    EXPECT_FALSE(text.contains(QStringLiteral("舵机"))) << id;
+    EXPECT_FALSE(text.contains(halfWidthComma)) << id;
+  }
+  EXPECT_EQ(*FindText(UiLanguage::Chinese, 4553), QStringLiteral("伺服位置超出一个字节（0~255），该行未发送。"));
+  EXPECT_EQ(*FindText(UiLanguage::Korean, 3034), QStringLiteral("%1은(는) 폴더입니다."));
 }

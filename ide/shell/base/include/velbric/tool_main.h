@@ -38,10 +38,11 @@ inline int UsageError(const char* name, std::string_view problem, const char* us
 }
 
 // A command line of operands only, besides --help (the helpers of the build and the tests):
-// `names` names the operands in order ("PATH"). Gives -1 when there is one of each, the
-// operands in `operands`; on --help prints the usage and `help` on standard output and gives
-// 0; else tells what is wrong (an option it does not know, a missing operand or one too many)
-// and gives kExitUsage. "--" ends the options, so "-- --help" is an operand.
+// `names` names the operands in order ("PATH"); each operand is a file or folder name. Gives
+// -1 when there is one of each, the operands in `operands`; on --help prints the usage and
+// `help` on standard output and gives 0; else tells what is wrong (an option it does not know,
+// a missing operand, an empty one, or one too many) and gives kExitUsage. "--" ends the
+// options, so "-- --help" is an operand.
 inline int ParseOperands(const char* name, const char* usage, const char* help,
                          const std::vector<std::string_view>& names,
                          int argc, char** argv, std::vector<std::string>& operands) {
@@ -64,6 +65,9 @@ inline int ParseOperands(const char* name, const char* usage, const char* help,
     }
   }
   if (operands.size() < names.size()) return UsageError(name, "missing " + std::string(names[operands.size()]), usage);
+  // An empty name names no file: taken as one, it would be the working folder or the root.
+  for (size_t i = 0; i < operands.size(); ++i)
+    if (operands[i].empty()) return UsageError(name, std::string(names[i]) + " is empty", usage);
   return -1;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The user-interface string tables. Four tables (English, Korean, Japanese, Simplified
 // Chinese) are compiled into every program as Qt resources; the table is chosen from
-// QLocale::system() (Korean, Japanese, Chinese; anything else English). Text 1 of each
-// table names its language.
+// QLocale::system() by UiLanguageOf. Text 1 of each table names its language.
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -10,7 +10,12 @@ namespace velbric {
 
 enum class UiLanguage { English, Korean, Japanese, Chinese };
 
-// The language of the system locale.
+// The table of a locale: Korean, Japanese, Chinese for Chinese written in the Simplified
+// script (zh_CN, zh_SG, zh_Hans, plain zh), and English for every other locale, Traditional
+// Chinese (zh_TW, zh_HK, zh_MO, zh_Hant) included.
+UiLanguage UiLanguageOf(const QLocale& locale);
+// The table of the system locale. Qt reads it from LC_ALL, else LC_MESSAGES, else LANG; when
+// that is set and is not "C" or "POSIX", the first entry of LANGUAGE, when set, comes before it.
 UiLanguage SystemUiLanguage();
 // The language whose table LoadText reads: the override when set, else the system's.
 UiLanguage CurrentUiLanguage();
