@@ -439,7 +439,8 @@ QWidget* PressTab(bool back) {
 }
 
 std::string ScrolledTo(const QAbstractScrollArea* area) {
-  return std::to_string(area->horizontalScrollBar()->value()) + "," + std::to_string(area->verticalScrollBar()->value());
+  return std::to_string(area->horizontalScrollBar()->value()) + "," +
+         std::to_string(area->verticalScrollBar()->value());
 }
 
 bool InView(const QAbstractScrollArea* area, const QWidget* control) {
