@@ -1,5 +1,6 @@
 // What the window manager of the test desktop makes of the program's windows, read and asked
 // through the X server the way a task bar or a pager does.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -345,6 +346,11 @@ bool DragMouse(int fromX, int fromY, int toX, int toY, unsigned button) {
 
 bool ClickMouse(int x, int y, unsigned button) { return DragMouse(x, y, x, y, button); }
 
+bool ClickOn(const QWidget* control) {
+  const QPoint at = control->mapToGlobal(control->rect().center());
+  return Shows(control->window()->winId(), at.x(), at.y()) && ClickMouse(at.x(), at.y());
+}
+
 bool PressKeys(const std::string& keys) {
 #ifdef VELBRIC_HAVE_XTEST
   int event = 0, error = 0, major = 0, minor = 0;
@@ -369,6 +375,11 @@ bool PressKeys(const std::string& keys) {
   static_cast<void>(keys);
   return false;
 #endif
+}
+
+bool PressKeysMovingFocus(const std::string& keys) {
+  QWidget* before = QApplication::focusWidget();
+  return PressKeys(keys) && QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 5000);
 }
 
 }  // namespace velbric::test

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QStyleOption>
@@ -435,6 +436,17 @@ QWidget* PressTab(bool back) {
   else
     QTest::keyClick(focus, Qt::Key_Tab);
   return QApplication::focusWidget();
+}
+
+std::string ScrolledTo(const QAbstractScrollArea* area) {
+  return std::to_string(area->horizontalScrollBar()->value()) + "," +
+         std::to_string(area->verticalScrollBar()->value());
+}
+
+bool InView(const QAbstractScrollArea* area, const QWidget* control) {
+  const QWidget* view = area->viewport();
+  return control && QRect(view->mapToGlobal(QPoint(0, 0)), view->size())
+                        .contains(QRect(control->mapToGlobal(QPoint(0, 0)), control->size()));
 }
 
 QString ControlName(const QWidget* control) {

@@ -1,8 +1,9 @@
 // The layout maker's window takes its size from the background pictures of its two pages.
 // Under a real window manager (openbox on a 1366 x 768 X server): a picture larger than the
 // screen leaves the frame inside the screen's available area and the pages scroll, so that an
-// icon at the picture's far corner is reached and dragged; a picture that fits keeps the
-// designed size.
+// icon at the picture's far corner is reached and dragged; the view stays where the user left
+// it unless the keyboard takes the focus out of it; a picture that fits keeps the designed
+// size.
 #include <QImage>
 #include <QListWidget>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "velbric/maker/frmLoadPicture.h"
 #include "velbric/scrolled_content.h"
 #include "velbric/test_desktop.h"
+#include "velbric/test_windows.h"
 
 namespace velbric::maker::test {
 namespace {
@@ -30,12 +32,14 @@ QRect OnScreen(const QWidget* c) { return QRect(c->mapToGlobal(QPoint(0, 0)), c-
 
 class DesktopPicture : public MakerFixture {
  protected:
-  // A saved definition with motor 23 in use at `far` on both pages, over pictures of `size`
-  // (none: no picture) made for the test; the window loads it at start.
-  void SavedRobotWithPicture(QSize size, QPoint far = QPoint(88, 316)) {
+  // A saved definition with motor 23 in use at `far` on both pages (and motor 0 at its
+  // default place near the top left, with `near`), over pictures of `size` (none: no picture)
+  // made for the test; the window loads it at start.
+  void SavedRobotWithPicture(QSize size, QPoint far = QPoint(88, 316), bool near = false) {
     std::filesystem::create_directories(home + "/user");
     RobotDefinition d = humanoid::DefaultRobot();
     d.Motors[23].MotorUse = true;
+    d.Motors[0].MotorUse = near;
     d.Motors[23].MotorLeft = d.Motors[23].ZeroLeft = static_cast<int16_t>(far.x());
     d.Motors[23].MotorTop = d.Motors[23].ZeroTop = static_cast<int16_t>(far.y());
     if (size.isValid()) {
@@ -141,6 +145,76 @@ TEST_F(DesktopPicture, ThePictureDialogWithALargePreviewStaysOnTheScreen) {
   EXPECT_EQ(main->robotPictureName(), "big.jpg");
   QApplication::processEvents();
   EXPECT_TRUE(area.contains(main->frameGeometry())) << Text(main->frameGeometry());
+}
+
+// The view stays where the user scrolled it when a press on an icon at the picture's far
+// corner selects its motor, also where the focus was in the motor frame, which the press hides
+// and shows again (the focus goes on to a control out of view); the drag lands where the mouse
+// took it. Tab then takes the view to the control it reaches.
+TEST_F(DesktopPicture, APressOnAnIconLeavesTheViewWhereItWas) {
+  VELBRIC_REQUIRE_DESKTOP();
+  SavedRobotWithPicture(QSize(5000, 4000), QPoint(4900, 3950), true);
+  StartFramed();
+  ScrolledContent* room = main->content();
+  // Motor 0 selected and its frame's Change Value clicked: the focus stands in the frame.
+  ASSERT_TRUE(velbric::test::ClickOn(main->icon(0, 0)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main->frameMotor()->isVisible() && !main->dragging(); }));
+  ASSERT_TRUE(velbric::test::ClickOn(main->cmdChange()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main->cmdChange()->hasFocus(); }));
+
+  // Scrolled to the far corner, motor 23's icon dragged 30 pixels left and 20 up.
+  MotorIcon* icon = main->icon(0, 23);
+  room->ensureWidgetVisible(icon);
+  QApplication::processEvents();
+  ASSERT_TRUE(velbric::test::InView(room, icon));
+  const std::string corner = velbric::test::ScrolledTo(room);
+  const QPoint from = OnScreen(icon).center();
+  ASSERT_TRUE(velbric::test::Shows(main->winId(), from.x(), from.y()));
+  ASSERT_TRUE(velbric::test::DragMouse(from.x(), from.y(), from.x() - 30, from.y() - 20));
+  const RobotMotorEntry& m = main->definition().Motors[23];
+  static_cast<void>(QTest::qWaitFor([&] { return !main->dragging() && m.MotorLeft != 4900; }));
+  EXPECT_EQ(velbric::test::ScrolledTo(room), corner);
+  EXPECT_EQ(main->selectedMotor(), 23);
+  EXPECT_FALSE(velbric::test::InView(room, QApplication::focusWidget()));
+  EXPECT_EQ(m.MotorLeft, 4870);
+  EXPECT_EQ(m.MotorTop, 3930);
+
+  // Tab, from the focus out of view, to the next control: the view follows it.
+  ASSERT_TRUE(velbric::test::PressKeysMovingFocus("Tab"));
+  EXPECT_TRUE(room->content()->isAncestorOf(QApplication::focusWidget()));
+  EXPECT_TRUE(velbric::test::InView(room, QApplication::focusWidget()));
+}
+
+// The picture dialog with a 5000 x 4000 preview, scrolled to the preview's far corner: Tab from
+// the list takes the focus to OK, which comes into view.
+TEST_F(DesktopPicture, TabInThePictureDialogBringsTheControlItReachesIntoView) {
+  VELBRIC_REQUIRE_DESKTOP();
+  writePicture("big.jpg", 5000, 4000);
+  StartFramed();
+  bool looked = false;
+  QTimer::singleShot(0, main.get(), [&] {
+    auto* d = qobject_cast<FrmLoadPicture*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(velbric::test::ReadyForInput(d));
+    const auto items = d->picFile()->findItems(QStringLiteral("big.jpg"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    const QPoint item = d->picFile()->viewport()->mapToGlobal(d->picFile()->visualItemRect(items[0]).center());
+    ASSERT_TRUE(velbric::test::Shows(d->winId(), item.x(), item.y()));
+    ASSERT_TRUE(velbric::test::ClickMouse(item.x(), item.y()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->picRobot()->size() == QSize(5000, 4000); }));
+    ASSERT_TRUE(velbric::test::ReadyForInput(d));
+    ASSERT_TRUE(d->picFile()->hasFocus());
+    ScrolledContent* room = d->content();
+    room->horizontalScrollBar()->setValue(room->horizontalScrollBar()->maximum());
+    room->verticalScrollBar()->setValue(room->verticalScrollBar()->maximum());
+    ASSERT_FALSE(velbric::test::InView(room, d->cmdOK()));
+    looked = velbric::test::PressKeysMovingFocus("Tab");
+    EXPECT_TRUE(d->cmdOK()->hasFocus());
+    EXPECT_TRUE(velbric::test::InView(room, d->cmdOK()));
+    d->reject();
+  });
+  main->cmdLoadPic()->click();
+  ASSERT_TRUE(looked);
 }
 
 // A picture that fits keeps the designed size exactly: no scroll bar, and the window's size

@@ -116,12 +116,19 @@ bool DragMouse(int fromX, int fromY, int toX, int toY, unsigned button = 1);
 // released. False as for DragMouse.
 bool ClickMouse(int x, int y, unsigned button = 1);
 
+// Clicks the middle of `control` with the desktop's mouse (ClickMouse), once the screen shows
+// the control's window there (Shows). False when it does not or the click was not taken.
+bool ClickOn(const QWidget* control);
+
 // Presses keys on the desktop's keyboard (the XTEST extension), as the user does: a key the
 // window manager binds (Alt+F4) goes to it, any other to the active window. `keys` is one key
 // by its X name with modifiers before it, e.g. "Escape", "Return", "Alt+F4". False when the
 // desktop has no XTEST or does not know a key. The keys have reached this program's windows on
 // return.
 bool PressKeys(const std::string& keys);
+// Presses `keys` as PressKeys does and waits until this program's focus has moved to another
+// control (a Tab, say). False when a key is missing or the focus did not move within 5 s.
+bool PressKeysMovingFocus(const std::string& keys);
 
 // A program of the build started on the desktop as a user starts it; killed if it still
 // runs at the end.

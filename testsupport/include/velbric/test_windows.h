@@ -7,6 +7,7 @@
 #include "velbric/print_qt.h"  // readable reports in test failures
 
 class QAbstractItemView;
+class QAbstractScrollArea;
 class QDialog;
 class QLabel;
 class QWidget;
@@ -60,6 +61,11 @@ bool LookAtModal(const std::function<void()>& open, const std::function<void(QDi
 // The keyboard's Tab key (Shift+Tab with `back`) pressed on the control that has the focus,
 // as the user presses it; returns the control that has the focus then.
 QWidget* PressTab(bool back = false);
+
+// Where the view of `area` stands: its scroll bars' values as "x,y".
+std::string ScrolledTo(const QAbstractScrollArea* area);
+// True when the whole of `control` is in the view of `area`.
+bool InView(const QAbstractScrollArea* area, const QWidget* control);
 
 // A control as failures name it: its object name, else its class and its parent's name.
 QString ControlName(const QWidget* control);

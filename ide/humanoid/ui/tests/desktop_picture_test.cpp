@@ -1,23 +1,29 @@
 // The humanoid servo and zero windows take their size from the robot definition's picture.
 // Under a real window manager (openbox on a 1366 x 768 X server): a picture larger than the
 // screen leaves the frame inside the screen's available area, the content scrolls, and Close
-// is reached and closes the window through its closing steps; a picture that fits keeps the
-// designed size.
+// is reached and closes the window through its closing steps; the view stays where the user
+// left it through the windows' commands and follows the focus only where the keyboard moved it;
+// a picture that fits keeps the designed size.
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 
 #include "../src/servo_controls.h"
 #include "humanoid_fixture.h"
+#include "velbric/humanoid/zero_point.h"
 #include "velbric/humanoidui/frmMoveGantrel.h"
 #include "velbric/humanoidui/frmZeroGantrel.h"
 #include "velbric/scrolled_content.h"
 #include "velbric/test_desktop.h"
+#include "velbric/test_windows.h"
 
 namespace velbric::humanoid::test {
 namespace {
@@ -155,6 +161,111 @@ INSTANTIATE_TEST_SUITE_P(Windows, LargePicture, testing::Values(Form::Servo, For
                          [](const testing::TestParamInfo<Form>& info) {
                            return std::string(info.param == Form::Servo ? "ServoWindow" : "ZeroWindow");
                          });
+
+// The view stays where the user left it while the window's commands run, also where a command
+// disables the button that has the focus and the focus goes on to a control out of view; Tab
+// and Shift+Tab still take the view to the control they reach. All with the desktop's mouse and
+// keyboard, on a 5000 x 4000 picture with servo 0 at the top left and servo 23 at the far corner.
+class ViewStays : public DesktopPicture {
+ protected:
+  // Presses `keys` until `reached` holds (at most `most` times).
+  static bool PressUntil(const std::string& keys, const std::function<bool()>& reached, int most = 80) {
+    for (int k = 0; k < most && !reached(); ++k)
+      if (!velbric::test::PressKeysMovingFocus(keys)) return false;
+    return reached();
+  }
+};
+
+TEST_F(ViewStays, TheZeroWindowsReadWriteInsertDefaultAndCancel) {
+  VELBRIC_REQUIRE_DESKTOP();
+  RobotWithPicture(QSize(5000, 4000), QPoint(4900, 3900));
+  Start(4);
+  auto* w = static_cast<frmZeroGantrel*>(Open(Form::Zero));
+  ASSERT_TRUE(w);
+  ScrolledContent* room = Content(w);
+  ASSERT_TRUE(velbric::test::InView(room, w->cmdRead()));
+  ASSERT_TRUE(velbric::test::InView(room, w->ZeroUD(0)));
+  ASSERT_FALSE(velbric::test::InView(room, w->cmdClose()));
+  const std::string top = velbric::test::ScrolledTo(room);
+
+  // Read, clicked: it disables itself and the focus goes on to Close, out of view.
+  ASSERT_TRUE(velbric::test::ClickOn(w->cmdRead()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->ReadDone(); }));
+  EXPECT_EQ(velbric::test::ScrolledTo(room), top) << "after Read";
+  EXPECT_FALSE(velbric::test::InView(room, QApplication::focusWidget()));
+  EXPECT_TRUE(w->ZeroUD(0)->isEnabled());
+  EXPECT_TRUE(velbric::test::InView(room, w->ZeroUD(0))) << "the up/downs Read enabled";
+
+  // Shift+Tab back to Write and Space; then Tab to Insert and Default, Space on each.
+  ASSERT_TRUE(PressUntil("Shift+Tab", [&] { return w->cmdWrite()->hasFocus(); }));
+  EXPECT_EQ(velbric::test::ScrolledTo(room), top);
+  w->ZeroUD(23)->SetValue(120);
+  ASSERT_TRUE(velbric::test::PressKeys("space"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sim->Eeprom(4064 + 23) == EncodeZeroOffset(120); }));
+  EXPECT_EQ(velbric::test::ScrolledTo(room), top) << "after Write";
+  editor->setText(QString());
+  ASSERT_TRUE(PressUntil("Tab", [&] { return w->cmdInsert()->hasFocus(); }));
+  ASSERT_TRUE(velbric::test::PressKeys("space"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->text().isEmpty(); }));
+  EXPECT_EQ(velbric::test::ScrolledTo(room), top) << "after Insert";
+  w->ZeroUD(23)->SetValue(70);
+  ASSERT_TRUE(PressUntil("Tab", [&] { return w->cmdDefault()->hasFocus(); }));
+  ASSERT_TRUE(velbric::test::PressKeys("space"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->ZeroUD(23)->Value() == 120; }));
+  EXPECT_EQ(velbric::test::ScrolledTo(room), top) << "after Default";
+
+  // Tab on to Close at the far corner: the view follows it; Shift+Tab brings Cancel back.
+  ASSERT_TRUE(PressUntil("Tab", [&] { return w->cmdClose()->hasFocus(); }));
+  EXPECT_TRUE(velbric::test::InView(room, w->cmdClose()));
+  ASSERT_TRUE(PressUntil("Shift+Tab", [&] { return w->cmdCancel()->hasFocus(); }));
+  EXPECT_TRUE(velbric::test::InView(room, w->cmdCancel()));
+
+  // Cancel, clicked: it disables itself and the focus goes on to Close, out of view again.
+  const std::string atCancel = velbric::test::ScrolledTo(room);
+  ASSERT_FALSE(velbric::test::InView(room, w->cmdClose()));
+  ASSERT_TRUE(velbric::test::ClickOn(w->cmdCancel()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ReadDone(); }));
+  EXPECT_EQ(velbric::test::ScrolledTo(room), atCancel) << "after Cancel";
+  EXPECT_FALSE(velbric::test::InView(room, QApplication::focusWidget()));
+}
+
+TEST_F(ViewStays, TheServoWindowsCapturesAndInsert) {
+  VELBRIC_REQUIRE_DESKTOP();
+  RobotWithPicture(QSize(5000, 4000), QPoint(4900, 3900));
+  Start(4);
+  auto* w = static_cast<frmMoveGantrel*>(Open(Form::Servo));
+  ASSERT_TRUE(w);
+  ScrolledContent* room = Content(w);
+  ServoSlider* far = w->servo(23);
+
+  // Tab to servo 23's power box at the far corner: the view follows it; Space powers the servo
+  // on after a capture, which gives the focus to the small box at the window's top left.
+  ASSERT_FALSE(velbric::test::InView(room, far));
+  ASSERT_TRUE(PressUntil("Tab", [&] { return far->chkUse()->hasFocus(); }));
+  EXPECT_TRUE(velbric::test::InView(room, far->chkUse()));
+  const std::string corner = velbric::test::ScrolledTo(room);
+  ASSERT_TRUE(velbric::test::PressKeys("space"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->txt()->hasFocus(); }));
+  EXPECT_EQ(far->CheckValue(), 1);
+  EXPECT_EQ(velbric::test::ScrolledTo(room), corner) << "after the capture of servo 23";
+
+  // Back at the top, the insert and the group capture, clicked, give the focus to that box:
+  // the view stays.
+  room->horizontalScrollBar()->setValue(0);
+  room->verticalScrollBar()->setValue(w->cmdInsert()->mapTo(room->content(), QPoint(0, 0)).y() - 20);
+  ASSERT_FALSE(velbric::test::InView(room, w->txt()));
+  const std::string there = velbric::test::ScrolledTo(room);
+  editor->setText(QString());
+  ASSERT_TRUE(velbric::test::ClickOn(w->cmdInsert()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->text().isEmpty() && w->txt()->hasFocus(); }));
+  EXPECT_EQ(velbric::test::ScrolledTo(room), there) << "after Insert";
+  room->verticalScrollBar()->setValue(w->cmdCapture(0)->mapTo(room->content(), QPoint(0, 0)).y() - 10);
+  ASSERT_FALSE(velbric::test::InView(room, w->txt()));
+  const std::string atCapture = velbric::test::ScrolledTo(room);
+  ASSERT_TRUE(velbric::test::ClickOn(w->cmdCapture(0)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->txt()->hasFocus(); }));
+  EXPECT_EQ(velbric::test::ScrolledTo(room), atCapture) << "after the group capture";
+}
 
 // A picture that fits keeps the designed size exactly: no scroll bar, and the size the
 // definition's arithmetic gives (outer size in twips less the frame).

@@ -1,13 +1,54 @@
 #include "velbric/scrolled_content.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QScrollBar>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "velbric/window_place.h"
 
 namespace velbric {
+namespace {
+
+// Scrolls the focus into view where the user took it there with the keyboard. It watches
+// the focus moving anywhere in the program, as a control's focus events go to the control
+// alone.
+class FocusFollower : public QObject {
+ public:
+  explicit FocusFollower(ScrolledContent* room) : QObject(room), room_(room) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::FocusOut && e->type() != QEvent::FocusIn) return false;
+    if (!watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+    const bool keys = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    if (e->type() == QEvent::FocusOut) {
+      // A control disabled or hidden while it has the focus hands it on to the next one as
+      // Tab would: the program moved it, not the user.
+      handedOn_ = keys && (!w->isEnabled() || !w->isVisible());
+      return false;
+    }
+    const bool handedOn = std::exchange(handedOn_, false);
+    // Tab, Shift+Tab and an access key; a click is on a control in view, and a focus the
+    // program gives (setFocus(), the window's activation, a closed popup) leaves the view.
+    if ((keys || reason == Qt::ShortcutFocusReason) && !handedOn && room_->content()->isAncestorOf(w))
+      room_->ensureWidgetVisible(w);
+    return false;
+  }
+
+ private:
+  ScrolledContent* room_;
+  bool handedOn_ = false;
+};
+
+}  // namespace
 
 QSize ScrolledClientSize(const QSize& content, const QSize& room, const QSize& bars) {
   bool across = content.width() > room.width();  // a horizontal bar
@@ -34,6 +75,7 @@ ScrolledContent::ScrolledContent(QWidget* window, const QMargins& kept)
   setWidget(content_);
   setGeometry(window->rect().marginsRemoved(kept_));
   window->installEventFilter(this);
+  new FocusFollower(this);
 }
 
 QSize ScrolledContent::contentSize() const { return content_->size(); }
@@ -77,6 +119,12 @@ void ScrolledContent::queueFit() {
         if (window_->isVisible()) fitWindow();
       },
       Qt::QueuedConnection);
+}
+
+bool ScrolledContent::focusNextPrevChild(bool next) {
+  // QScrollArea would scroll to whatever takes the focus here, also where a disabled or
+  // hidden control hands it on; FocusFollower decides.
+  return QWidget::focusNextPrevChild(next);
 }
 
 bool ScrolledContent::eventFilter(QObject* watched, QEvent* e) {

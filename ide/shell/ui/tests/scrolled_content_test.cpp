@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 #include "velbric/scrolled_content.h"
 #include "velbric/window_place.h"
@@ -104,6 +107,66 @@ TEST(ScrolledContent, AContentLargerThanTheScreenScrollsAndEveryControlIsReached
   d.room->ensureWidgetVisible(d.last);
   QTest::mouseClick(d.last, Qt::LeftButton);
   EXPECT_FALSE(d.dialog.isVisible());
+}
+
+// The view follows the focus only where the user moved it with the keyboard. The dialog: the
+// 5000 x 4000 content in view at its top left, a button in a frame there, Close at the far
+// corner next in the Tab order and a label "&Close" for it at the top; each way of moving the
+// focus to Close.
+struct FocusCase {
+  const char* what;
+  std::function<void(PictureDialog&, QPushButton* inFrame, QGroupBox* frame)> move;
+  bool followed;  // Close scrolled into view; else the view stays where it was
+};
+
+TEST(ScrolledContent, TheViewFollowsTheFocusOnlyWhereTheKeyboardMovedIt) {
+  const FocusCase cases[] = {
+      {"Tab", [](PictureDialog&, QPushButton* in, QGroupBox*) { QTest::keyClick(in, Qt::Key_Tab); }, true},
+      {"Shift+Tab", [](PictureDialog& d, QPushButton*, QGroupBox*) { QTest::keyClick(d.first, Qt::Key_Backtab); },
+       true},
+      {"its access key",
+       [](PictureDialog&, QPushButton* in, QGroupBox*) { QTest::keyClick(in, Qt::Key_C, Qt::AltModifier); }, true},
+      {"the button with the focus disabled", [](PictureDialog&, QPushButton* in, QGroupBox*) { in->setEnabled(false); },
+       false},
+      {"the frame with the focus hidden", [](PictureDialog&, QPushButton*, QGroupBox* frame) { frame->hide(); }, false},
+      {"the frame with the focus disabled, then Tab",
+       [](PictureDialog& d, QPushButton*, QGroupBox* frame) {
+         frame->setEnabled(false);  // the focus goes nowhere; the next Tab is the user's
+         d.first->setFocus();
+         QTest::keyClick(d.first, Qt::Key_Tab);
+       },
+       true},
+      {"setFocus()", [](PictureDialog& d, QPushButton*, QGroupBox*) { d.last->setFocus(); }, false},
+  };
+  for (const FocusCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    PictureDialog d(QSize(5000, 4000));
+    auto* label = new QLabel(QStringLiteral("&Close"), d.room->content());
+    label->setGeometry(130, 4, 60, 20);
+    label->setBuddy(d.last);
+    auto* frame = new QGroupBox(QStringLiteral("Frame"), d.room->content());
+    frame->setGeometry(4, 40, 120, 60);
+    auto* in = new QPushButton(QStringLiteral("In"), frame);
+    in->setGeometry(8, 20, 80, 25);
+    QWidget::setTabOrder(d.first, in);
+    QWidget::setTabOrder(in, d.last);
+    d.dialog.show();
+    d.dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d.dialog));
+    const QRect view = OnScreen(d.room->viewport());
+    ASSERT_FALSE(view.contains(OnScreen(d.last)));
+    (c.what == std::string("Shift+Tab") ? d.first : in)->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(d.room->horizontalScrollBar()->value(), 0);
+
+    c.move(d, in, frame);
+    ASSERT_TRUE(d.last->hasFocus());
+    if (c.followed) {
+      EXPECT_TRUE(view.contains(OnScreen(d.last))) << Text(OnScreen(d.last)) << " in " << Text(view);
+    } else {
+      EXPECT_EQ(d.room->horizontalScrollBar()->value(), 0);
+      EXPECT_EQ(d.room->verticalScrollBar()->value(), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 // the window keeps for itself, as a status bar along the bottom). The window takes the
 // content's size exactly where the available area of its screen holds it with its frame;
 // otherwise it is as large as the area allows and the content scrolls, both ways, so that
-// every control can be reached. A control that Tab takes the focus to is scrolled into view.
+// every control can be reached. The view moves only where the user moves it: by scrolling, or
+// by taking the focus with the keyboard (Tab, Shift+Tab, an access key) to a control, which is
+// then scrolled into view. A focus change the program makes (a control disabled or hidden
+// while it has the focus hands it on, a setFocus(), the window's activation, a click) leaves
+// the view where it is.
 // The window is fitted again once the window system has framed it (its real frame known)
 // and when it moves to another screen.
 //
@@ -50,6 +54,9 @@ class ScrolledContent : public QScrollArea {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
+  // Moves the focus as QWidget does; whether the view follows is decided where the focus
+  // arrives.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void watchHandle();
