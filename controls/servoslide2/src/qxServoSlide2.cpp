@@ -68,8 +68,9 @@ qxServoSlide2::qxServoSlide2(QWidget* parent) : ControlSurface(parent) {
   chkUse_ = new parts::UseBox(p_);
   chkUse_->setGeometry(kit::PxRect(30, 30, 195, 195));
   lblMotorNo_ = parts::MakeLabel(p_, QStringLiteral("0"), kit::PxRect(240, 30, 225, 225), DesignFont(), false);
-  lblMotorVal_ = parts::MakeLabel(p_, QString(), kit::PxRect(540, 30, 465, 225), DesignFont(), true);
-  lblMotorVal_->setAlignment(Qt::AlignCenter);
+  auto* value = parts::MakeLabel(p_, QString(), kit::PxRect(540, 30, 465, 225), DesignFont(), true);
+  value->setAlignment(Qt::AlignCenter);
+  lblMotorVal_ = value;
   parts::SetLabelColours(lblMotorVal_, OleColorToQColor(kLabelBack), OleColorToQColor(kLabelText));
   for (QWidget* w : {static_cast<QWidget*>(chkUse_), static_cast<QWidget*>(lblMotorNo_), static_cast<QWidget*>(lblMotorVal_)}) {
     w->setMouseTracking(true);
@@ -108,6 +109,9 @@ qxServoSlide2::qxServoSlide2(QWidget* parent) : ControlSurface(parent) {
   slider_->setPageStep(5);
   slider_->setAttribute(Qt::WA_NoMousePropagation);
   slider_->setGeometry(kit::PxRect(30, 540, 975, 255));
+  // The collapsed view hides the slider; the value it moves stays in sight in the value
+  // label, which shows the slider's focus in every view.
+  value->ShowFocusOf(slider_);
 
   // Tab order of the parts.
   setTabOrder(chkUse_, cmdll_);
