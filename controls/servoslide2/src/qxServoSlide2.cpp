@@ -112,6 +112,7 @@ qxServoSlide2::qxServoSlide2(QWidget* parent) : ControlSurface(parent) {
   // The collapsed view hides the slider; the value it moves stays in sight in the value
   // label, which shows the slider's focus in every view.
   value->ShowFocusOf(slider_);
+  slider_->installEventFilter(this);
 
   // Tab order of the parts.
   setTabOrder(chkUse_, cmdll_);
@@ -287,6 +288,9 @@ void qxServoSlide2::WriteProperties(PropertyBag& bag) const {
 
 bool qxServoSlide2::eventFilter(QObject* watched, QEvent* e) {
   const auto type = e->type();
+  // A part that takes the focus brings the control to the front, so that a neighbour's
+  // expanded view does not hide the mark of the focus.
+  if (type == QEvent::FocusIn && (watched == chkUse_ || watched == slider_)) raise();
   if (!isEnabled()) return ControlSurface::eventFilter(watched, e);
   if (type == QEvent::MouseMove) {
     if (watched == chkUse_ || watched == lblMotorNo_ || watched == lblMotorVal_)

@@ -377,6 +377,31 @@ TEST(Slide2Focus, TabStopsAtTheUseBoxAndTheSliderAndEachShowsItsFocus) {
   }
 }
 
+// A neighbour's expanded view reaches over the control; Tab to its use box brings the
+// control to the front, and the box shows its focus in sight.
+TEST(Slide2Focus, APartThatTakesTheFocusComesInFrontOfAnExpandedNeighbour) {
+  QWidget form;
+  auto* lower = new qxServoSlide2(&form);
+  auto* upper = new qxServoSlide2(&form);
+  lower->move(0, 31);
+  upper->InitProperties();  // expanded, over the upper part of `lower`
+  upper->raise();
+  form.resize(100, 120);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  upper->ServoSlider()->setFocus(Qt::TabFocusReason);
+  const QImage before = Drawn(lower);
+  QTest::keyClick(upper->ServoSlider(), Qt::Key_Tab);
+  ASSERT_TRUE(lower->chkUse()->hasFocus());
+  EXPECT_EQ(form.children().last(), lower);
+  const QRect box(lower->chkUse()->mapTo(lower, QPoint()), lower->chkUse()->size());
+  const QImage focused = Drawn(lower);
+  EXPECT_TRUE(focused.copy(box) != before.copy(box));
+  // The whole box is in sight: its black border on every side.
+  for (QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+    EXPECT_EQ(QColor(focused.pixel(corner)), QColor(Qt::black));
+}
+
 // The up/down and the direction control take no focus: Tab goes past them.
 TEST(Slide2Focus, UpDownAndDirectionAreNoTabStops) {
   TabThroughControl<qxServoUpDown> upDown;
