@@ -4,7 +4,6 @@
 // controls do. The knobs take no keyboard input and are no stops.
 #include <QCursor>
 #include <QImage>
-#include <QPointer>
 #include <QScreen>
 #include <vector>
 
@@ -142,18 +141,7 @@ TEST_P(FocusShown, EveryTabStopShowsItsFocusInSight) {
   EXPECT_EQ(sliderParts, 2 * sliders);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, FocusShown,
-                         ::testing::Values(Owned{"frmMoveGantrel", 4, 0, "mnuMotorControlGantrel"},
-                                           Owned{"frmMove32", 3, 0, "mnuMotorControl"},
-                                           Owned{"frmMove32_G6", 3, 1, "mnuMotorControl"},
-                                           Owned{"frmMove6", 0, 0, "mnuMotorControl"},
-                                           Owned{"frmMotorQXA1s", 1, 0, "mnuMotorControl"},
-                                           Owned{"frmMotorQXM1", 2, 0, "mnuMotorControl"},
-                                           Owned{"frmMotorQXM2", 5, 0, "mnuMotorControl"},
-                                           Owned{"frmMotorQXA2", 6, 0, "mnuMotorControl"},
-                                           Owned{"frmZeroGantrel", 8, 0, "mnuZero"},
-                                           Owned{"frmZero32", 7, 0, "mnuZero"}),
-                         NameOf);
+INSTANTIATE_TEST_SUITE_P(Windows, FocusShown, ::testing::ValuesIn(EveryOwnedWindow()), NameOf);
 
 }  // namespace
 }  // namespace velbric::posture::test

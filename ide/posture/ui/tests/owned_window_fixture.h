@@ -4,6 +4,7 @@
 // main window's menu item chosen.
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "posture_fixture.h"
 #include "velbric/humanoidui/humanoid_windows.h"
@@ -18,6 +19,17 @@ struct Owned {
 };
 inline void PrintTo(const Owned& o, std::ostream* os) { *os << o.window; }
 inline std::string NameOf(const ::testing::TestParamInfo<Owned>& info) { return info.param.window; }
+
+// Every window the main window owns, each by the command that opens it.
+inline const std::vector<Owned>& EveryOwnedWindow() {
+  static const std::vector<Owned> windows = {
+      {"frmMove32", 4, 0, "mnuMotorControl"},    {"frmMove32_G6", 3, 1, "mnuMotorControl"},
+      {"frmMove6", 0, 0, "mnuMotorControl"},     {"frmMotorQXA1s", 1, 0, "mnuMotorControl"},
+      {"frmMotorQXM1", 2, 0, "mnuMotorControl"}, {"frmMotorQXM2", 5, 0, "mnuMotorControl"},
+      {"frmMotorQXA2", 6, 0, "mnuMotorControl"}, {"frmMoveGantrel", 4, 0, "mnuMotorControlGantrel"},
+      {"frmZeroGantrel", 8, 0, "mnuZero"},       {"frmZero32", 7, 0, "mnuZero"}};
+  return windows;
+}
 
 class OwnedWindowFixture : public PostureFixture {
  protected:

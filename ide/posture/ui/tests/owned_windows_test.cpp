@@ -33,18 +33,7 @@ TEST_P(OwnedWindows, StaysAboveTheMainWindowWhenTheMainWindowIsActivated) {
   EXPECT_TRUE(MenusOn());
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, OwnedWindows,
-                         ::testing::Values(Owned{"frmMove32", 4, 0, "mnuMotorControl"},
-                                           Owned{"frmMove32_G6", 3, 1, "mnuMotorControl"},
-                                           Owned{"frmMove6", 0, 0, "mnuMotorControl"},
-                                           Owned{"frmMotorQXA1s", 1, 0, "mnuMotorControl"},
-                                           Owned{"frmMotorQXM1", 2, 0, "mnuMotorControl"},
-                                           Owned{"frmMotorQXM2", 5, 0, "mnuMotorControl"},
-                                           Owned{"frmMotorQXA2", 6, 0, "mnuMotorControl"},
-                                           Owned{"frmMoveGantrel", 4, 0, "mnuMotorControlGantrel"},
-                                           Owned{"frmZeroGantrel", 8, 0, "mnuZero"},
-                                           Owned{"frmZero32", 7, 0, "mnuZero"}),
-                         NameOf);
+INSTANTIATE_TEST_SUITE_P(Windows, OwnedWindows, ::testing::ValuesIn(EveryOwnedWindow()), NameOf);
 
 // The zero-point windows ask for no close box; openbox draws one all the same, and its close
 // request (the close box, Alt+F4) closes the window through its closing steps, as its Close
