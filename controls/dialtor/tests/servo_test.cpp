@@ -449,6 +449,13 @@ TEST_F(KnobTest, PropertiesNotifyAndSaveOnlyWhatDiffers) {
 }
 
 
+// The knob takes no keyboard input: Tab goes past it, its arrows and value.
+TEST(KnobFocus, IsNoTabStop) {
+  TabThroughControl<Servo> host;
+  host.Run();
+  EXPECT_TRUE(host.stops.empty());
+}
+
 TEST(KnobEnabled, OwnStateInADisabledContainer) { KeepsItsOwnEnabledInADisabledContainer<Servo>(); }
 
 }  // namespace

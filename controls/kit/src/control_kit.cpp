@@ -111,6 +111,14 @@ class DisabledLook : public QObject {
 
 void GreyWhenDisabled(QWidget* control) { control->installEventFilter(new DisabledLook(control)); }
 
+void DrawFocusFrame(QPainter& p, const QWidget* on, const QWidget* part, const QRect& r) {
+  QStyleOptionFocusRect option;
+  option.initFrom(part);
+  option.rect = r;
+  option.backgroundColor = on->palette().color(on->backgroundRole());
+  on->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, on);
+}
+
 QCursor HandCursor() { return QCursor(Qt::PointingHandCursor); }
 
 qint16 KeyCodeOf(const QKeyEvent* e) { return static_cast<qint16>(WindowsKeyCode(e->key())); }

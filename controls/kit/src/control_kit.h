@@ -38,6 +38,12 @@ void UseNearFontsForMissingOnes();
 // container disables it.
 void GreyWhenDisabled(QWidget* control);
 
+// The style's focus frame in `r` of the painter's widget `on`, for `part`'s keyboard focus:
+// the mark the desktop's own controls show while they have the focus (the style decides, as
+// for them, whether the focus came from the keyboard and is shown at all). `part` is `on`
+// itself, or a part whose focus `on` shows in its place.
+void DrawFocusFrame(QPainter& p, const QWidget* on, const QWidget* part, const QRect& r);
+
 // The pointing hand shown over the controls' buttons, arrows and images.
 QCursor HandCursor();
 

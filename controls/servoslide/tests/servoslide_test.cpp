@@ -223,6 +223,13 @@ TEST_F(SlideTest, PropertiesNotifyAndSaveOnlyWhatDiffers) {
 }
 
 
+// The vertical slider takes no keyboard input: Tab goes past it, its arrows and value.
+TEST(SlideFocus, IsNoTabStop) {
+  TabThroughControl<ServoSlide> host;
+  host.Run();
+  EXPECT_TRUE(host.stops.empty());
+}
+
 TEST(SlideEnabled, OwnStateInADisabledContainer) { KeepsItsOwnEnabledInADisabledContainer<ServoSlide>(); }
 
 }  // namespace

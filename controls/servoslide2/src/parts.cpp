@@ -1,5 +1,6 @@
 #include "parts.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace velbric::controls::parts {
@@ -14,6 +15,7 @@ void UseBox::paintEvent(QPaintEvent*) {
   const QRect box = rect().adjusted(0, 0, -1, -1);
   const bool on = isEnabled();
   p.fillRect(rect(), checkState() == Qt::PartiallyChecked ? QColor(0xC0, 0xC0, 0xC0) : QColor(Qt::white));
+  if (hasFocus()) kit::DrawFocusFrame(p, this, this, rect().adjusted(1, 1, -1, -1));
   p.setPen(QPen(on ? Qt::black : Qt::gray, 1));
   p.drawRect(box);
   if (checkState() != Qt::Unchecked) {
@@ -40,8 +42,25 @@ kit::PicturePart* MakePictureButton(QWidget* parent, QRect geometry, std::functi
   return b;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, QRect geometry, const QFont& font, bool border) {
-  auto* l = new QLabel(text, parent);
+void Label::ShowFocusOf(QWidget* part) {
+  focusPart_ = part;
+  part->installEventFilter(this);
+}
+
+void Label::paintEvent(QPaintEvent* e) {
+  QLabel::paintEvent(e);
+  if (!focusPart_ || !focusPart_->hasFocus()) return;
+  QPainter p(this);
+  kit::DrawFocusFrame(p, this, focusPart_, contentsRect());
+}
+
+bool Label::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == focusPart_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) update();
+  return QLabel::eventFilter(watched, e);
+}
+
+Label* MakeLabel(QWidget* parent, const QString& text, QRect geometry, const QFont& font, bool border) {
+  auto* l = new Label(text, parent);
   l->setAutoFillBackground(true);
   l->setAttribute(Qt::WA_NoMousePropagation);
   l->setFont(font);

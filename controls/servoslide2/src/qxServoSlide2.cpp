@@ -68,8 +68,9 @@ qxServoSlide2::qxServoSlide2(QWidget* parent) : ControlSurface(parent) {
   chkUse_ = new parts::UseBox(p_);
   chkUse_->setGeometry(kit::PxRect(30, 30, 195, 195));
   lblMotorNo_ = parts::MakeLabel(p_, QStringLiteral("0"), kit::PxRect(240, 30, 225, 225), DesignFont(), false);
-  lblMotorVal_ = parts::MakeLabel(p_, QString(), kit::PxRect(540, 30, 465, 225), DesignFont(), true);
-  lblMotorVal_->setAlignment(Qt::AlignCenter);
+  auto* value = parts::MakeLabel(p_, QString(), kit::PxRect(540, 30, 465, 225), DesignFont(), true);
+  value->setAlignment(Qt::AlignCenter);
+  lblMotorVal_ = value;
   parts::SetLabelColours(lblMotorVal_, OleColorToQColor(kLabelBack), OleColorToQColor(kLabelText));
   for (QWidget* w : {static_cast<QWidget*>(chkUse_), static_cast<QWidget*>(lblMotorNo_), static_cast<QWidget*>(lblMotorVal_)}) {
     w->setMouseTracking(true);
@@ -108,6 +109,10 @@ qxServoSlide2::qxServoSlide2(QWidget* parent) : ControlSurface(parent) {
   slider_->setPageStep(5);
   slider_->setAttribute(Qt::WA_NoMousePropagation);
   slider_->setGeometry(kit::PxRect(30, 540, 975, 255));
+  // The collapsed view hides the slider; the value it moves stays in sight in the value
+  // label, which shows the slider's focus in every view.
+  value->ShowFocusOf(slider_);
+  slider_->installEventFilter(this);
 
   // Tab order of the parts.
   setTabOrder(chkUse_, cmdll_);
@@ -283,6 +288,9 @@ void qxServoSlide2::WriteProperties(PropertyBag& bag) const {
 
 bool qxServoSlide2::eventFilter(QObject* watched, QEvent* e) {
   const auto type = e->type();
+  // A part that takes the focus brings the control to the front, so that a neighbour's
+  // expanded view does not hide the mark of the focus.
+  if (type == QEvent::FocusIn && (watched == chkUse_ || watched == slider_)) raise();
   if (!isEnabled()) return ControlSurface::eventFilter(watched, e);
   if (type == QEvent::MouseMove) {
     if (watched == chkUse_ || watched == lblMotorNo_ || watched == lblMotorVal_)

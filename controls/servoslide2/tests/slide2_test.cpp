@@ -352,6 +352,65 @@ TEST_F(Slide2Test, PaintsFramePanelLabelAndButtons) {
   EXPECT_EQ(colour(4 + 36 + 13, 4 + 20 + 2), QColor(Qt::white));  // cmdr picture ground
 }
 
+// Tab stops at the use box and at the slider, in both views, and each shows that it has the
+// focus where the user sees the control: the use box inside its border, the slider (hidden
+// in the collapsed view) in the value label that shows the value its arrow keys move.
+TEST(Slide2Focus, TabStopsAtTheUseBoxAndTheSliderAndEachShowsItsFocus) {
+  for (bool expanded : {false, true}) {
+    SCOPED_TRACE(expanded ? "expanded" : "collapsed");
+    TabThroughControl<qxServoSlide2> host;
+    host.Run([&](qxServoSlide2* c) { c->SetScrollView(expanded); });
+    qxServoSlide2* c = host.control;
+    ASSERT_EQ(host.parts(), (std::vector<QWidget*>{c->chkUse(), c->ServoSlider()}));
+    const QRect box(c->chkUse()->mapTo(c, QPoint()), c->chkUse()->size());
+    const QRect label(c->lblMotorVal()->mapTo(c, QPoint()), c->lblMotorVal()->size());
+    const QImage& boxFocused = host.stops[0].drawn;
+    const QImage& sliderFocused = host.stops[1].drawn;
+    EXPECT_TRUE(boxFocused.copy(box) != host.unfocused.copy(box)) << "the use box shows no focus";
+    EXPECT_TRUE(sliderFocused.copy(label) != host.unfocused.copy(label)) << "the slider's focus is not in sight";
+    // Each mark is its part's alone, and inside the border: the border, the tick and the
+    // value's text stay as they were.
+    EXPECT_TRUE(boxFocused.copy(label) == host.unfocused.copy(label));
+    EXPECT_TRUE(sliderFocused.copy(box) == host.unfocused.copy(box));
+    EXPECT_EQ(boxFocused.pixel(box.topLeft()), host.unfocused.pixel(box.topLeft()));
+    EXPECT_EQ(sliderFocused.pixel(label.topLeft()), host.unfocused.pixel(label.topLeft()));
+  }
+}
+
+// A neighbour's expanded view reaches over the control; Tab to its use box brings the
+// control to the front, and the box shows its focus in sight.
+TEST(Slide2Focus, APartThatTakesTheFocusComesInFrontOfAnExpandedNeighbour) {
+  QWidget form;
+  auto* lower = new qxServoSlide2(&form);
+  auto* upper = new qxServoSlide2(&form);
+  lower->move(0, 31);
+  upper->InitProperties();  // expanded, over the upper part of `lower`
+  upper->raise();
+  form.resize(100, 120);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  upper->ServoSlider()->setFocus(Qt::TabFocusReason);
+  const QImage before = Drawn(lower);
+  QTest::keyClick(upper->ServoSlider(), Qt::Key_Tab);
+  ASSERT_TRUE(lower->chkUse()->hasFocus());
+  EXPECT_EQ(form.children().last(), lower);
+  const QRect box(lower->chkUse()->mapTo(lower, QPoint()), lower->chkUse()->size());
+  const QImage focused = Drawn(lower);
+  EXPECT_TRUE(focused.copy(box) != before.copy(box));
+  // The whole box is in sight: its black border on every side.
+  for (QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+    EXPECT_EQ(QColor(focused.pixel(corner)), QColor(Qt::black));
+}
+
+// The up/down and the direction control take no focus: Tab goes past them.
+TEST(Slide2Focus, UpDownAndDirectionAreNoTabStops) {
+  TabThroughControl<qxServoUpDown> upDown;
+  upDown.Run();
+  EXPECT_TRUE(upDown.stops.empty());
+  TabThroughControl<qxServoDIR> direction;
+  direction.Run();
+  EXPECT_TRUE(direction.stops.empty());
+}
 
 TEST(LibraryEnabled, OwnStateInADisabledContainer) {
   KeepsItsOwnEnabledInADisabledContainer<qxServoSlide2>();

@@ -62,9 +62,11 @@ void FrmMove32::build() {
   f.setPointSize(8);
   setFont(f);
 
-  // The focus keeper sits under the frames.
+  // The focus keeper sits under the frames. It takes the focus the window gives it, never
+  // the user's Tab: out of sight, it could not show that it has it.
   txt_ = new QLineEdit(this);
   txt_->setObjectName(QStringLiteral("Txt"));
+  txt_->setFocusPolicy(Qt::ClickFocus);
   txt_->setGeometry(180 / kTw, 720 / kTw, 105 / kTw, 195 / kTw);
   connect(txt_, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (!t.isEmpty()) txt_->clear();

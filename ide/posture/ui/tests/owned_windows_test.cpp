@@ -5,50 +5,13 @@
 #include <QPointer>
 #include <QWindow>
 
-#include "posture_fixture.h"
-#include "velbric/humanoidui/humanoid_windows.h"
+#include "owned_window_fixture.h"
 #include "velbric/test_desktop.h"
 
 namespace velbric::posture::test {
 namespace {
 
-struct Owned {
-  const char* window;   // object name of the window
-  int conType;          // the controller model selected
-  int dispMode;         // the 32-servo window's layout setting
-  const char* command;  // the main window's menu item that opens it
-};
-void PrintTo(const Owned& o, std::ostream* os) { *os << o.window; }
-
-class OwnedWindows : public PostureFixture, public ::testing::WithParamInterface<Owned> {
- protected:
-  QWidget* Open(const Owned& o) {
-    Start(o.conType);
-    if (HasFailure()) return nullptr;
-    main->appSettings.DispMode = static_cast<int16_t>(o.dispMode);
-    if (o.conType == 0) {
-      // The parallel QX-A1: each servo's power byte and position, each acknowledged.
-      ScriptedParallel::sent.clear();
-      ScriptedParallel::replies.clear();
-      ScriptedParallel::failSend = false;
-      for (int n = 0; n < 6; ++n) ScriptedParallel::replies.insert(ScriptedParallel::replies.end(), {0, 85, 100, 85});
-      main->link().SetParallelTransportFactory(&ScriptedParallel::Make);
-    }
-    humanoid::RegisterHumanoidWindows(
-        *windows, [this] { return editor.get(); },
-        [this] {
-          build->ReadLimitDirectives();
-          return build->MotorLimits;
-        });
-    main->show();
-    if (!QTest::qWaitForWindowExposed(main.get())) return nullptr;
-    main->menuItem(o.command)->trigger();
-    QApplication::processEvents();
-    for (QWidget* w : main->findChildren<QWidget*>(QLatin1String(o.window)))
-      if (w->isVisible() && w->isWindow()) return w;
-    return nullptr;
-  }
-};
+class OwnedWindows : public OwnedWindowFixture, public ::testing::WithParamInterface<Owned> {};
 
 TEST_P(OwnedWindows, StaysAboveTheMainWindowWhenTheMainWindowIsActivated) {
   VELBRIC_REQUIRE_DESKTOP();
@@ -70,18 +33,7 @@ TEST_P(OwnedWindows, StaysAboveTheMainWindowWhenTheMainWindowIsActivated) {
   EXPECT_TRUE(MenusOn());
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, OwnedWindows,
-                         ::testing::Values(Owned{"frmMove32", 4, 0, "mnuMotorControl"},
-                                           Owned{"frmMove32_G6", 3, 1, "mnuMotorControl"},
-                                           Owned{"frmMove6", 0, 0, "mnuMotorControl"},
-                                           Owned{"frmMotorQXA1s", 1, 0, "mnuMotorControl"},
-                                           Owned{"frmMotorQXM1", 2, 0, "mnuMotorControl"},
-                                           Owned{"frmMotorQXM2", 5, 0, "mnuMotorControl"},
-                                           Owned{"frmMotorQXA2", 6, 0, "mnuMotorControl"},
-                                           Owned{"frmMoveGantrel", 4, 0, "mnuMotorControlGantrel"},
-                                           Owned{"frmZeroGantrel", 8, 0, "mnuZero"},
-                                           Owned{"frmZero32", 7, 0, "mnuZero"}),
-                         [](const auto& info) { return std::string(info.param.window); });
+INSTANTIATE_TEST_SUITE_P(Windows, OwnedWindows, ::testing::ValuesIn(EveryOwnedWindow()), NameOf);
 
 // The zero-point windows ask for no close box; openbox draws one all the same, and its close
 // request (the close box, Alt+F4) closes the window through its closing steps, as its Close
@@ -106,7 +58,7 @@ TEST_P(ZeroWindowClosing, TheWindowManagersCloseRequestClosesLikeTheCloseButton)
 
 INSTANTIATE_TEST_SUITE_P(Windows, ZeroWindowClosing,
                          ::testing::Values(Owned{"frmZeroGantrel", 8, 0, "mnuZero"}, Owned{"frmZero32", 7, 0, "mnuZero"}),
-                         [](const auto& info) { return std::string(info.param.window); });
+                         NameOf);
 
 // Escape pressed on the keyboard leaves the humanoid windows open as they are: they have no
 // cancel button. The 32-servo window takes none either. The window manager's close request
@@ -153,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, EscapeOnTheKeyboard,
                          ::testing::Values(Owned{"frmMoveGantrel", 4, 0, "mnuMotorControlGantrel"},
                                            Owned{"frmZeroGantrel", 4, 0, "mnuZero"},
                                            Owned{"frmMove32", 4, 0, "mnuMotorControl"}),
-                         [](const auto& info) { return std::string(info.param.window); });
+                         NameOf);
 
 }  // namespace
 }  // namespace velbric::posture::test

@@ -5,6 +5,11 @@
 // pointer over the top row (or clicking the panel) expands it, moving over the dark frame
 // collapses it.
 //
+// The use box and the slider are its Tab stops. Each shows the keyboard focus with the
+// style's focus frame: the use box inside its border, the slider in the value label, which
+// shows the value the arrow keys move and stays in sight in the collapsed view too. A part
+// that takes the focus brings the control in front of its neighbours.
+//
 // Events are raised synchronously and nested, in this order: a value set by code or by a
 // step button raises Change before the value label is updated (the handler reads the old
 // label text, Value already holds the new value), then the host is told "Value". A value
