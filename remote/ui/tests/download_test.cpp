@@ -117,6 +117,9 @@ TEST_F(Download, ACompileErrorKeepsTheLastDownloadFile) {
   EXPECT_TRUE(main->RemoteProgramText().startsWith("K1:\r\n"));
 }
 
+// A key whose script path names something that is there but cannot be read as a script (a
+// FIFO, a folder) is named, and nothing is downloaded: the controller hears nothing. A
+// missing file gives an empty key.
 TEST_F(Download, AScriptFileThatIsThereButCannotBeReadStopsTheDownload) {
   StartController();
   ScriptedMessages messages;
@@ -124,18 +127,24 @@ TEST_F(Download, AScriptFileThatIsThereButCannotBeReadStopsTheDownload) {
   WriteHomeFile("download.bas", "last good\r\n\r\n");
   const QString fifo = home + "/wave.dvf";
   ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  const QString folder = home + "/x.dvf";
+  ASSERT_TRUE(QDir(home).mkdir("x.dvf"));
   main->RemoteButtons()[4].File = fifo.toStdString();
-  main->RemoteButtons()[5].File = (home + "/missing.dvf").toStdString();  // a missing file gives an empty key
+  main->RemoteButtons()[5].File = (home + "/missing.dvf").toStdString();
+  main->RemoteButtons()[6].File = folder.toStdString();
   frmSetBtn* w = OpenSettings();
   ASSERT_NE(w, nullptr);
   messages.shown.clear();
   EXPECT_FALSE(PressDownload(w, true));
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].text, "These script files cannot be read; nothing is downloaded.\nKey 5: " + fifo);
+  EXPECT_EQ(messages.shown[0].text,
+            "These script files cannot be read; nothing is downloaded.\nKey 5: " + fifo + "\nKey 7: " + folder);
   EXPECT_FALSE(main->ProgramCompiled());
   EXPECT_EQ(HomeFile("download.bas"), "last good\r\n\r\n");
+  EXPECT_EQ(Transcript(), "");
 
   main->RemoteButtons()[4].File.clear();
+  main->RemoteButtons()[6].File.clear();
   messages.shown.clear();
   EXPECT_TRUE(PressDownload(w, true));
   EXPECT_TRUE(messages.shown.empty()) << messages.messageTexts().join("|").toStdString();
