@@ -40,6 +40,7 @@ constexpr int kTextKeyLine = 3042;                 // "Key %1: %2"
 constexpr int kTextNothingDownloaded = 3043;       // "Nothing is downloaded."
 constexpr int kTextSettingsNotSaved = 3044;        // "The settings could not be saved in %1. ..."
 constexpr int kTextDownloadFileNotWritten = 3045;  // "%1 could not be written (%2). It still holds ..."
+constexpr int kTextErrorTitle = 3046;              // "Error", the title of the boxes above
 
 QRect PxRect(const TwipsRect& r) {
   return QRect(TwipsToPixels(r.left), TwipsToPixels(r.top), TwipsToPixels(r.width), TwipsToPixels(r.height));
@@ -200,8 +201,7 @@ void frmMain::saveRemoteSettings() {
   settings_.CommTimeout = comm_.TimeOutInterval();
   if (!SaveRemoteSettings(settings_, RemoteSettingsPath()))
     ShowCritical(this,
-                 LoadText(kTextSettingsNotSaved).arg(Utf8(RemoteSettingsPath())),
-                 QStringLiteral("Error"));
+                 LoadText(kTextSettingsNotSaved).arg(Utf8(RemoteSettingsPath())), LoadText(kTextErrorTitle));
 }
 
 void frmMain::loadCommandSet(const QString& fileName) {
@@ -377,7 +377,7 @@ void frmMain::BuildRemoteProgram(bool pcControl) {
       lines << LoadText(kTextScriptsUnreadable);
       for (int n : unreadable) lines << LoadText(kTextKeyLine).arg(QString::number(n), file(n));
     }
-    ShowCritical(over, lines.join(QLatin1Char('\n')), QStringLiteral("Error"));
+    ShowCritical(over, lines.join(QLatin1Char('\n')), LoadText(kTextErrorTitle));
     return;
   }
   remoteProgramText_ = Utf8(text);
@@ -397,7 +397,7 @@ void frmMain::BuildRemoteProgram(bool pcControl) {
     ShowCritical(over,
                  LoadText(kTextDownloadFileNotWritten)
                      .arg(Utf8(AddBackslash(folder) + kDownloadFileName), Utf8(error)),
-                 QStringLiteral("Error"));
+                 LoadText(kTextErrorTitle));
   building_ = false;
   script::ShowScriptDownloadDialog(over, QString::fromLatin1(kRemoteProgramName), basic_.TotalBytes,
                                    [this](script::ScriptDownloadDialog& d) { return DownloadRemoteProgram(d); });
