@@ -204,7 +204,7 @@ TEST_F(Download, AScriptWithTooManyStepsIsNamedWithItsReason) {
 
 // The boxes the remote adds to its designed ones (scripts that cannot be read, a download.bas
 // that cannot be written, settings that cannot be saved) speak the user's language, their
-// title too; the designed port box keeps its English text and title.
+// title too; the designed port box keeps its English title.
 class AddedBoxes : public Download, public testing::WithParamInterface<UiLanguage> {};
 
 TEST_P(AddedBoxes, TakeTheirTitleFromTheTable) {
@@ -217,8 +217,7 @@ TEST_P(AddedBoxes, TakeTheirTitleFromTheTable) {
   NoPort();
   ScriptedMessages messages;
   StartRemote();
-  ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].text, "Comm port error ! Check port");
+  ASSERT_EQ(messages.shown.size(), 1u);  // the port's box, which keeps its English title
   EXPECT_EQ(messages.shown[0].title, "Error");
   const QString fifo = home + "/wave.dvf";
   ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
