@@ -105,22 +105,49 @@ TEST_F(VelbriccTest, CompileErrorGoesToStderrWithTheLine) {
   EXPECT_EQ(r.err, "2번째 줄에서\r\n에러 25 : [GOTO(가기)] 라벨이 존재하지 않습니다.\n");
 }
 
-// A double-byte character in a PRINT string names its own reason; "?", "A" and a character
-// CP949 lacks (written as "?") compile.
-TEST_F(VelbriccTest, PrintStringWithADoubleByteCharacterNamesItsReason) {
-  for (const char* text : {"PRINT \"한\"\r\n", "PRINT \"你好\"\r\n"}) {
-    const std::string src = Write("wide.bas", text);
+// A double-byte character in a PRINT string, or as the first character of a string assigned
+// for its value, names its own reason; "?", "A" and a character CP949 lacks (taken as "?")
+// compile.
+TEST_F(VelbriccTest, AStringWithADoubleByteCharacterNamesItsReason) {
+  struct Case {
+    const char* text;
+    const char* english;
+    const char* korean;
+  };
+  const Case cases[] = {
+      {"PRINT \"한\"\r\n", "1 Line\r\nError 53 : [PRINT] A string here can hold only one-byte characters.\n",
+       "1번째 줄에서\r\n에러 53 : [PRINT(화면출력)] 이 문자열에는 1바이트 문자만 사용할 수 있습니다.\n"},
+      {"PRINT \"你好\"\r\n", "1 Line\r\nError 53 : [PRINT] A string here can hold only one-byte characters.\n",
+       "1번째 줄에서\r\n에러 53 : [PRINT(화면출력)] 이 문자열에는 1바이트 문자만 사용할 수 있습니다.\n"},
+      {"DIM A AS BYTE\r\nA = \"가\"\r\n",
+       "2 Line\r\nError 53 : [Assign(=)] A string here can hold only one-byte characters.\n",
+       "2번째 줄에서\r\n에러 53 : [대입(=)] 이 문자열에는 1바이트 문자만 사용할 수 있습니다.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string src = Write("wide.bas", c.text);
     Outcome r = Velbricc({src});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "1 Line\r\nError 53 : [PRINT] A string here can hold only one-byte characters.\n");
+    EXPECT_EQ(r.err, c.english);
     r = Velbricc({"--lang", "ko", src});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "1번째 줄에서\r\n에러 53 : [PRINT(화면출력)] 이 문자열에는 1바이트 문자만 사용할 수 있습니다.\n");
+    EXPECT_EQ(r.err, c.korean);
   }
   for (const char* text : {"PRINT \"?\"\r\n", "PRINT \"A\"\r\n", "PRINT \"😀\"\r\n"}) {
     const Outcome r = Velbricc({Write("narrow.bas", text)});
     EXPECT_EQ(r.exitCode, 0) << text << r.err;
   }
+  // An assigned character CP949 lacks is the "?" PRINT writes for it: the same image.
+  const auto image = [&](const std::string& value) {
+    const std::string src = Write("value.bas", "DIM A AS BYTE\r\nA = \"" + value + "\"\r\n");
+    const Outcome r = Velbricc({"--date", "2024-12-31 23:59:58", "--image", Path("value.obj"), src});
+    EXPECT_EQ(r.exitCode, 0) << value << r.err;
+    return ReadBytes(Path("value.obj"));
+  };
+  const std::string question = image("?");
+  EXPECT_NE(question.find("\xD0\x15\x40\x12\x3F\x00"), std::string::npos);
+  EXPECT_EQ(image("é"), question);
+  EXPECT_EQ(image("😀"), question);
 }
 
 TEST_F(VelbriccTest, PrintsTheTables) {

@@ -5,8 +5,8 @@
 // first character, or exactly one input function.
 #include <string>
 
+#include "gen/display.h"
 #include "gen/operands.h"
-#include "velbric/codepage.h"
 
 namespace velbric::compiler {
 
@@ -107,19 +107,6 @@ int16_t InputFunctionCall(Engine& e, int32_t r, int32_t last) {
   }
 }
 
-// The code of a string's first character in the Korean code page; -1 for a character that
-// takes two bytes there (or that the code page lacks), which has no one-byte value.
-int32_t FirstCharacterCode(std::u16string_view text) {
-  if (text.empty()) return 0;
-  const char16_t c = text[0];
-  if (c < 0x80) return c;
-  const size_t units = (c >= 0xD800 && c <= 0xDBFF && text.size() > 1) ? 2 : 1;
-  bool lossy = false;
-  const std::string bytes = Utf16ToCp949(text.substr(0, units), &lossy);
-  if (lossy || bytes.size() != 1) return -1;
-  return static_cast<uint8_t>(bytes[0]);
-}
-
 int16_t StmtAssign(Engine& e, int32_t& first, int32_t& last) {
   const TokenList& t = e.tokens();
   const Token& target = t[first];
@@ -171,9 +158,11 @@ int16_t StmtAssign(Engine& e, int32_t& first, int32_t& last) {
       break;
     case TokenKind::String: {
       if (r != last) return err::kRightSide;
-      const int32_t c = FirstCharacterCode(head.text);
-      // A double-byte character has no one-byte value; it must not silently become 0.
-      if (c < 0) return err::kOnlyStrings;
+      // Its first character's one-byte value; a double-byte character has none (error 53, as
+      // in PRINT) and must not silently become 0. An empty string stands for 0.
+      uint8_t c = 0;
+      size_t units = 0;
+      if (const int16_t charError = OneByteCharCode(head.text, c, units)) return charError;
       if (c <= 1) {
         e.EmitByte(static_cast<uint8_t>(0x10 + c));
       } else {

@@ -36,6 +36,28 @@ int16_t StmtLocate(Engine& e, int32_t& first, int32_t& last) {
 
 }  // namespace
 
+int16_t OneByteCharCode(std::u16string_view text, uint8_t& code, size_t& units) {
+  code = 0;
+  units = text.empty() ? 0 : 1;
+  if (text.empty()) return 0;
+  const char16_t c = text[0];
+  if (c < 0x80) {
+    code = static_cast<uint8_t>(c);
+    return 0;
+  }
+  if (IsDoubleByteChar(c)) return err::kOneByteChars;
+  if (c >= 0xD800 && c <= 0xDBFF && text.size() > 1 && text[1] >= 0xDC00 && text[1] <= 0xDFFF) units = 2;
+  bool lossy = false;
+  const std::string bytes = Utf16ToCp949(text.substr(0, units), &lossy);
+  if (lossy) {
+    code = '?';
+    return 0;
+  }
+  if (bytes.size() != 1 || bytes[0] == 0) return err::kOneByteChars;
+  code = static_cast<uint8_t>(bytes[0]);
+  return 0;
+}
+
 // The characters of a string literal in the Korean code page, one byte each. The list they go
 // into ends with a 0 byte, so a character that has no single-byte code there (a double-byte
 // character such as Hangul or Hanja) cannot be written: error 53, which says so. The character
@@ -43,28 +65,12 @@ int16_t StmtLocate(Engine& e, int32_t& first, int32_t& last) {
 int16_t EmitStringLiteral(Engine& e, const Token& token) {
   if (token.kind != TokenKind::String) return err::kOnlyStrings;
   const std::u16string_view text = token.text;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c != 0 && c < 0x80) {
-      e.EmitByte(static_cast<uint8_t>(c));
-      continue;
-    }
-    if (c == 0) return err::kOnlyStrings;
-    if (IsDoubleByteChar(c)) return err::kOneByteChars;
-    size_t units = 1;
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      units = 2;
-    }
-    bool lossy = false;
-    const std::string bytes = Utf16ToCp949(text.substr(i, units), &lossy);
-    i += units - 1;
-    if (lossy) {
-      e.EmitByte('?');
-    } else if (bytes.size() == 1 && bytes[0] != 0) {
-      e.EmitByte(static_cast<uint8_t>(bytes[0]));
-    } else {
-      return err::kOneByteChars;
-    }
+  size_t units = 0;
+  for (size_t i = 0; i < text.size(); i += units) {
+    if (text[i] == 0) return err::kOnlyStrings;
+    uint8_t code = 0;
+    if (const int16_t error = OneByteCharCode(text.substr(i), code, units)) return error;
+    e.EmitByte(code);
   }
   return 0;
 }

@@ -143,8 +143,17 @@ TEST(Assignment, Table) {
       {"A = \"AB\"", 4, 2, "D0 15 40 12 41 00"},
       {"A = \"\x01\"", 4, 2, "D0 15 40 11 00"},
       {"A = \"A\" + 1", 4, 2, nullptr, 19},
-      // A double-byte character has no one-byte value: refused, never written as 0.
-      {"A = \"가\"", 4, 2, nullptr, 43, 0, "Assign(=)"},
+      // A double-byte character has no one-byte value: refused for what it is (as in PRINT),
+      // never written as 0. A character the code page lacks stands for "?", as PRINT writes it.
+      {"A = \"가\"", 4, 2, nullptr, 53, 0, "Assign(=)"},
+      {"A = \"漢\"", 4, 2, nullptr, 53},
+      {"A = \"①\"", 4, 2, nullptr, 53},
+      {"A = \"你\"", 4, 2, "D0 15 40 12 3F 00"},
+      {"B = \"가A\"", 4, 2, nullptr, 53},
+      {"A = \"A가\"", 4, 2, "D0 15 40 12 41 00"},
+      {"A = \"é\"", 4, 2, "D0 15 40 12 3F 00"},
+      {"A = \"😀\"", 4, 2, "D0 15 40 12 3F 00"},
+      {"A = \"?\"", 4, 2, "D0 15 40 12 3F 00"},
       // Bit operands.
       {"A.3 = B + 1", 4, 2, "D0 1B 40 08 16 41 21 11 00"},
       {"A = B.0 + 1", 4, 2, nullptr, 19},

@@ -113,7 +113,8 @@ TEST(RefusedOperands, MessagesNameTheStatementAndTheFault) {
     const char* message;
   } cases[] = {
       {"DIM A AS BYTE\r\nA = 65536", 2, " Line\r\nError 11 : [Assign(=)] Too big number."},
-      {"DIM A AS BYTE\r\nA = \"한\"", 2, " Line\r\nError 43 : [Assign(=)] Only strings."},
+      {"DIM A AS BYTE\r\nA = \"한\"", 2,
+       " Line\r\nError 53 : [Assign(=)] A string here can hold only one-byte characters."},
       {"DIM A AS BYTE\r\nA.8 = 1", 2, " Line\r\nError 35 : [Assign(=)] Wrong bit."},
       {dim + ", X AS BYTE", 1, " Line\r\nError 41 : [DIM] Over range."},
       {"DIM A AS BYTE\r\nIF A = 1 THEN\r\nELSE\r\nELSE\r\nENDIF", 4, " Line\r\nError 40 : [ELSE] Wrong syntax."},

@@ -1,5 +1,7 @@
 #include "velbric/remote/remote_program.h"
 
+#include <sys/stat.h>
+
 #include "velbric/codepage.h"
 #include "velbric/formats.h"
 #include "velbric/paths.h"
@@ -77,6 +79,12 @@ std::vector<std::string> SplitCrLf(std::string_view text) {
   return lines;
 }
 
+// Something is there by that name, whatever it is: a file, a folder, a FIFO, a device.
+bool IsThere(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
 std::string Trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
@@ -146,7 +154,7 @@ std::string BuildRemoteProgramText(bool pcControl, const RemoteButtons& buttons,
         }
       } else if (tooManySteps) {
         if (tooManyStepsKeys) tooManyStepsKeys->push_back(n);
-      } else if (unreadableKeys && FileExists(file)) {
+      } else if (unreadableKeys && IsThere(file)) {
         unreadableKeys->push_back(n);
       }
     }

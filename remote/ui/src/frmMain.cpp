@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTimer>
 
@@ -39,6 +40,7 @@ constexpr int kTextKeyLine = 3042;                 // "Key %1: %2"
 constexpr int kTextNothingDownloaded = 3043;       // "Nothing is downloaded."
 constexpr int kTextSettingsNotSaved = 3044;        // "The settings could not be saved in %1. ..."
 constexpr int kTextDownloadFileNotWritten = 3045;  // "%1 could not be written (%2). It still holds ..."
+constexpr int kTextErrorTitle = 3046;              // "Error", the title of the boxes above
 
 QRect PxRect(const TwipsRect& r) {
   return QRect(TwipsToPixels(r.left), TwipsToPixels(r.top), TwipsToPixels(r.width), TwipsToPixels(r.height));
@@ -199,8 +201,7 @@ void frmMain::saveRemoteSettings() {
   settings_.CommTimeout = comm_.TimeOutInterval();
   if (!SaveRemoteSettings(settings_, RemoteSettingsPath()))
     ShowCritical(this,
-                 LoadText(kTextSettingsNotSaved).arg(Utf8(RemoteSettingsPath())),
-                 QStringLiteral("Error"));
+                 LoadText(kTextSettingsNotSaved).arg(Utf8(RemoteSettingsPath())), LoadText(kTextErrorTitle));
 }
 
 void frmMain::loadCommandSet(const QString& fileName) {
@@ -348,6 +349,12 @@ void frmMain::closeEvent(QCloseEvent* e) {
 void frmMain::BuildRemoteProgram(bool pcControl) {
   if (building_ || linkBusy()) return;  // a second Download while one builds is ignored
   building_ = true;
+  // Its boxes and the download window stand over the key settings window Download was pressed
+  // in, when it is open, and give the keyboard back to it when they close.
+  QWidget* over = SetBtnWindow() ? static_cast<QWidget*>(SetBtnWindow()) : this;
+  const auto giveBack = qScopeGuard([settings = QPointer<QWidget>(over), this] {
+    if (settings && settings != this && settings->isVisible()) settings->activateWindow();
+  });
   const std::string folder = ProgramFolder();
   std::vector<int> unreadable, tooManySteps;
   const std::string text = BuildRemoteProgramText(
@@ -370,7 +377,7 @@ void frmMain::BuildRemoteProgram(bool pcControl) {
       lines << LoadText(kTextScriptsUnreadable);
       for (int n : unreadable) lines << LoadText(kTextKeyLine).arg(QString::number(n), file(n));
     }
-    ShowCritical(this, lines.join(QLatin1Char('\n')), QStringLiteral("Error"));
+    ShowCritical(over, lines.join(QLatin1Char('\n')), LoadText(kTextErrorTitle));
     return;
   }
   remoteProgramText_ = Utf8(text);
@@ -381,19 +388,17 @@ void frmMain::BuildRemoteProgram(bool pcControl) {
   basic_.Compile(remoteProgramText_.toStdU16String());
   if (basic_.Bas_Error != 0) {
     building_ = false;
-    ShowCritical(this, QStringLiteral("Compile Error !"), QStringLiteral("Error"));
+    ShowCritical(over, QStringLiteral("Compile Error !"), QStringLiteral("Error"));
     return;
   }
   programCompiled_ = true;
   std::string error;
   if (!WriteDownloadFile(folder, text, &error))
-    ShowCritical(this,
+    ShowCritical(over,
                  LoadText(kTextDownloadFileNotWritten)
                      .arg(Utf8(AddBackslash(folder) + kDownloadFileName), Utf8(error)),
-                 QStringLiteral("Error"));
+                 LoadText(kTextErrorTitle));
   building_ = false;
-  // Over the key settings window the download was asked for from, when it is open.
-  QWidget* over = SetBtnWindow() ? static_cast<QWidget*>(SetBtnWindow()) : this;
   script::ShowScriptDownloadDialog(over, QString::fromLatin1(kRemoteProgramName), basic_.TotalBytes,
                                    [this](script::ScriptDownloadDialog& d) { return DownloadRemoteProgram(d); });
 }

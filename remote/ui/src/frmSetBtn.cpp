@@ -16,7 +16,6 @@
 #include "velbric/remote/region.h"
 #include "velbric/remote/remote_layout.h"
 #include "velbric/remoteui/remote_windows.h"
-#include "velbric/text.h"
 
 namespace velbric::remoteui {
 
@@ -232,12 +231,12 @@ frmSet::frmSet(frmMain& main, frmSetBtn& owner, int n) : QDialog(&owner, kTitleO
   cmdCMMD_ = new QPushButton(this);
   cmdCMMD_->setObjectName(QStringLiteral("cmdCMMD"));
   cmdCMMD_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-  cmdCMMD_->setToolTip(LoadText(3046));  // "Choose the script file"
+  cmdCMMD_->setToolTip(QStringLiteral("Choose the script file"));
   cmdCMMD_->setGeometry(PxRect(6600, 945, 390, 345));
   cmdDelete_ = new QPushButton(this);
   cmdDelete_->setObjectName(QStringLiteral("cmdDelete"));
   cmdDelete_->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
-  cmdDelete_->setToolTip(LoadText(3047));  // "No script file"
+  cmdDelete_->setToolTip(QStringLiteral("No script file"));
   cmdDelete_->setGeometry(PxRect(7020, 945, 390, 345));
   row("Tag :", 1380);
   txtTag_ = edit("txtTag", owner.cell(n, 3), 1380, 6030);

@@ -5,11 +5,13 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <map>
 
 #include "remote_fixture.h"
 #include "velbric/formats.h"
 #include "velbric/remote/remote_program.h"
 #include "velbric/script/script_dialogs.h"
+#include "velbric/test_languages.h"
 
 namespace velbric::remoteui::test {
 namespace {
@@ -117,6 +119,9 @@ TEST_F(Download, ACompileErrorKeepsTheLastDownloadFile) {
   EXPECT_TRUE(main->RemoteProgramText().startsWith("K1:\r\n"));
 }
 
+// A key whose script path names something that is there but cannot be read as a script (a
+// FIFO, a folder) is named, and nothing is downloaded: the controller hears nothing. A
+// missing file gives an empty key.
 TEST_F(Download, AScriptFileThatIsThereButCannotBeReadStopsTheDownload) {
   StartController();
   ScriptedMessages messages;
@@ -124,18 +129,25 @@ TEST_F(Download, AScriptFileThatIsThereButCannotBeReadStopsTheDownload) {
   WriteHomeFile("download.bas", "last good\r\n\r\n");
   const QString fifo = home + "/wave.dvf";
   ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  const QString folder = home + "/x.dvf";
+  ASSERT_TRUE(QDir(home).mkdir("x.dvf"));
   main->RemoteButtons()[4].File = fifo.toStdString();
-  main->RemoteButtons()[5].File = (home + "/missing.dvf").toStdString();  // a missing file gives an empty key
+  main->RemoteButtons()[5].File = (home + "/missing.dvf").toStdString();
+  main->RemoteButtons()[6].File = folder.toStdString();
   frmSetBtn* w = OpenSettings();
   ASSERT_NE(w, nullptr);
   messages.shown.clear();
   EXPECT_FALSE(PressDownload(w, true));
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].text, "These script files cannot be read; nothing is downloaded.\nKey 5: " + fifo);
+  EXPECT_EQ(messages.shown[0].text,
+            "These script files cannot be read; nothing is downloaded.\nKey 5: " + fifo + "\nKey 7: " + folder);
+  EXPECT_EQ(messages.shown[0].title, "Error");
   EXPECT_FALSE(main->ProgramCompiled());
   EXPECT_EQ(HomeFile("download.bas"), "last good\r\n\r\n");
+  EXPECT_EQ(Transcript(), "");
 
   main->RemoteButtons()[4].File.clear();
+  main->RemoteButtons()[6].File.clear();
   messages.shown.clear();
   EXPECT_TRUE(PressDownload(w, true));
   EXPECT_TRUE(messages.shown.empty()) << messages.messageTexts().join("|").toStdString();
@@ -189,6 +201,43 @@ TEST_F(Download, AScriptWithTooManyStepsIsNamedWithItsReason) {
                 fifo);
   EXPECT_EQ(Transcript(), "");
 }
+
+// The boxes the remote adds to its designed ones (scripts that cannot be read, a download.bas
+// that cannot be written, settings that cannot be saved) speak the user's language, their
+// title too; the designed port box keeps its English title.
+class AddedBoxes : public Download, public testing::WithParamInterface<UiLanguage> {};
+
+TEST_P(AddedBoxes, TakeTheirTitleFromTheTable) {
+  const std::map<UiLanguage, QString> titles = {{UiLanguage::English, "Error"},
+                                                {UiLanguage::Korean, QString::fromUtf8("에러")},
+                                                {UiLanguage::Japanese, QString::fromUtf8("エラー")},
+                                                {UiLanguage::Chinese, QString::fromUtf8("错误")}};
+  const QString title = titles.at(GetParam());
+  SetUiLanguageOverride(GetParam());
+  NoPort();
+  ScriptedMessages messages;
+  StartRemote();
+  ASSERT_EQ(messages.shown.size(), 1u);  // the port's box, which keeps its English title
+  EXPECT_EQ(messages.shown[0].title, "Error");
+  const QString fifo = home + "/wave.dvf";
+  ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  main->RemoteButtons()[4].File = fifo.toStdString();
+  frmSetBtn* w = OpenSettings();
+  ASSERT_NE(w, nullptr);
+  messages.shown.clear();
+  EXPECT_FALSE(PressDownload(w, false));  // the scripts that cannot be read
+  main->RemoteButtons()[4].File.clear();
+  ASSERT_TRUE(QDir(home).mkdir("download.bas"));
+  EXPECT_TRUE(PressDownload(w, false));  // download.bas cannot be written
+  ASSERT_TRUE(QDir(home).mkdir("plt.ini"));
+  main->close();  // the settings cannot be saved
+  ASSERT_EQ(messages.shown.size(), 3u) << messages.messageTexts().join("|").toStdString();
+  for (const auto& box : messages.shown) EXPECT_EQ(box.title, title) << box.text.toStdString();
+  EXPECT_TRUE(messages.shown[0].text.startsWith(LoadText(3041))) << messages.shown[0].text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AddedBoxes, testing::ValuesIn(velbric::test::kAllLanguages),
+                         velbric::test::LanguageParamName());
 
 TEST_F(Download, APortThatCannotOpenIsReportedByTheDialogAlone) {
   NoPort();

@@ -14,7 +14,7 @@ namespace {
 const QStringList kAsGiven = {
     "Pultane v2.72", "System Menu", "Setting Port", "Setting Buttons", "Exit", "Button No.", "Button Setting",
     "No", "Label", "File", "Tip", " Download Type ", "PC control", "IR Remote control", "Download", "Close", "Set",
-    "Label :", "DVF file :", "Tag :", "OK", "Cancel"};
+    "Label :", "DVF file :", "Tag :", "OK", "Cancel", "Choose the script file", "No script file"};
 
 class RemoteTexts : public RemoteFixture, public testing::WithParamInterface<UiLanguage> {};
 using velbric::test::ExpectWholeOnScreen;
@@ -37,6 +37,11 @@ TEST_P(RemoteTexts, RemoteKeySettingsAndKeyDialog) {
     seen = true;
     ExpectWholeOnScreen(modal, "one key's dialog");
     velbric::test::ExpectTableTexts(modal, kAsGiven, "one key's dialog");
+    // Its picture buttons' tips are English like the rest of it.
+    if (auto* set = qobject_cast<frmSet*>(modal)) {
+      EXPECT_EQ(set->cmdCMMD()->toolTip(), "Choose the script file");
+      EXPECT_EQ(set->cmdDelete()->toolTip(), "No script file");
+    }
     QTest::keyClick(modal, Qt::Key_Escape);
   });
   QTest::mouseClick(settings->lblbtn(12), Qt::LeftButton);

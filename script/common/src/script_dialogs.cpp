@@ -194,7 +194,12 @@ bool DownloadCompiledScript(link::QxIO& io, ScriptDownloadDialog& dialog, const 
   link::LinkOperation op(io);
   if (!op) return false;
   dialog.SetLink(&io);
+  // The link's error box stands over the download window it interrupts.
+  const bool showErrors = io.ShowsErrors();
+  io.SetShowErrors(false);
   io.DownloadProgram(image, dialog.Bars());
+  io.SetShowErrors(showErrors);
+  if (io.LinkErrNo != 0 && showErrors) link::ShowLinkError(io.LinkErrNo, &dialog);
   return io.LinkErrNo == 0;
 }
 

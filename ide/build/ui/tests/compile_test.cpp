@@ -103,26 +103,32 @@ TEST_F(Compile, ErrorOnTheFirstLine) {
   EXPECT_TRUE(OneBox().text.startsWith("1"));
 }
 
-// A double-byte character in a PRINT string is refused for what it is, in both languages of
-// the compiler's messages; other characters compile as before.
-TEST_F(Compile, PrintStringWithADoubleByteCharacterNamesItsReason) {
+// A double-byte character in a PRINT string, or as the first character of a string assigned
+// for its value, is refused for what it is, in both languages of the compiler's messages;
+// other characters compile as before, one that CP949 lacks as "?".
+TEST_F(Compile, AStringWithADoubleByteCharacterNamesItsReason) {
   struct Case {
     int16_t lang;
+    const char* line;
     const char* text;
   };
   const Case cases[] = {
-      {0, "1 Line\r\nError 53 : [PRINT] A string here can hold only one-byte characters."},
-      {1, "1번째 줄에서\r\n에러 53 : [PRINT(화면출력)] 이 문자열에는 1바이트 문자만 사용할 수 있습니다."},
+      {0, "PRINT \"한\"", "1 Line\r\nError 53 : [PRINT] A string here can hold only one-byte characters."},
+      {0, "PRINT \"你好\"", "1 Line\r\nError 53 : [PRINT] A string here can hold only one-byte characters."},
+      {0, "DIM A AS BYTE\r\nA = \"가\"",
+       "2 Line\r\nError 53 : [Assign(=)] A string here can hold only one-byte characters."},
+      {1, "PRINT \"한\"", "1번째 줄에서\r\n에러 53 : [PRINT(화면출력)] 이 문자열에는 1바이트 문자만 사용할 수 있습니다."},
+      {1, "PRINT \"你好\"", "1번째 줄에서\r\n에러 53 : [PRINT(화면출력)] 이 문자열에는 1바이트 문자만 사용할 수 있습니다."},
+      {1, "DIM A AS BYTE\r\nA = \"가\"",
+       "2번째 줄에서\r\n에러 53 : [대입(=)] 이 문자열에는 1바이트 문자만 사용할 수 있습니다."},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
     basic().cmdLang = c.lang;
-    for (const char* line : {"PRINT \"한\"", "PRINT \"你好\""}) {
-      SCOPED_TRACE(line);
-      SetProgram(QString::fromUtf8(line) + kCrLf);
-      build->CompileDocument();
-      EXPECT_EQ(basic().Bas_Error, 53);
-      EXPECT_EQ(OneBox().text, QString::fromUtf8(c.text));
-    }
+    SetProgram(QString::fromUtf8(c.line) + kCrLf);
+    build->CompileDocument();
+    EXPECT_EQ(basic().Bas_Error, 53);
+    EXPECT_EQ(OneBox().text, QString::fromUtf8(c.text));
   }
   basic().cmdLang = 0;
   for (const char* line : {"PRINT \"?\"", "PRINT \"A\"", "PRINT \"😀\""}) {
@@ -131,6 +137,18 @@ TEST_F(Compile, PrintStringWithADoubleByteCharacterNamesItsReason) {
     CompileOk();
     messages.shown.clear();
   }
+  // An assigned character CP949 lacks compiles to the image of "?" (after the header, which
+  // holds the time of the compile).
+  const auto image = [&](const char* value) {
+    SetProgram("DIM A AS BYTE\r\nA = \"" + QString::fromUtf8(value) + "\"" + kCrLf);
+    CompileOk();
+    messages.shown.clear();
+    return QByteArray(reinterpret_cast<const char*>(basic().ObjCode.data() + 1), basic().TotalBytes).mid(16);
+  };
+  const QByteArray question = image("?");
+  EXPECT_TRUE(question.contains(QByteArray("\xD0\x15\x40\x12\x3F\x00", 6)));
+  EXPECT_EQ(image("é"), question);
+  EXPECT_EQ(image("😀"), question);
 }
 
 TEST_F(Compile, IncludeExpandsInPlaceAndMapsErrorsBackToTheFile) {

@@ -247,6 +247,7 @@ class QxIO : public QObject {
   // The program Clear Memory compiles.
   static QString ClearMemoryProgram();
   void SetShowErrors(bool show) { showErrors_ = show; }
+  bool ShowsErrors() const { return showErrors_; }
 
   // --- Controller commands --------------------------------------------------------------
   void RunProgram();

@@ -42,8 +42,9 @@ using Pump = std::function<void()>;
 
 // The whole program for `buttons` in the given mode. The header file and the key's script
 // files are looked up in `programFolder` and at the keys' paths; missing ones are left out
-// (a missing header file means the built-in header). The numbers of keys whose script file
-// is there but cannot be read (no regular file, no permission) go to `unreadableKeys`, those
+// (a missing header file means the built-in header). The numbers of keys whose script path
+// names something that cannot be read as a script (a folder, a FIFO or another file that is
+// not regular, a file without permission) go to `unreadableKeys`, those
 // whose script file holds more steps than a script can to `tooManyStepsKeys`; both keys are
 // built without their steps.
 std::string BuildRemoteProgramText(bool pcControl, const RemoteButtons& buttons, const std::string& programFolder,

@@ -125,9 +125,9 @@ bool ShowScriptDownloadDialog(QWidget* parent, const QString& filename, int64_t 
 // The download driver's link part, for a compiled program: refuses a program that did not
 // compile or holds no code ("Problems in program." / "Please, check your program !", titled
 // "Compile Error") and sends nothing; otherwise downloads `image` with the dialog's bars
-// (the link opens and closes the port and shows its own error box), and hands the dialog
-// the link (SetLink). A link error left by an earlier operation does not stop it. True when
-// the download succeeded.
+// (the link opens and closes the port; its error box stands over the dialog), and hands the
+// dialog the link (SetLink). A link error left by an earlier operation does not stop it. True
+// when the download succeeded.
 bool DownloadCompiledScript(link::QxIO& io, ScriptDownloadDialog& dialog, const link::DownloadImage& image,
                             bool compiled);
 
