@@ -235,6 +235,20 @@ TEST(EditorControl, ATipWiderThanTheTextAreaWrapsOntoMoreLines) {
   }
 }
 
+namespace {
+// Shows `window`, makes it the active window and opens a tip of `text` at the caret of `ed`
+// (inside the window); the tip, or null where none opened.
+SyntaxTip* OpenTip(QWidget& window, EditorControl* ed, const QString& text) {
+  window.show();
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window)) return nullptr;
+  QObject::connect(ed, &EditorControl::TipRequest, [](int* r) { *r = 4; });
+  QObject::connect(ed, &EditorControl::TipInitialise, [text](CodeTip* t) { t->text = text; });
+  ed->RunEditorCommand(EditorCommand::SyntaxTip);
+  return window.findChild<SyntaxTip*>(QStringLiteral("syntaxTip"));
+}
+}  // namespace
+
 TEST(EditorControl, ATipNeverCoversItsLine) {
   // The tip stands below its line, or above it where the text area has no room below. Where
   // the text area has room for it on neither side, it stands on the side where the editor's
@@ -266,19 +280,13 @@ TEST(EditorControl, ATipNeverCoversItsLine) {
     ed->setText(lines.join(QStringLiteral("\r\n")));
     ed->setGeometry(0, 0, 300, 200);
     window.resize(300, 200);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QObject::connect(ed, &EditorControl::TipRequest, [](int* r) { *r = 4; });
-    QObject::connect(ed, &EditorControl::TipInitialise, [&](CodeTip* t) { t->text = text; });
     QObject::connect(ed, &EditorControl::TipUpdate,
                      [&](bool* close) { *close = ed->GetSelectionRange().EndLineNo != c.caretLine; });
+    ed->PlaceCaret(c.caretLine, 3);
+    QPointer<SyntaxTip> tip = OpenTip(window, ed, text);
+    ASSERT_FALSE(tip.isNull());
     // The editor sized to show `inView` lines, in a window with the room asked for around it.
     const int lineHeight = ed->textHeight(0);
-    ed->PlaceCaret(c.caretLine, 3);
-    ed->RunEditorCommand(EditorCommand::SyntaxTip);
-    QPointer<SyntaxTip> tip = window.findChild<SyntaxTip*>(QStringLiteral("syntaxTip"));
-    ASSERT_FALSE(tip.isNull());
     const int tipHeight = tip->sizeHint().height();
     ASSERT_GT(tipHeight, lineHeight);
     const int editorHeight = c.inView * lineHeight + ed->height() - ed->viewport()->height();
@@ -329,14 +337,8 @@ TEST(EditorControl, ATipMovesWithItsEditorInsideTheWindow) {
   ed->setGeometry(0, 0, 300, 150);
   holder->setGeometry(10, 10, 300, 150);
   window.resize(400, 300);
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  QObject::connect(ed, &EditorControl::TipRequest, [](int* r) { *r = 4; });
-  QObject::connect(ed, &EditorControl::TipInitialise, [](CodeTip* t) { t->text = "FOR [Var.]"; });
   ed->PlaceCaret(0, 3);
-  ed->RunEditorCommand(EditorCommand::SyntaxTip);
-  QPointer<SyntaxTip> tip = window.findChild<SyntaxTip*>(QStringLiteral("syntaxTip"));
+  QPointer<SyntaxTip> tip = OpenTip(window, ed, QStringLiteral("FOR [Var.]"));
   ASSERT_FALSE(tip.isNull());
   ASSERT_TRUE(tip->isVisible());
   const QPoint onEditor = ed->mapFrom(&window, tip->pos());
