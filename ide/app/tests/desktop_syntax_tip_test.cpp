@@ -95,7 +95,7 @@ TEST_F(DesktopSyntaxTip, BelongsToTheEditorsWindow) {
   for (const char* key : {"d", "e", "l", "a", "y", "space"}) ASSERT_TRUE(desktop::PressKeys(key)) << key;
   QPointer<QLabel> tip;
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return (tip = rt->findChild<QLabel*>(QStringLiteral("syntaxTip"))) && tip->isVisible(); }, 5000));
+      [&] { return (tip = main_->findChild<QLabel*>(QStringLiteral("syntaxTip"))) && tip->isVisible(); }, 5000));
   EXPECT_EQ(tip->text(), QStringLiteral("DELAY [Time]"));
 
   // Another program brought in front: hidden; kvx2 in front again: shown.
@@ -145,6 +145,11 @@ QRect TextArea(EditorControl* rt) {
   return area;
 }
 
+// Where the tip stands, in the editor's coordinates (it is a child of the editor's window).
+QRect PlaceOf(EditorControl* rt, const QWidget* tip) {
+  return QRect(rt->mapFrom(tip->parentWidget(), tip->pos()), tip->size());
+}
+
 TEST_F(DesktopSyntaxTip, ShowsItsWholeTextWhereTheEditorIsNarrower) {
   // `FOR ` typed on line 12, in kvx2's window of the designed size: beside the Assist window,
   // in one of eight cascaded documents, and with the editor's font at 24 points. Where one line
@@ -181,22 +186,24 @@ TEST_F(DesktopSyntaxTip, ShowsItsWholeTextWhereTheEditorIsNarrower) {
     for (const char* key : {"f", "o", "r", "space"}) ASSERT_TRUE(desktop::PressKeys(key)) << key;
     QPointer<SyntaxTip> tip;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (tip = rt->findChild<SyntaxTip*>(QStringLiteral("syntaxTip"))) && tip->isVisible(); }, 5000));
+        [&] { return (tip = main_->findChild<SyntaxTip*>(QStringLiteral("syntaxTip"))) && tip->isVisible(); }, 5000));
     ASSERT_EQ(rt->GetSelectionRange().EndLineNo, 11);
     EXPECT_EQ(tip->text(), whole);
     EXPECT_EQ(tip->lines().join(QLatin1Char(' ')), whole);
     const QRect area = TextArea(rt);
-    EXPECT_TRUE(area.contains(tip->geometry()))
-        << "tip " << tip->x() << "," << tip->y() << " " << tip->width() << "x" << tip->height() << " in " << area.x()
+    const QRect at = PlaceOf(rt, tip);
+    EXPECT_TRUE(area.contains(at))
+        << "tip " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " in " << area.x()
         << "," << area.y() << " " << area.width() << "x" << area.height();
     for (int i = 0; i < tip->lines().size(); ++i)
-      EXPECT_TRUE(area.contains(tip->lineRect(i).translated(tip->pos()))) << tip->lines()[i].toStdString();
+      EXPECT_TRUE(area.contains(tip->lineRect(i).translated(at.topLeft()))) << tip->lines()[i].toStdString();
 
     // What the screen shows where the tip stands: the last line's ink reaches its last letter,
     // the closing bracket.
     QTest::qWait(100);  // the window system has drawn what Qt painted
-    const QPoint at = tip->mapToGlobal(QPoint(0, 0));
-    const QImage shot = tip->screen()->grabWindow(0, at.x(), at.y(), tip->width(), tip->height()).toImage();
+    const QPoint onScreen = tip->mapToGlobal(QPoint(0, 0));
+    const QImage shot =
+        tip->screen()->grabWindow(0, onScreen.x(), onScreen.y(), tip->width(), tip->height()).toImage();
     ASSERT_EQ(shot.size(), tip->size());
     const QImage painted = tip->grab().toImage().convertToFormat(shot.format());
     int differing = 0;
@@ -217,6 +224,123 @@ TEST_F(DesktopSyntaxTip, ShowsItsWholeTextWhereTheEditorIsNarrower) {
     if (qEnvironmentVariableIsSet("VELBRIC_TIP_SHOTS"))
       main_->screen()->grabWindow(0).save(qEnvironmentVariable("VELBRIC_TIP_SHOTS") + "/" + QString::number(c.documents) +
                                           "-" + QString::fromLatin1(c.points) + ".png");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The screen's picture of `rect` of `widget` (in the widget's coordinates).
+QImage OnScreen(QWidget* widget, const QRect& rect) {
+  const QPoint at = widget->mapToGlobal(rect.topLeft());
+  return widget->screen()->grabWindow(0, at.x(), at.y(), rect.width(), rect.height()).toImage();
+}
+
+bool HasDarkPixels(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) return true;
+  return false;
+}
+
+TEST_F(DesktopSyntaxTip, NeverCoversItsOwnLine) {
+  // Where the text area has room for the whole tip neither below its line nor above it, the
+  // tip stands on the side with more room and reaches out of the text area over the main
+  // window. Two documents tiled one above the other with the editor's font at 14 points (`FOR I`
+  // on line 2 of the lower one), and one document at 26 points (`FOR I` on the third of five
+  // lines in sight): the line typed on, its text and the caret, stay in sight; the status panel
+  // follows the caret while the tip is up, and Down closes it.
+  VELBRIC_REQUIRE_DESKTOP();
+  struct Case {
+    const char* name;
+    QByteArray points;
+    int documents;
+    int line;     // the line typed on, from 0
+    int inSight;  // of the lines in sight, the one typed on, from 0
+    bool whole;   // the main window has room for the whole tip
+  } cases[] = {{"two documents tiled", "14", 2, 1, 1, true}, {"font of 26 points", "26", 1, 6, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restartWithFont(c.points);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    if (!main_->assistPane()->isVisible()) main_->menuItem("quicknav")->trigger();
+    ASSERT_TRUE(desktop::ActivateThroughWindowManager(main_.get()));
+    EditorControl* rt = docs_->activeDoc()->rt;
+    rt->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rt->hasFocus(); }, 5000));
+    for (int i = 1; i < c.documents; ++i) ASSERT_TRUE(desktop::PressKeys("Control+n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main_->documentArea()->subWindowList().size() == c.documents; }, 5000));
+    if (c.documents > 1) main_->menuItem("tilehor")->trigger();
+    rt = docs_->activeDoc()->rt;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rt->hasFocus(); }, 5000));
+    QStringList lines;
+    for (int i = 0; i < std::max(7, c.line + 5); ++i) lines << (i == c.line ? QString() : QStringLiteral("' %1").arg(i + 1));
+    rt->setText(lines.join(QStringLiteral("\r\n")));
+    rt->setFirstVisibleLine(c.line - c.inSight);
+    rt->PlaceCaret(c.line, 0);
+    for (const char* key : {"f", "o", "r", "space"}) ASSERT_TRUE(desktop::PressKeys(key)) << key;
+    QPointer<SyntaxTip> tip;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (tip = main_->findChild<SyntaxTip*>(QStringLiteral("syntaxTip"))) && tip->isVisible(); }, 5000));
+    ASSERT_TRUE(desktop::PressKeys("i"));
+    QLabel* panel = main_->statusPanel(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->text().startsWith(QStringLiteral("%1Ln, 5Col").arg(c.line + 1)); }, 5000))
+        << "the status panel reads " << panel->text().toStdString();
+    ASSERT_FALSE(tip.isNull());
+    ASSERT_TRUE(tip->isVisible());
+
+    // The text area has no room for it: it stands whole out of the text area, inside the main
+    // window, off its line.
+    const QRect area = TextArea(rt), at = PlaceOf(rt, tip);
+    const int y = int(rt->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL,
+                                        long(rt->positionOf(c.line, 0)))) + rt->viewport()->y();
+    const QRect line(area.left(), y, area.width(), rt->textHeight(c.line));
+    ASSERT_TRUE(area.contains(line));
+    EXPECT_FALSE(area.contains(at)) << "the text area had room for the tip";
+    const QRect window(rt->mapFrom(main_.get(), QPoint(0, 0)), main_->size());
+    EXPECT_TRUE(window.contains(at));
+    if (c.whole) {
+      EXPECT_EQ(tip->size(), tip->sizeHint()) << "cut, where the main window has room for it";
+    } else {  // as much of it as the main window has room for
+      EXPECT_EQ(tip->width(), tip->sizeHint().width());
+      EXPECT_LT(tip->height(), tip->sizeHint().height());
+      EXPECT_TRUE(at.top() == window.top() || at.bottom() == window.bottom());
+    }
+    EXPECT_FALSE(at.intersects(line)) << "tip " << at.y() << "+" << at.height() << " over line " << line.y() << "+"
+                                      << line.height();
+
+    // On the screen: the line's text as the editor paints it, and the caret (once it blinks on).
+    const int caretX = rt->viewport()->x() + int(rt->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL,
+                                                                   rt->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)));
+    const QRect text(line.left(), line.top(), caretX - 2 - line.left(), line.height());
+    const QImage painted = rt->viewport()->grab(text.translated(-rt->viewport()->pos())).toImage();
+    ASSERT_TRUE(HasDarkPixels(painted));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          const QImage shown = OnScreen(rt, text);
+          return shown == painted.convertToFormat(shown.format());
+        },
+        5000))
+        << "the screen does not show the line's text";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HasDarkPixels(OnScreen(rt, QRect(caretX - 2, line.top(), 5, line.height()))); }, 5000))
+        << "the screen shows no caret";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          const QImage shown = OnScreen(panel, panel->rect());
+          return shown == panel->grab().toImage().convertToFormat(shown.format());
+        },
+        5000))
+        << "the screen does not show the status panel's text";
+    if (qEnvironmentVariableIsSet("VELBRIC_TIP_SHOTS"))
+      main_->screen()->grabWindow(0).save(qEnvironmentVariable("VELBRIC_TIP_SHOTS") + "/line-" +
+                                          QString::fromLatin1(c.points) + ".png");
+
+    // Down: the caret on the next line, the tip closed.
+    ASSERT_TRUE(desktop::PressKeys("Down"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tip.isNull() || !tip->isVisible(); }, 5000)) << "still up after Down";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->text().startsWith(QStringLiteral("%1Ln,").arg(c.line + 2)); }, 5000))
+        << "the status panel reads " << panel->text().toStdString();
   }
 }
 

@@ -711,14 +711,21 @@ void EditorControl::showTip() {
   emit TipInitialise(&tip);
   if (tip.text.trimmed().isEmpty()) return;
   closeTip();
-  auto* label = new SyntaxTip(tip.text, tip.font, tip.backColour, this);
+  // A child of the editor's window, so that it may stand over the window's other parts where
+  // the text area is too short for it.
+  tipWindow_ = window();
+  auto* label = new SyntaxTip(tip.text, tip.font, tip.backColour, tipWindow_);
   label->hide();
   tip_ = label;
   tipAnchor_ = SendScintilla(SCI_GETCURRENTPOS);
   // What hides and shows it again: its window's activation and state (another program or
   // another window of this one in front, the window minimised), and the document in front.
-  tipWindow_ = window();
+  // What moves it: the window resized, and the editor moved in it with any of its parents.
   tipWindow_->installEventFilter(this);
+  for (QWidget* p = parentWidget(); p && p != tipWindow_; p = p->parentWidget()) {
+    p->installEventFilter(this);
+    tipCarriers_ << p;
+  }
   for (QWidget* p = parentWidget(); p; p = p->parentWidget())
     if (auto* sub = qobject_cast<QMdiSubWindow*>(p); sub && sub->mdiArea())
       tipConnections_ << connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, &EditorControl::updateTip);
@@ -730,6 +737,9 @@ void EditorControl::closeTip() {
   tipConnections_.clear();
   if (tipWindow_) tipWindow_->removeEventFilter(this);
   tipWindow_ = nullptr;
+  for (const QPointer<QWidget>& p : tipCarriers_)
+    if (p) p->removeEventFilter(this);
+  tipCarriers_.clear();
   if (tip_) {
     tip_->hide();
     tip_->deleteLater();
@@ -745,7 +755,10 @@ SyntaxTip::SyntaxTip(const QString& text, const QFont& font, const QColor& back,
   setTextFormat(Qt::PlainText);
   setText(text);
   setFont(font);
-  setAutoFillBackground(true);
+  // It fills its own background (paintEvent): a widget that fills it through Qt counts as
+  // opaque, and Qt then leaves the editor's text under it unpainted, while the editor tells
+  // of a moved caret only as it paints.
+  setAutoFillBackground(false);
   QPalette p = palette();
   p.setColor(QPalette::Window, back);
   p.setColor(QPalette::ToolTipBase, back);
@@ -821,6 +834,7 @@ QSize SyntaxTip::sizeHint() const {
 
 void SyntaxTip::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  painter.fillRect(rect(), palette().color(QPalette::Window));
   drawFrame(&painter);
   painter.setPen(palette().color(QPalette::WindowText));
   painter.setFont(font());
@@ -857,35 +871,48 @@ QRect EditorControl::textArea() const {
 }
 
 bool EditorControl::placeTip() {
-  // The tip stays whole inside the text area, off the margins and the scroll bars: below its
-  // line, or above it where it would be cut below (failing both, on the side with more room,
-  // over the line); at the place it opened, or further left where it would be cut at the
-  // right. When the view has scrolled sideways past that place (the user typed on past the
-  // right edge) it stands at the caret. Where the text area is narrower than the tip's one
-  // line, the tip wraps onto more lines as wide as the area; a text area too short for all of
-  // them shows its first lines, as many as fit.
+  // The tip never covers its own line. It stands below the line, or above it where the text
+  // area has no room for it below; where the text area has room on neither side, on the side
+  // where the window has more room, out of the text area over the window's other parts, and
+  // cut only where even the window has no room for it: it then shows its first lines. Across,
+  // it stays inside the text area, off the margins and the scroll bars: at the place it opened,
+  // or further left where it would be cut at the right. When the view has scrolled sideways
+  // past that place (the user typed on past the right edge) it stands at the caret. Where the
+  // text area is narrower than the tip's one line, the tip wraps onto more lines as wide as the
+  // area.
+  QWidget* window = tip_->parentWidget();
   const QRect area = textArea();
-  if (area.isEmpty()) return false;
+  if (area.isEmpty() || !window || !window->isAncestorOf(this)) return false;
   const long pos = tipAnchor_;
   const QPoint origin = viewport()->mapTo(this, QPoint(0, 0));
   const int y = origin.y() + static_cast<int>(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, pos));
   const int line = static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos)));
-  const int lineHeight = textHeight(line);
-  if (y + lineHeight <= area.top() || y > area.bottom()) return false;  // its line scrolled away
+  const int lineTop = std::max(y, area.top()), lineBottom = std::min(y + textHeight(line), area.bottom() + 1);
+  if (lineBottom <= lineTop) return false;  // its line scrolled away
   int x = origin.x() + static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos));
   if (x < area.left())
     x = origin.x() + static_cast<int>(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, SendScintilla(SCI_GETCURRENTPOS)));
   tip_->wrapTo(area.width());
-  const QSize size = tip_->sizeHint().boundedTo(area.size());
-  const int roomBelow = area.bottom() + 1 - (y + lineHeight), roomAbove = y - area.top();
-  int top = y + lineHeight;
-  if (size.height() > roomBelow)
-    top = size.height() <= roomAbove ? y - size.height()
-          : roomBelow >= roomAbove   ? area.bottom() + 1 - size.height()
-                                     : area.top();
-  top = std::clamp(top, area.top(), area.bottom() + 1 - size.height());
-  x = std::clamp(x, area.left(), area.right() + 1 - size.width());
-  const QRect at(QPoint(x, top), size);
+  const QSize whole = tip_->sizeHint();
+  const int width = std::min(whole.width(), area.width());
+  int top = lineBottom, height = whole.height();
+  if (height > area.bottom() + 1 - lineBottom) {
+    if (height <= lineTop - area.top()) {
+      top = lineTop - height;
+    } else {
+      const QRect room(mapFrom(window, QPoint(0, 0)), window->size());  // the window, in the editor's terms
+      const int below = room.bottom() + 1 - lineBottom, above = lineTop - room.top();
+      if (below >= above) {
+        height = std::min(height, below);
+      } else {
+        height = std::min(height, above);
+        top = lineTop - height;
+      }
+    }
+  }
+  if (height <= 0) return false;
+  x = std::clamp(x, area.left(), area.right() + 1 - width);
+  const QRect at(mapTo(window, QPoint(x, top)), QSize(width, height));
   if (tip_->geometry() != at) {
     tip_->setGeometry(at);
     // Painted anew whole: moved over the viewport as it repaints, the part of the tip the
@@ -915,7 +942,15 @@ void EditorControl::resizeEvent(QResizeEvent* e) {
   updateTip();
 }
 
+void EditorControl::moveEvent(QMoveEvent* e) {
+  QsciScintilla::moveEvent(e);
+  updateTip();
+}
+
 bool EditorControl::eventFilter(QObject* watched, QEvent* e) {
+  if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) &&
+      (watched == tipWindow_ || tipCarriers_.contains(qobject_cast<QWidget*>(watched))))
+    updateTip();
   if (watched == tipWindow_) {
     switch (e->type()) {
       case QEvent::WindowActivate:

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -232,6 +233,119 @@ TEST(EditorControl, ATipWiderThanTheTextAreaWrapsOntoMoreLines) {
       EXPECT_GE(ink.right(), at.left() + fm.horizontalAdvance(lines[i]) - lastLetter);
     }
   }
+}
+
+namespace {
+// Shows `window`, makes it the active window and opens a tip of `text` at the caret of `ed`
+// (inside the window); the tip, or null where none opened.
+SyntaxTip* OpenTip(QWidget& window, EditorControl* ed, const QString& text) {
+  window.show();
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window)) return nullptr;
+  QObject::connect(ed, &EditorControl::TipRequest, [](int* r) { *r = 4; });
+  QObject::connect(ed, &EditorControl::TipInitialise, [text](CodeTip* t) { t->text = text; });
+  ed->RunEditorCommand(EditorCommand::SyntaxTip);
+  return window.findChild<SyntaxTip*>(QStringLiteral("syntaxTip"));
+}
+}  // namespace
+
+TEST(EditorControl, ATipNeverCoversItsLine) {
+  // The tip stands below its line, or above it where the text area has no room below. Where
+  // the text area has room for it on neither side, it stands on the side where the editor's
+  // window has more room, out over the window, and is cut (showing its first lines) only where
+  // even the window has no room for it. The caret's line stays in sight: the editor goes on
+  // telling of the caret as the user types, and Down closes the tip.
+  RegisterTestLanguage();
+  const QString text = QStringLiteral("FOR [Var.] = [Start Num.] TO [Stop Num.]");
+  enum Side { Below, Above };
+  struct Case {
+    const char* name;
+    int inView;     // lines the text area shows
+    int caretLine;  // the line typed on, among those
+    int roomAbove, roomBelow;  // the window's room above and below the editor, in tip heights
+    Side side;
+    bool inArea, whole;
+  } cases[] = {{"below, in the text area", 8, 1, 0, 0, Below, true, true},
+               {"above, in the text area", 8, 7, 0, 0, Above, true, true},
+               {"below, out over the window", 3, 1, 1, 3, Below, false, true},
+               {"above, out over the window", 3, 1, 3, 1, Above, false, true},
+               {"cut, where the window is too small", 3, 1, 0, 0, Below, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    auto* ed = new EditorControl(&window);
+    ed->setLanguageName(kBasicLanguageName);
+    QStringList lines(12, QStringLiteral("' a comment"));
+    lines[c.caretLine] = QStringLiteral("FOR");
+    ed->setText(lines.join(QStringLiteral("\r\n")));
+    ed->setGeometry(0, 0, 300, 200);
+    window.resize(300, 200);
+    QObject::connect(ed, &EditorControl::TipUpdate,
+                     [&](bool* close) { *close = ed->GetSelectionRange().EndLineNo != c.caretLine; });
+    ed->PlaceCaret(c.caretLine, 3);
+    QPointer<SyntaxTip> tip = OpenTip(window, ed, text);
+    ASSERT_FALSE(tip.isNull());
+    // The editor sized to show `inView` lines, in a window with the room asked for around it.
+    const int lineHeight = ed->textHeight(0);
+    const int tipHeight = tip->sizeHint().height();
+    ASSERT_GT(tipHeight, lineHeight);
+    const int editorHeight = c.inView * lineHeight + ed->height() - ed->viewport()->height();
+    ed->setGeometry(0, c.roomAbove * tipHeight, 300, editorHeight);
+    window.resize(300, (c.roomAbove + c.roomBelow) * tipHeight + editorHeight);
+    ed->setFirstVisibleLine(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ed->viewport()->height(), c.inView * lineHeight);
+    ASSERT_TRUE(tip->isVisible());
+
+    const QRect area(ed->viewport()->mapTo(&window, QPoint(ed->marginWidth(0), 0)),
+                     ed->viewport()->size() - QSize(ed->marginWidth(0), 0));
+    const QRect line(area.left(), area.top() + c.caretLine * lineHeight, area.width(), lineHeight);
+    const QRect at = tip->geometry();
+    EXPECT_FALSE(at.intersects(line)) << "tip " << at.y() << "+" << at.height() << " over line " << line.y();
+    EXPECT_TRUE(window.rect().contains(at));
+    EXPECT_EQ(c.side == Below ? at.top() : at.bottom() + 1, c.side == Below ? line.bottom() + 1 : line.top());
+    EXPECT_EQ(area.contains(at), c.inArea);
+    EXPECT_EQ(tip->size() == tip->sizeHint(), c.whole);
+    if (!c.whole) {
+      EXPECT_EQ(at.bottom(), window.rect().bottom()) << "not as much of it as the window has room for";
+    }
+
+    // Typing on while it is up: the editor tells of each move of the caret, and the tip stays.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_I}) {
+      QSignalSpy moved(ed, &EditorControl::SelectionChanged);
+      QTest::keyClick(ed, key);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !moved.isEmpty(); }, 2000)) << "the caret's move untold";
+    }
+    EXPECT_EQ(ed->GetSelectionRange().EndColNo, 5);
+    ASSERT_FALSE(tip.isNull());
+    EXPECT_TRUE(tip->isVisible());
+    // To the line the tip stands over (Down where it stands below, Up where above): closed.
+    QTest::keyClick(ed, c.side == Below ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tip.isNull() || !tip->isVisible(); }, 2000));
+  }
+}
+
+TEST(EditorControl, ATipMovesWithItsEditorInsideTheWindow) {
+  // The tip stands in the editor's window: where the editor moves in it (a part of the window
+  // that holds it moved, as a document window is dragged), the tip moves along.
+  RegisterTestLanguage();
+  QWidget window;
+  auto* holder = new QWidget(&window);
+  auto* ed = new EditorControl(holder);
+  ed->setLanguageName(kBasicLanguageName);
+  ed->setText("FOR");
+  ed->setGeometry(0, 0, 300, 150);
+  holder->setGeometry(10, 10, 300, 150);
+  window.resize(400, 300);
+  ed->PlaceCaret(0, 3);
+  QPointer<SyntaxTip> tip = OpenTip(window, ed, QStringLiteral("FOR [Var.]"));
+  ASSERT_FALSE(tip.isNull());
+  ASSERT_TRUE(tip->isVisible());
+  const QPoint onEditor = ed->mapFrom(&window, tip->pos());
+  // Moved at once, not as the editor paints next (which leaves it behind meanwhile).
+  holder->move(60, 90);
+  EXPECT_EQ(ed->mapFrom(&window, tip->pos()), onEditor) << "left behind at " << tip->x() << "," << tip->y();
+  EXPECT_TRUE(tip->isVisible());
 }
 
 TEST(EditorControl, KeyEventsCarryKeyCodesAndShiftState) {

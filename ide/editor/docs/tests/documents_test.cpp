@@ -655,7 +655,7 @@ TEST_F(DocumentsTest, SyntaxTipAfterTheFirstWord) {
     rt->setText(QString::fromLatin1(c.line));
     rt->PlaceCaret(0, c.caret);
     QTest::keyClick(rt, Qt::Key_Space, c.modifiers);
-    auto* tip = rt->findChild<QLabel*>(QStringLiteral("syntaxTip"));
+    auto* tip = rt->window()->findChild<QLabel*>(QStringLiteral("syntaxTip"));
     EXPECT_EQ(tip != nullptr && tip->isVisible(), c.tip);
     if (c.tip && tip) {
       EXPECT_EQ(tip->text(), QStringLiteral("DIM [Var. Name] AS [Var. Type]"));

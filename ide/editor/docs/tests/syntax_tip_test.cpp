@@ -40,7 +40,11 @@ class SyntaxTipTest : public DocsFixture {
     EditorControl* rt = active()->rt;
     QTest::keyClicks(rt, text);
     QTest::keyClick(rt, Qt::Key_Space);
-    return rt->findChild<QLabel*>(QStringLiteral("syntaxTip"));
+    return rt->window()->findChild<QLabel*>(QStringLiteral("syntaxTip"));
+  }
+  // Where the tip stands, in the editor's coordinates (it is a child of the editor's window).
+  static QRect placeOf(EditorControl* rt, const QWidget* tip) {
+    return QRect(rt->mapFrom(tip->parentWidget(), tip->pos()), tip->size());
   }
   void clickTabOf(int slot) {
     QTabBar* tabs = main->documentTabs();
@@ -150,13 +154,16 @@ TEST_F(SyntaxTipTest, StaysInsideANarrowEditorsTextArea) {
   EXPECT_EQ(tip->text(), QStringLiteral("MOVE <Group,> [Degree], ..."));
   // On one line where the text area is wide enough, else wrapped to the area's width.
   EXPECT_EQ(tip->size(), tip->sizeHint().boundedTo(textArea(rt).size()));
-  EXPECT_TRUE(textArea(rt).contains(tip->geometry())) << "tip " << tip->x() << "," << tip->y() << " " << tip->width()
-                                                      << "x" << tip->height() << " in " << textArea(rt).width()
-                                                      << "x" << textArea(rt).height();
+  const QRect at = placeOf(rt, tip);
+  EXPECT_TRUE(textArea(rt).contains(at)) << "tip " << at.x() << "," << at.y() << " " << at.width() << "x"
+                                         << at.height() << " in " << textArea(rt).width() << "x"
+                                         << textArea(rt).height();
 }
 
 TEST_F(SyntaxTipTest, StaysWholeInShortTiledEditors) {
-  // Eight documents tiled one above the other: each editor is about a line and a tip high.
+  // Eight documents tiled one above the other: each editor is about two lines high, too short
+  // for the tip below or above its line. The tip stands whole off its line, out over the
+  // document above, inside the main window.
   startAsNewUser();
   main->showNormal();
   main->resize(1366, 740);
@@ -171,8 +178,11 @@ TEST_F(SyntaxTipTest, StaysWholeInShortTiledEditors) {
   ASSERT_FALSE(tip.isNull());
   EXPECT_TRUE(tip->isVisible());
   EXPECT_EQ(tip->size(), tip->sizeHint());
-  EXPECT_TRUE(textArea(rt).contains(tip->geometry())) << "tip " << tip->y() << "+" << tip->height() << " in "
-                                                      << textArea(rt).y() << "+" << textArea(rt).height();
+  const QRect at = placeOf(rt, tip), area = textArea(rt);
+  const QRect line(area.left(), area.top(), area.width(), rt->textHeight(0));
+  EXPECT_FALSE(at.intersects(line)) << "tip " << at.y() << "+" << at.height() << " over its line " << line.y() << "+"
+                                    << line.height();
+  EXPECT_TRUE(QRect(rt->mapFrom(main.get(), QPoint(0, 0)), main->size()).contains(at));
 }
 
 TEST_F(SyntaxTipTest, FollowsTheCaretWhenTheViewScrollsSideways) {
@@ -189,7 +199,7 @@ TEST_F(SyntaxTipTest, FollowsTheCaretWhenTheViewScrollsSideways) {
     QPointer<QLabel> tip = typeWithTip(QStringLiteral("MOVE"));
     ASSERT_FALSE(tip.isNull());
     const int opened = rt->positionOf(0, 5);
-    const int openedY = tip->y();
+    const int openedY = placeOf(rt, tip).y();
     bool followed = false;
     QSignalSpy updated(rt, &QsciScintillaBase::SCN_UPDATEUI);
     for (int i = 0; i < 20; ++i) {
@@ -202,16 +212,17 @@ TEST_F(SyntaxTipTest, FollowsTheCaretWhenTheViewScrollsSideways) {
       const QRect area = textArea(rt);
       EXPECT_TRUE(tip->isVisible());
       EXPECT_EQ(tip->size(), tip->sizeHint().boundedTo(area.size()));
-      EXPECT_TRUE(area.contains(tip->geometry()));
-      EXPECT_EQ(tip->y(), openedY);
+      const QRect at = placeOf(rt, tip);
+      EXPECT_TRUE(area.contains(at));
+      EXPECT_EQ(at.y(), openedY);
       const int place = rt->viewport()->mapTo(rt, QPoint(int(rt->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION,
                                                                                 0UL, long(opened))), 0)).x();
       if (place >= area.left()) {
-        EXPECT_EQ(tip->x(), std::min(place, area.right() + 1 - tip->width()));
+        EXPECT_EQ(at.x(), std::min(place, area.right() + 1 - tip->width()));
       } else {
         followed = true;
-        EXPECT_GE(caretX(rt), tip->x());
-        EXPECT_LE(caretX(rt), tip->geometry().right() + 1);
+        EXPECT_GE(caretX(rt), at.x());
+        EXPECT_LE(caretX(rt), at.right() + 1);
       }
     }
     EXPECT_TRUE(followed) << "the view did not scroll past the tip's place";

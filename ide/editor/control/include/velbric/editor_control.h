@@ -251,6 +251,7 @@ class EditorControl : public QsciScintilla {
   void contextMenuEvent(QContextMenuEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -278,12 +279,14 @@ class EditorControl : public QsciScintilla {
   void keepNumbersInStep(long position, int linesAdded, bool moreSteps);
   int numberFrom_ = -1;  // the first line to number once the Undo or Redo under way is done
   void onLinesChanged();
-  // The syntax tip belongs to the editor: it is drawn inside the editor, below (or above) the
-  // place it opened at, so other windows cover it as they cover the editor and it moves with
-  // it. It stays inside the text area, wrapped where one line does not fit (see placeTip). It
-  // is shown only while the editor is where the user works: visible, its window the active one
-  // and not minimised, and, in a window of several documents, its document the one in front.
-  // Otherwise it waits hidden until the caret leaves its place.
+  // The syntax tip belongs to the editor's window: it is drawn inside that window, below (or
+  // above) the place it opened at, so other windows cover it as they cover the editor and it
+  // moves with the editor. It never covers its own line; it stays inside the text area where
+  // that has room for it, wrapped where one line does not fit, and reaches out over the rest of
+  // the window only where the text area is too short (see placeTip). It is shown only while
+  // the editor is where the user works: visible, its window the active one and not minimised,
+  // and, in a window of several documents, its document the one in front. Otherwise it waits
+  // hidden until the caret leaves its place.
   void showTip();
   void checkTip();
   void closeTip();
@@ -322,6 +325,7 @@ class EditorControl : public QsciScintilla {
   QPointer<SyntaxTip> tip_;
   long tipAnchor_ = 0;  // the text position the tip opened at
   QPointer<QWidget> tipWindow_;  // the window whose activation and state the tip follows
+  QList<QPointer<QWidget>> tipCarriers_;  // the editor's parents, whose moves move the tip along
   QList<QMetaObject::Connection> tipConnections_;
   // The views of the undo steps of beginViewUndoAction, by the token the step carries:
   // before and after its edits.
