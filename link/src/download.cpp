@@ -84,7 +84,7 @@ void QxIO::closeKeepingError() {
   if (code) LinkErrNo = code;
 }
 
-bool QxIO::DownloadProgram(const DownloadImage& image, const DownloadProgress& progress) {
+bool QxIO::DownloadProgram(const DownloadImage& image, const DownloadProgress& progress, QWidget* parent) {
   LinkOperation op(*this);
   if (!op) return false;
   LinkErrNo = 0;
@@ -106,7 +106,7 @@ bool QxIO::DownloadProgram(const DownloadImage& image, const DownloadProgress& p
     return false;
   }
   if (LinkErrNo != 0) {
-    showError(LinkErrNo, nullptr);
+    showError(LinkErrNo, parent);
     result = false;
   }
   return result;

@@ -32,11 +32,20 @@ QMap<QString, QByteArray> Tree(const QString& folder) {
   return files;
 }
 
-void RunForvex(const QString& home) {
+// Forvex's environment headless, on the program folder `home` (none: the folder rule's own).
+QProcessEnvironment ForvexEnvironment(const QString& home) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("VELBRIC_HOME", home);
+  if (home.isEmpty())
+    env.remove("VELBRIC_HOME");
+  else
+    env.insert("VELBRIC_HOME", home);
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  const velbric::test::TerminatedRun run = velbric::test::RunUntilTerminated(QStringLiteral(FORVEX_PATH), env);
+  return env;
+}
+
+void RunForvex(const QString& home) {
+  const velbric::test::TerminatedRun run =
+      velbric::test::RunUntilTerminated(QStringLiteral(FORVEX_PATH), ForvexEnvironment(home));
   ASSERT_TRUE(run.ready);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 0);
@@ -73,10 +82,8 @@ TEST(ForvexSmoke, FirstStartInTheBuildsFolderMakesTheUserFolder) {
   const QString bin = QString::fromStdString(velbric::test::MakeTempDir("forvexbin"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(FORVEX_PATH), bin + "/Forvex"));
   ASSERT_TRUE(QFile::link(QFileInfo(QStringLiteral(FORVEX_PATH)).absolutePath() + "/resources", bin + "/resources"));
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("VELBRIC_HOME");
+  QProcessEnvironment env = ForvexEnvironment(QString());
   env.insert("HOME", bin + "/home");
-  env.insert("QT_QPA_PLATFORM", "offscreen");
   const velbric::test::TerminatedRun run = velbric::test::RunUntilTerminated(bin + "/Forvex", env);
   ASSERT_TRUE(run.ready);
   ASSERT_TRUE(run.finished);
@@ -94,9 +101,7 @@ QStringList EntriesStartingWith(const QString& folder, const QString& prefix) {
 class HeldStart {
  public:
   explicit HeldStart(const QString& home) : staging_(home + QStringLiteral("/.user-")) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("VELBRIC_HOME", home);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcessEnvironment env = ForvexEnvironment(home);
     env.insert("VELBRIC_TEST_HOLD_USER_COPY", "1");
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::ForwardedChannels);

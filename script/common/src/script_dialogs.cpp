@@ -195,11 +195,7 @@ bool DownloadCompiledScript(link::QxIO& io, ScriptDownloadDialog& dialog, const 
   if (!op) return false;
   dialog.SetLink(&io);
   // The link's error box stands over the download window it interrupts.
-  const bool showErrors = io.ShowsErrors();
-  io.SetShowErrors(false);
-  io.DownloadProgram(image, dialog.Bars());
-  io.SetShowErrors(showErrors);
-  if (io.LinkErrNo != 0 && showErrors) link::ShowLinkError(io.LinkErrNo, &dialog);
+  io.DownloadProgram(image, dialog.Bars(), &dialog);
   return io.LinkErrNo == 0;
 }
 

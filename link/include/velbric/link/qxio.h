@@ -230,9 +230,9 @@ class QxIO : public QObject {
   static std::array<QString, 10> InfoLabelTexts(const ControllerReport& report, const QString& bytesWord);
 
   // --- Downloads ------------------------------------------------------------------------
-  // Dispatcher: picks the variant; shows the error box when it ends with an error (unless
-  // SetShowErrors(false), as command-line hosts do).
-  bool DownloadProgram(const DownloadImage& image, const DownloadProgress& progress = {});
+  // Dispatcher: picks the variant; shows the error box, over `parent`, when it ends with an
+  // error (unless SetShowErrors(false), as command-line hosts do).
+  bool DownloadProgram(const DownloadImage& image, const DownloadProgress& progress = {}, QWidget* parent = nullptr);
   bool DownloadParallel(const DownloadImage& image, const DownloadProgress& progress);
   bool DownloadEcho(const DownloadImage& image, const DownloadProgress& progress);
   bool DownloadBlocks128(const DownloadImage& image, const DownloadProgress& progress);
@@ -247,7 +247,6 @@ class QxIO : public QObject {
   // The program Clear Memory compiles.
   static QString ClearMemoryProgram();
   void SetShowErrors(bool show) { showErrors_ = show; }
-  bool ShowsErrors() const { return showErrors_; }
 
   // --- Controller commands --------------------------------------------------------------
   void RunProgram();
