@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <gtest/gtest.h>
+
 #include "velbric/test_home.h"
 
 namespace velbric::test {
@@ -45,6 +47,15 @@ std::vector<std::string> FolderNames(const std::string& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void ExpectOutcome(const CommandOutcome& r, int exitCode, const char* outStart, const char* errPart) {
+  EXPECT_EQ(r.exitCode, exitCode);
+  EXPECT_EQ(r.out.rfind(outStart, 0), 0u) << r.out;
+  if (*errPart)
+    EXPECT_NE(r.err.find(errPart), std::string::npos) << r.err;
+  else
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace velbric::test

@@ -36,12 +36,7 @@ TEST(RemoteArt, WrongCommandLinesWriteNothing) {
     SCOPED_TRACE(line);
     const std::string folder = velbric::test::MakeTempDir("remoteart");
     const auto r = RunCommand(REMOTE_ART_PATH, c.args, folder);
-    EXPECT_EQ(r.exitCode, c.exitCode);
-    EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
-    if (*c.err)
-      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-    else
-      EXPECT_EQ(r.err, "");
+    velbric::test::ExpectOutcome(r, c.exitCode, c.out, c.err);
     EXPECT_EQ(FolderNames(folder), std::vector<std::string>{});
   }
   for (const char* picture : {"/remote.png", "/pultane.png", "/key01.png"})

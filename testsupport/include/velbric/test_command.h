@@ -15,6 +15,10 @@ struct CommandOutcome {
 CommandOutcome RunCommand(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                           const std::string& input = "");
 
+// Checks a run against a case of a command-line table: its exit code, standard output that
+// begins with `outStart`, and standard error that holds `errPart` (empty when that is "").
+void ExpectOutcome(const CommandOutcome& r, int exitCode, const char* outStart, const char* errPart);
+
 // The names in `folder`, sorted.
 std::vector<std::string> FolderNames(const std::string& folder);
 

@@ -37,12 +37,7 @@ TEST(WriteFileTool, CommandLine) {
     SCOPED_TRACE(line);
     const std::string folder = velbric::test::MakeTempDir("writetool");
     const auto r = RunCommand(WRITE_FILE_PATH, c.args, folder, "bytes\r\n");
-    EXPECT_EQ(r.exitCode, c.exitCode);
-    EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
-    if (*c.err)
-      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-    else
-      EXPECT_EQ(r.err, "");
+    velbric::test::ExpectOutcome(r, c.exitCode, c.out, c.err);
     EXPECT_EQ(FolderNames(folder), c.written);
     for (const std::string& name : c.written) {
       std::string bytes;
