@@ -111,11 +111,23 @@ class DownloadBoxes : public RemoteFixture {
       });
     });
     answer.start();
-    for (int i = 0; i < 10 && QApplication::focusWidget() != w->cmdDownload(); ++i)
+    // A desktop's key reaches the program some time after it is pressed: each Tab is waited
+    // for before the focus is looked at again, so that no Tab goes past Download.
+    for (int i = 0; i < 10 && QApplication::focusWidget() != w->cmdDownload(); ++i) {
+      const QWidget* before = QApplication::focusWidget();
       EXPECT_TRUE(Key("Tab", Qt::Key_Tab)) << "the keyboard is with no window";
+      QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 5000);
+    }
     EXPECT_EQ(QApplication::focusWidget(), w->cmdDownload()) << "Tab does not reach Download";
+    // Connected after the window's own handler, so it runs once the press's whole work is over:
+    // the build, its boxes and the download window all run inside that handler.
+    bool pressTaken = false;
+    const QMetaObject::Connection taken =
+        QObject::connect(w->cmdDownload(), &QPushButton::clicked, [&] { pressTaken = true; });
     EXPECT_TRUE(Key("space", Qt::Key_Space));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressTaken; }, 20000)) << "Space did not press Download";
+    QObject::disconnect(taken);
+    EXPECT_FALSE(QApplication::activeModalWidget()) << ControlName(QApplication::activeModalWidget());
     return seen;
   }
 
