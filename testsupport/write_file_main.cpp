@@ -2,8 +2,8 @@
 // velbric_write_file --help
 // Writes standard input whole to PATH with the suite's whole-file writer, so that tests can
 // watch a write made by another user (run under setpriv). Exits 0 when written; 1 when not,
-// with the writer's reason alone on standard error (the tests compare it); 2 for a wrong
-// command line (nothing written).
+// told on standard error in the tools' form "velbric_write_file: cannot write PATH: REASON",
+// REASON the writer's (the tests compare it); 2 for a wrong command line (nothing written).
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -23,7 +23,8 @@ const char kHelp[] =
     "Writes standard input whole to PATH with the suite's whole-file writer (a helper of the\n"
     "tests). \"--\" before PATH takes a name that begins with \"-\".\n"
     "  --help   print this help\n"
-    "Exit codes: 0 written, 1 not written (the reason on stderr), 2 wrong command line.\n";
+    "Exit codes: 0 written, 1 not written (\"velbric_write_file: cannot write PATH: REASON\"\n"
+    "on stderr), 2 wrong command line.\n";
 
 int Main(int argc, char** argv) {
   std::vector<std::string> operands;
@@ -31,10 +32,8 @@ int Main(int argc, char** argv) {
     return code;
   const std::string bytes{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
   std::string error;
-  if (!velbric::WriteFileAtomic(operands[0], bytes, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
+  if (!velbric::WriteFileAtomic(operands[0], bytes, &error))
+    return velbric::FileError("velbric_write_file", "write", operands[0], error, 1);
   return 0;
 }
 

@@ -185,9 +185,8 @@ int Main(int argc, char** argv) {
     const std::string file = rest[0].toStdString();
     std::string bytes, why;
     if (!velbric::ReadFileBytes(file, bytes, &why, kImageMaxBytes)) {
-      std::fprintf(stderr, "kvxlink: cannot read %s: %s\n", file.c_str(),
-                   why == std::strerror(EFBIG) ? "an image holds at most 65535 bytes" : why.c_str());
-      return kExitUsage;
+      return velbric::FileError("kvxlink", "read", file,
+                                why == std::strerror(EFBIG) ? "an image holds at most 65535 bytes" : why, kExitUsage);
     }
     DownloadImage image;
     image.ObjCode = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));

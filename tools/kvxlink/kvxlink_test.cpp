@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 #include <QProcess>
@@ -34,8 +36,9 @@ QProcessEnvironment Env() {
 
 class Controller {
  public:
-  explicit Controller(QStringList args) {
-    transcript_ = QString::fromStdString(velbric::test::MakeTempDir("vc")) + "/transcript.txt";
+  // `transcript`: where the transcript goes; by default a new file of its own.
+  explicit Controller(QStringList args, QString transcript = {}) : transcript_(std::move(transcript)) {
+    if (transcript_.isEmpty()) transcript_ = QString::fromStdString(velbric::test::MakeTempDir("vc")) + "/transcript.txt";
     args << "--transcript" << transcript_ << "--resync" << "2000";
     proc_.setProcessEnvironment(Env());
     proc_.start(VCONTROLLER_PATH, args);
@@ -301,6 +304,8 @@ TEST(KvxlinkTest, WrongCommandLinesSayWhatIsWrongAndExit2) {
       {VCONTROLLER_PATH, vc + QStringList{"--bogus"}, "unknown option --bogus"},
       {VCONTROLLER_PATH, vc + QStringList{"stray"}, "unexpected argument stray"},
       {VCONTROLLER_PATH, vc + QStringList{"--con-type"}, "Missing value after '--con-type'."},
+      {VCONTROLLER_PATH, vc + QStringList{"--transcript", ""}, "--transcript needs a file name"},
+      {VCONTROLLER_PATH, vc + QStringList{"--transcript="}, "--transcript needs a file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tool) + " " + c.args.join(' ').toStdString());
@@ -322,6 +327,48 @@ TEST(KvxlinkTest, WrongCommandLinesSayWhatIsWrongAndExit2) {
     EXPECT_EQ(err.substr(0, err.find('\n') + 1), name + ": " + c.problem + "\n");
     EXPECT_EQ(err.find("usage: " + name), err.find('\n') + 1) << err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A transcript file that cannot be made is told at start, before the device line, naming the
+// file and the system's reason, and no controller runs: a session's record is never lost at
+// its end. A file that can be made keeps its old bytes while the controller runs and gets
+// the whole transcript when it stops.
+TEST(KvxlinkTest, ATranscriptThatCannotBeMadeIsToldAtStart) {
+  const std::string dir = velbric::test::MakeTempDir("transcripts");
+  ASSERT_TRUE(velbric::WriteFileAtomic(dir + "/file", "a file\n"));
+  const struct Case {
+    std::string transcript;
+    std::string reason;
+  } cases[] = {
+      {dir, std::strerror(EISDIR)},
+      {dir + "/missing/t.txt", std::strerror(ENOENT)},
+      {dir + "/file/t.txt", std::strerror(ENOTDIR)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.transcript);
+    // With --stdin-ends and no input, a controller that starts stops at once.
+    const Outcome r = RunBytes({VCONTROLLER_PATH, "--stdin-ends", "--transcript", c.transcript});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "") << "no device line";
+    EXPECT_EQ(r.err, "vcontroller: cannot write " + c.transcript + ": " + c.reason + "\n");
+  }
+  std::string kept;
+  EXPECT_TRUE(velbric::ReadFileBytes(dir + "/file", kept));
+  EXPECT_EQ(kept, "a file\n");
+
+  const QString path = QString::fromStdString(dir + "/old.txt");
+  ASSERT_TRUE(velbric::WriteFileAtomic(path.toStdString(), "the last session\n"));
+  Controller c({"--con-type", "3"}, path);
+  ASSERT_FALSE(c.Device().isEmpty());
+  std::string during;
+  EXPECT_TRUE(velbric::ReadFileBytes(path.toStdString(), during));
+  EXPECT_EQ(during, "the last session\n") << "cut before the controller stopped";
+  EXPECT_EQ(Link(c, 3, {"run"}).code, 0);
+  EXPECT_EQ(c.Stop(), ">FB <FB");
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 // stop (SIGINT, SIGTERM, SIGHUP, or end of its standard input with --stdin-ends). Its standard
 // output carries one line, the device path, once the pseudo-terminal is there. A wrong command
 // line is told on standard error, naming what is wrong, and exits 2, as the other tools do.
-// File names (--transcript) are used as the bytes given.
+// File names (--transcript) are used as the bytes given. A transcript file that cannot be
+// made is told at start, before the device line, with exit 1, so that no session runs whose
+// record would be lost; the file is written whole when the controller stops.
+#include <fcntl.h>
 #include <signal.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -31,8 +36,8 @@ const char kDescription[] =
     "and capture commands, run/stop/reset/step and the firmware bootloader.";
 
 const char kExitCodes[] =
-    "Exit codes: 0 stopped, 1 no pseudo-terminal or the transcript not written,\n"
-    "2 wrong command line (what is wrong on stderr).";
+    "Exit codes: 0 stopped, 1 no pseudo-terminal, or the transcript file cannot be made (told\n"
+    "at start) or not written, 2 wrong command line (what is wrong on stderr).";
 
 const char kUsage[] = "usage: vcontroller [options]   (vcontroller --help lists them)\n";
 
@@ -65,6 +70,23 @@ bool ParseInt(const QString& text, int lo, int hi, int& out) {
 std::string Bytes(const QString& argument) { return argument.toLatin1().toStdString(); }
 
 int Wrong(const std::string& problem) { return velbric::UsageError("vcontroller", problem, kUsage); }
+
+int CannotWrite(const std::string& path, const std::string& reason) {
+  return velbric::FileError("vcontroller", "write", path, reason, 1);
+}
+
+// Empty when the transcript file is there or could be made; else the system's reason. The
+// file is opened without being cut, so an existing transcript keeps its bytes until the
+// whole new one replaces it at the stop. A FIFO that nobody reads yet may find its reader
+// before then (its write at the stop is the judge), and no terminal becomes ours.
+std::string TranscriptCannotBeMade(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    ::close(fd);
+    return {};
+  }
+  return errno == ENXIO ? std::string() : std::strerror(errno);
+}
 
 }  // namespace
 
@@ -135,6 +157,12 @@ int main(int argc, char** argv) {
   o.DirectLine = parser.isSet("direct-line");
   o.DirectPacketReplies = parser.isSet("direct-replies");
   const std::string transcript = Bytes(parser.value("transcript"));
+  // An empty name names no file: taken as one, the session's record would be lost at its end.
+  if (parser.isSet("transcript") && transcript.empty()) return Wrong("--transcript needs a file name");
+  if (parser.isSet("transcript")) {
+    if (const std::string reason = TranscriptCannotBeMade(transcript); !reason.empty())
+      return CannotWrite(transcript, reason);
+  }
 
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -170,10 +198,8 @@ int main(int argc, char** argv) {
   if (parser.isSet("transcript")) {
     std::string error;
     if (!velbric::WriteFileAtomic(transcript, (controller.TranscriptText() + QLatin1Char('\n')).toStdString(), &error,
-                                  /*durable=*/false)) {
-      std::fprintf(stderr, "vcontroller: cannot write %s: %s\n", transcript.c_str(), error.c_str());
-      return 1;
-    }
+                                  /*durable=*/false))
+      return CannotWrite(transcript, error);
   }
   return 0;
 }

@@ -226,8 +226,7 @@ int Main(int argc, char** argv) {
   }
   std::string error;
   if (!velbric::velbricc::CompileProgramFile(o.file, basic, o.tables, error)) {
-    std::fprintf(stderr, "velbricc: cannot read %s%s%s\n", o.file.c_str(), error.empty() ? "" : ": ", error.c_str());
-    return kExitUsage;
+    return velbric::FileError("velbricc", "read", o.file, error, kExitUsage);
   }
 
   if (g_outOfMemory) throw std::bad_alloc();
@@ -243,9 +242,7 @@ int Main(int argc, char** argv) {
     // Whole and atomic, but without waiting for the disk: like any compiler's output, an
     // image can be made again.
     if (!velbric::WriteFileAtomic(*o.image, image, &error, /*durable=*/false)) {
-      std::fprintf(stderr, "velbricc: cannot write %s%s%s\n", o.image->c_str(), error.empty() ? "" : ": ",
-                   error.c_str());
-      return kExitUsage;
+      return velbric::FileError("velbricc", "write", *o.image, error, kExitUsage);
     }
   }
   return 0;

@@ -173,4 +173,10 @@ bool WriteDownloadFile(const std::string& programFolder, std::string_view progra
   return WriteFileAtomic(AddBackslash(programFolder) + kDownloadFileName, DownloadFileBytes(programText), error);
 }
 
+bool DownloadFileHoldsProgram(const std::string& programFolder) {
+  struct stat st {};
+  return ::stat((AddBackslash(programFolder) + kDownloadFileName).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         st.st_size > 0;
+}
+
 }  // namespace velbric::remote

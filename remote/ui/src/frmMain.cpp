@@ -41,6 +41,7 @@ constexpr int kTextNothingDownloaded = 3043;       // "Nothing is downloaded."
 constexpr int kTextSettingsNotSaved = 3044;        // "The settings could not be saved in %1. ..."
 constexpr int kTextDownloadFileNotWritten = 3045;  // "%1 could not be written (%2). It still holds ..."
 constexpr int kTextErrorTitle = 3046;              // "Error", the title of the boxes above
+constexpr int kTextDownloadFileNoProgram = 3047;   // "%1 could not be written (%2). No program is kept there."
 
 QRect PxRect(const TwipsRect& r) {
   return QRect(TwipsToPixels(r.left), TwipsToPixels(r.top), TwipsToPixels(r.width), TwipsToPixels(r.height));
@@ -393,11 +394,13 @@ void frmMain::BuildRemoteProgram(bool pcControl) {
   }
   programCompiled_ = true;
   std::string error;
-  if (!WriteDownloadFile(folder, text, &error))
-    ShowCritical(over,
-                 LoadText(kTextDownloadFileNotWritten)
-                     .arg(Utf8(AddBackslash(folder) + kDownloadFileName), Utf8(error)),
+  if (!WriteDownloadFile(folder, text, &error)) {
+    // The box says the file still holds the last program only where it does: a failed write
+    // leaves a file as it was, but a folder of that name, or a file never written, holds none.
+    const int id = DownloadFileHoldsProgram(folder) ? kTextDownloadFileNotWritten : kTextDownloadFileNoProgram;
+    ShowCritical(over, LoadText(id).arg(Utf8(AddBackslash(folder) + kDownloadFileName), Utf8(error)),
                  LoadText(kTextErrorTitle));
+  }
   building_ = false;
   script::ShowScriptDownloadDialog(over, QString::fromLatin1(kRemoteProgramName), basic_.TotalBytes,
                                    [this](script::ScriptDownloadDialog& d) { return DownloadRemoteProgram(d); });

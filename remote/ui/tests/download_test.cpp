@@ -1,4 +1,10 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <optional>
 
 #include <QDir>
 #include <QPushButton>
@@ -287,18 +293,86 @@ TEST_F(Download, ACloseDuringTheDownloadGivesItUpWithoutABox) {
   EXPECT_NE(HomeFile("plt.ini").find("COMMtimeout= 8000\r\n"), std::string::npos);
 }
 
-TEST_F(Download, ADownloadFileThatCannotBeWrittenIsReported) {
+// While it lives, this process's files grow no further than a few bytes, and a write past
+// that fails ("File too large") where it would end the process: a download.bas that root
+// could write, made one that cannot be written. The limit and the signal's handling are put
+// back at its end.
+class SmallFiles {
+ public:
+  SmallFiles() {
+    EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &old_), 0);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old_;
+    small.rlim_cur = 16;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  }
+  ~SmallFiles() {
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &old_), 0);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = SIG_DFL;
+};
+
+// A download.bas that cannot be written is told in a box, which says that the file still holds
+// the program a Download wrote only where a file holds one: a folder of that name, or a file
+// never written, keeps none. The compiled program still goes to the controller.
+class UnwritableDownloadFile : public Download, public testing::WithParamInterface<UiLanguage> {};
+
+TEST_P(UnwritableDownloadFile, TheBoxSaysWhetherAProgramIsKept) {
+  const bool korean = GetParam() == UiLanguage::Korean;
+  const QString kept = korean ? QString::fromUtf8("%1에 쓰지 못했습니다(%2). 이 파일에는 마지막으로 쓴 프로그램이 그대로 남아 있습니다.")
+                              : QStringLiteral("%1 could not be written (%2). It still holds the last program written.");
+  const QString none = korean ? QString::fromUtf8("%1에 쓰지 못했습니다(%2). 그곳에는 남아 있는 프로그램이 없습니다.")
+                              : QStringLiteral("%1 could not be written (%2). No program is kept there.");
+  enum class Made { Nothing, Folder, EmptyFile, Written };
+  const struct Case {
+    const char* name;
+    Made made;
+    int reason;  // the error of the write
+    bool holdsProgram;
+  } cases[] = {
+      {"no file", Made::Nothing, EFBIG, false},
+      {"a folder", Made::Folder, EISDIR, false},
+      {"an empty file", Made::EmptyFile, EFBIG, false},
+      {"a file a Download wrote", Made::Written, EFBIG, true},
+  };
   StartController();
-  ScriptedMessages messages;
-  StartRemote();
-  ASSERT_TRUE(QDir(home).mkdir("download.bas"));
-  frmSetBtn* w = OpenSettings();
-  ASSERT_TRUE(PressDownload(w, true));  // the compiled program still goes to the controller
-  ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_TRUE(messages.shown[0].text.contains("could not be written")) << messages.shown[0].text.toStdString();
-  EXPECT_TRUE(main->ProgramDownloaded());
-  EXPECT_TRUE(QFileInfo(home + "/download.bas").isDir());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    main.reset();
+    home = QString::fromStdString(velbric::test::MakeTempDir("pultane"));
+    qputenv("VELBRIC_HOME", home.toLocal8Bit());
+    SetUiLanguageOverride(GetParam());
+    ScriptedMessages messages;
+    StartRemote();
+    frmSetBtn* w = OpenSettings();
+    ASSERT_NE(w, nullptr);
+    if (c.made == Made::Folder) ASSERT_TRUE(QDir(home).mkdir("download.bas"));
+    if (c.made == Made::EmptyFile) WriteHomeFile("download.bas", "");
+    if (c.made == Made::Written) ASSERT_TRUE(PressDownload(w, false));
+    const std::string before = HomeFile("download.bas");
+    ASSERT_TRUE(messages.shown.empty()) << messages.messageTexts().join("|").toStdString();
+    // The limit holds from the press until the box is up: it fails the write of download.bas,
+    // and would fail the port's lock file too.
+    std::optional<SmallFiles> small;
+    if (c.reason == EFBIG) small.emplace();
+    messages.whileShown = [&] { small.reset(); };
+    EXPECT_TRUE(PressDownload(w, true));
+    small.reset();
+    ASSERT_EQ(messages.shown.size(), 1u) << messages.messageTexts().join("|").toStdString();
+    const QString path = home + "/download.bas";
+    EXPECT_EQ(messages.shown[0].text, (c.holdsProgram ? kept : none).arg(path, QString::fromUtf8(std::strerror(c.reason))));
+    EXPECT_TRUE(main->ProgramDownloaded());
+    EXPECT_EQ(HomeFile("download.bas"), before);
+    EXPECT_EQ(QFileInfo(path).isDir(), c.made == Made::Folder);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, UnwritableDownloadFile, testing::Values(UiLanguage::English, UiLanguage::Korean),
+                         velbric::test::LanguageParamName());
 
 }  // namespace
 }  // namespace velbric::remoteui::test

@@ -78,7 +78,15 @@ Written WriteAs(Writer w, const std::string& path, const std::string& bytes) {
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   EXPECT_TRUE(r.ok || (WIFEXITED(status) && WEXITSTATUS(status) == 1)) << command;
   ReadFileBytes(scratch + "/err", r.error);
-  if (!r.error.empty() && r.error.back() == '\n') r.error.pop_back();
+  // The tool says why in the tools' one form, a line of its own: "velbric_write_file: cannot
+  // write PATH: REASON"; the reason is what the writer gave.
+  if (!r.ok) {
+    const std::string head = "velbric_write_file: cannot write " + path + ": ";
+    const bool toolsForm = r.error.size() > head.size() + 1 && r.error.starts_with(head) &&
+                           r.error.find('\n') == r.error.size() - 1;
+    EXPECT_TRUE(toolsForm) << "not \"" << head << "REASON\\n\": " << r.error;
+    if (toolsForm) r.error = r.error.substr(head.size(), r.error.size() - head.size() - 1);
+  }
   return r;
 }
 

@@ -1,5 +1,5 @@
-// velbric_write_file's command line: its use on --help, and a wrong command line told on
-// standard error with exit 2 and nothing written.
+// velbric_write_file's command line: its use on --help, a wrong command line told on standard
+// error with exit 2 and nothing written, and a file it cannot write told as the tools tell it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +29,8 @@ TEST(WriteFileTool, CommandLine) {
       {{""}, 2, "", "velbric_write_file: PATH is empty\nusage: velbric_write_file", {}},
       {{"--", ""}, 2, "", "velbric_write_file: PATH is empty\n", {}},
       {{"out.bin"}, 0, "", "", {"out.bin"}},
+      // Not written: told in the tools' form, name, path and the writer's reason on a line.
+      {{"missing/out.bin"}, 1, "", "velbric_write_file: cannot write missing/out.bin: No such file or directory\n", {}},
       {{"--", "--help"}, 0, "", "", {"--help"}},
   };
   for (const Case& c : cases) {

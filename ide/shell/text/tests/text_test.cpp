@@ -95,11 +95,11 @@ TEST(StringTables, IdSetsOfTheFourTables) {
   // cannot keep every character, the command line's name that is not UTF-8 and its box's title,
   // the servo position refusal, the layout maker's unsaved-changes question and its save and
   // picture failures; the file, firmware and remote-download messages and the remote's error
-  // title (3033-3046); the editor's find, go-to-line and properties dialogs (9001-9022,
-  // 9031-9061).
+  // title (3033-3046) and its box for a download file that keeps no program (3047); the
+  // editor's find, go-to-line and properties dialogs (9001-9022, 9031-9061).
   QSet<int> added = {3019, 3020, 3021, 3022, 3023, 3024, 3025, 3026, 3027, 3028,
                      3029, 3030, 3031, 3032, 4553, 8019, 8020, 8021};
-  for (int id = 3033; id <= 3046; ++id) added.insert(id);
+  for (int id = 3033; id <= 3047; ++id) added.insert(id);
   for (int id = 9001; id <= 9022; ++id) added.insert(id);
   for (int id = 9031; id <= 9061; ++id) added.insert(id);
   EXPECT_EQ(en.size(), 370 + added.size());
@@ -139,7 +139,7 @@ TEST(StringTables, TranslationsKeepThePieceShape) {
 // English one), with the same places for what is put in ("%1", "%2").
 TEST(StringTables, AddedTextsAreTranslated) {
   QList<int> ids;
-  for (int id = 3033; id <= 3046; ++id) ids << id;
+  for (int id = 3033; id <= 3047; ++id) ids << id;
   for (int id = 9001; id <= 9022; ++id) ids << id;
   for (int id = 9031; id <= 9061; ++id) ids << id;
   for (int id : ids) {

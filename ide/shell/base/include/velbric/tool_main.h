@@ -37,6 +37,16 @@ inline int UsageError(const char* name, std::string_view problem, const char* us
   return kExitUsage;
 }
 
+// Tells a file the tool could not read or write, in the one form of every tool: "name: cannot
+// read PATH: REASON" (`action` "read") or "name: cannot write PATH: REASON", a line on
+// standard error; without ": REASON" when none is known. Gives `exitCode`.
+inline int FileError(const char* name, const char* action, std::string_view path, std::string_view reason,
+                     int exitCode) {
+  std::fprintf(stderr, "%s: cannot %s %.*s%s%.*s\n", name, action, static_cast<int>(path.size()), path.data(),
+               reason.empty() ? "" : ": ", static_cast<int>(reason.size()), reason.data());
+  return exitCode;
+}
+
 // A command line of operands only, besides --help (the helpers of the build and the tests):
 // `names` names the operands in order ("PATH"); each operand is a file or folder name. Gives
 // -1 when there is one of each, the operands in `operands`; on --help prints the usage and

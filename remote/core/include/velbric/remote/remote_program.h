@@ -56,5 +56,9 @@ std::string DownloadFileBytes(std::string_view programText);
 // Writes download.bas in `programFolder` whole; on failure the old file stays and `error`
 // says why.
 bool WriteDownloadFile(const std::string& programFolder, std::string_view programText, std::string* error = nullptr);
+// True when download.bas in `programFolder` is a regular file (after links) that holds
+// something: a program a Download wrote there, which a failed write leaves as it was. A
+// folder, anything else that is no regular file, an empty file or none holds no program.
+bool DownloadFileHoldsProgram(const std::string& programFolder);
 
 }  // namespace velbric::remote
