@@ -221,15 +221,42 @@ std::vector<std::string> AllowedActions(unsigned long window) {
   return names;
 }
 
+namespace {
+// True when the server's keyboard focus is on `window` or inside it. The keys pressed from then
+// on reach the window's program behind that focus change, so the program has taken its
+// activation by the time it reads them. (With the focus on the root, keys go to the window
+// under the pointer, whose program does not count itself focused and types them as text.)
+bool HoldsKeyboardFocus(::Window window) {
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(X(), &focus, &revert);
+  while (focus != 0 && focus != PointerRoot) {
+    if (focus == window) return true;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(X(), focus, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == root) return false;
+    focus = parent;
+  }
+  return false;
+}
+}  // namespace
+
 bool ActivateThroughWindowManager(unsigned long window) {
-  AskWindowManager(window, "_NET_ACTIVE_WINDOW", {kFromUser, CurrentTime});
-  return QTest::qWaitFor([&] { return ActiveWindow() == window; }, 5000);
+  if (!X() || !window) return false;
+  const auto active = [&] { return ActiveWindow() == window && HoldsKeyboardFocus(window); };
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    AskWindowManager(window, "_NET_ACTIVE_WINDOW", {kFromUser, CurrentTime});
+    if (QTest::qWaitFor(active, 5000)) return true;
+  }
+  return false;
 }
 
 bool ReadyForInput(unsigned long window) {
   if (!QTest::qWaitFor([&] { return Framed(window) && WindowViewable(window); }, kReadyMs)) return false;
   // The window manager gives a new window the focus as it shows it, or else when asked.
-  return ActiveWindow() == window || ActivateThroughWindowManager(window);
+  return (ActiveWindow() == window && HoldsKeyboardFocus(window)) || ActivateThroughWindowManager(window);
 }
 
 void CloseThroughWindowManager(unsigned long window) {

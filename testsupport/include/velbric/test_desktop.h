@@ -62,6 +62,8 @@ std::string WindowTitle(unsigned long window);
 // The names of the actions the window manager offers for the window (_NET_WM_ALLOWED_ACTIONS,
 // e.g. "_NET_WM_ACTION_CLOSE").
 std::vector<std::string> AllowedActions(unsigned long window);
+// Asks the window manager to activate another program's window, as a task bar does, until it
+// is the active window and holds the server's keyboard focus (asked at most three times).
 bool ActivateThroughWindowManager(unsigned long window);
 void CloseThroughWindowManager(unsigned long window);
 // The same for another program's window: framed, shown and the active window. (What the
