@@ -116,7 +116,7 @@ class DownloadBoxes : public RemoteFixture {
     for (int i = 0; i < 10 && QApplication::focusWidget() != w->cmdDownload(); ++i) {
       const QWidget* before = QApplication::focusWidget();
       EXPECT_TRUE(Key("Tab", Qt::Key_Tab)) << "the keyboard is with no window";
-      QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 5000);
+      static_cast<void>(QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 5000));
     }
     EXPECT_EQ(QApplication::focusWidget(), w->cmdDownload()) << "Tab does not reach Download";
     // Connected after the window's own handler, so it runs once the press's whole work is over:

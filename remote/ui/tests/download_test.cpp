@@ -350,9 +350,13 @@ TEST_P(UnwritableDownloadFile, TheBoxSaysWhetherAProgramIsKept) {
     StartRemote();
     frmSetBtn* w = OpenSettings();
     ASSERT_NE(w, nullptr);
-    if (c.made == Made::Folder) ASSERT_TRUE(QDir(home).mkdir("download.bas"));
+    if (c.made == Made::Folder) {
+      ASSERT_TRUE(QDir(home).mkdir("download.bas"));
+    }
     if (c.made == Made::EmptyFile) WriteHomeFile("download.bas", "");
-    if (c.made == Made::Written) ASSERT_TRUE(PressDownload(w, false));
+    if (c.made == Made::Written) {
+      ASSERT_TRUE(PressDownload(w, false));
+    }
     const std::string before = HomeFile("download.bas");
     ASSERT_TRUE(messages.shown.empty()) << messages.messageTexts().join("|").toStdString();
     // The limit holds from the press until the box is up: it fails the write of download.bas,
