@@ -14,6 +14,8 @@
 #include <set>
 #include <string_view>
 
+#include "velbric/tool_main.h"
+
 namespace velbric {
 namespace fs = std::filesystem;
 
@@ -118,18 +120,24 @@ std::string ShippedFolder(const std::string& programFolder) {
 }
 }  // namespace
 
-bool ProvideUserFolder(const std::string& programFolder, std::string* error) {
+namespace {
+// What a start could not make: the path and the system's reason.
+struct Unmade {
+  std::string path, reason;
+};
+
+bool MakeUserFolder(const std::string& programFolder, Unmade& unmade) {
   const std::string folder = StripTrailingSep(programFolder);
   const fs::path user = folder + "/user";
-  const auto fail = [&](const std::string& path, const std::error_code& why) {
-    if (error) *error = path + ": " + why.message();
+  const auto fail = [&](const std::error_code& why) {
+    unmade = {user.string(), why.message()};
     return false;
   };
   std::error_code ec;
   RemoveLeftStagingFolders(folder);
   // Anything of that name (a folder, a file, a link) is the user's: it is left as it is.
   const fs::file_type there = fs::symlink_status(user, ec).type();
-  if (there == fs::file_type::none) return fail(user.string(), ec);
+  if (there == fs::file_type::none) return fail(ec);
   if (there != fs::file_type::not_found) return false;
   const std::string shipped = ShippedFolder(folder) + "/user";
   if (!IsDir(shipped)) return false;  // nothing shipped: nothing to make
@@ -141,7 +149,7 @@ bool ProvideUserFolder(const std::string& programFolder, std::string* error) {
   if (ec) {
     const std::error_code why = ec;
     fs::remove_all(staging, ec);
-    return fail(user.string(), why);
+    return fail(why);
   }
   // For the tests alone: the start holds here, its copy made and not yet named, until a
   // signal ends it, so that a test can end a start at this very point.
@@ -156,10 +164,9 @@ bool ProvideUserFolder(const std::string& programFolder, std::string* error) {
   fs::remove_all(staging, ec);
   // Another start named its copy first: that one is whole, and it is kept.
   if (why == std::errc::file_exists || why == std::errc::directory_not_empty) return false;
-  return fail(user.string(), why);
+  return fail(why);
 }
 
-namespace {
 // The first time a program folder is resolved in this process, it is made where it is not
 // there (`make`) and gets its user folder. What cannot be made is told on standard error,
 // and nothing half made is left, so the next start tries again.
@@ -168,17 +175,24 @@ std::string Prepared(const std::string& folder, bool make) {
   static auto* done = new std::set<std::string>();  // outlives every static destructor
   const std::lock_guard<std::mutex> lock(mutex);
   if (!done->insert(folder).second) return folder;
-  std::string why;
+  Unmade unmade;
   std::error_code ec;
   if (make) fs::create_directories(folder, ec);
   if (ec)
-    why = folder + ": " + ec.message();
+    unmade = {folder, ec.message()};
   else
-    ProvideUserFolder(folder, &why);
-  if (!why.empty()) std::fprintf(stderr, "%s: cannot make %s\n", program_invocation_short_name, why.c_str());
+    MakeUserFolder(folder, unmade);
+  if (!unmade.path.empty()) FileError(program_invocation_short_name, "make", unmade.path, unmade.reason, 0);
   return folder;
 }
 }  // namespace
+
+bool ProvideUserFolder(const std::string& programFolder, std::string* error) {
+  Unmade unmade;
+  const bool made = MakeUserFolder(programFolder, unmade);
+  if (error && !unmade.path.empty()) *error = unmade.path + ": " + unmade.reason;
+  return made;
+}
 
 std::string PerUserProgramFolder() {
   std::string base;
