@@ -1,6 +1,7 @@
 #include "velbric/test_command.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,6 +40,29 @@ CommandOutcome RunCommand(const std::string& program, const std::vector<std::str
   r.out = Read(scratch + "/out");
   r.err = Read(scratch + "/err");
   return r;
+}
+
+namespace {
+constexpr uid_t kNobody = 65534;  // an ordinary user, and its group, on any Linux system
+bool IsRoot() { return ::geteuid() == 0; }
+}  // namespace
+
+uid_t OrdinaryUid() { return IsRoot() ? kNobody : ::geteuid(); }
+gid_t OrdinaryGid() { return IsRoot() ? kNobody : ::getegid(); }
+
+std::vector<std::string> AsOrdinaryUser() {
+  if (!IsRoot()) return {};
+  return {"setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups"};
+}
+
+std::string CannotRunAsOrdinaryUser() {
+  if (!IsRoot()) return "";
+  static const bool setpriv = [] {
+    std::string command;
+    for (const std::string& word : AsOrdinaryUser()) command += Quote(word) + " ";
+    return std::system((command + "true >/dev/null 2>&1").c_str()) == 0;
+  }();
+  return setpriv ? "" : "setpriv cannot run a command as the ordinary user nobody (65534)";
 }
 
 std::vector<std::string> FolderNames(const std::string& folder) {

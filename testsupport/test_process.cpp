@@ -1,6 +1,10 @@
 #include "velbric/test_process.h"
 
+#include <gtest/gtest.h>
+
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTest>
 #include <csignal>
@@ -37,6 +41,45 @@ TerminatedRun RunUntilTerminated(const QString& program, const QProcessEnvironme
   run.status = p.exitStatus();
   run.exitCode = p.exitCode();
   return run;
+}
+
+QMap<QString, QByteArray> FileTree(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    files[QDir(folder).relativeFilePath(path)] = f.readAll();
+  }
+  return files;
+}
+
+HeldStart::HeldStart(const QString& folder, const QStringList& command, QProcessEnvironment env)
+    : staging_(folder + QStringLiteral("/.user-")) {
+  env.insert("VELBRIC_TEST_HOLD_USER_COPY", "1");
+  process_.setProcessEnvironment(env);
+  process_.setProcessChannelMode(QProcess::ForwardedChannels);
+  process_.start(command.value(0), command.mid(1));
+  if (process_.waitForStarted(20000)) staging_ += QString::number(process_.processId());
+}
+
+HeldStart::~HeldStart() {
+  if (process_.state() != QProcess::NotRunning) {
+    process_.kill();
+    process_.waitForFinished();
+  }
+}
+
+bool HeldStart::Copied(const QMap<QString, QByteArray>& shipped) {
+  return QTest::qWaitFor([&] { return FileTree(staging_) == shipped || process_.state() == QProcess::NotRunning; },
+                         20000) &&
+         process_.state() == QProcess::Running;
+}
+
+bool HeldStart::End(int signal) {
+  ::kill(pid_t(process_.processId()), signal);
+  return process_.waitForFinished(20000) && process_.exitStatus() == QProcess::CrashExit;
 }
 
 }  // namespace velbric::test

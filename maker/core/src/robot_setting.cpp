@@ -32,10 +32,13 @@ bool WriteRobotSetting(const RobotSetting& setting, const std::string& programFo
     return false;
   };
   const std::string folder = UserFolder(programFolder);
+  // A program folder without a user folder gets the shipped one first: a user folder made
+  // here would hold only the definition, and the shipped robots would never come.
+  std::string why;
+  if (!ProvideUserFolder(programFolder, &why) && !why.empty()) return fail(why);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return fail(folder + ": " + ec.message());
-  std::string why;
   const std::string definition = DefinitionPath(programFolder);
   if (!humanoid::SaveRobotDefinitionFile(definition, setting.definition, &why)) return fail(definition + ": " + why);
   const std::string settings = IdeSettingsPath(programFolder);

@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "velbric/paths.h"
+#include "velbric/test_command.h"
 #include "velbric/test_home.h"
 
 namespace velbric::maker {
@@ -66,6 +70,20 @@ TEST_F(RobotSettingFiles, SaveCreatesAMissingUserFolderAndReadsBackTheSame) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->definition, s.definition);
   EXPECT_TRUE(back->use);
+}
+
+// A user folder is made whole or not at all: Save on a program folder without one first gives
+// it the shipped robots and pictures (the installation's, beside the program), so that they
+// are there beside the definition; a user folder once there never takes them later.
+TEST_F(RobotSettingFiles, SaveGivesAMissingUserFolderTheShippedRobotsFirst) {
+  const std::string shipped = ExecutableFolder() + "/resources/user";
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(shipped)) names.push_back(e.path().filename().string());
+  ASSERT_TRUE(fs::exists(shipped + "/gantrel.dat") && fs::exists(shipped + "/pimu.dat"));
+  ASSERT_TRUE(WriteRobotSetting({humanoid::DefaultRobot(), true}, folder));
+  for (const std::string& name : names) EXPECT_EQ(ReadAll(folder + "/user/" + name), ReadAll(shipped + "/" + name)) << name;
+  EXPECT_TRUE(fs::is_regular_file(folder + "/user/userRobot.dat"));
+  EXPECT_EQ(test::FolderNames(folder + "/user").size(), names.size() + 1);
 }
 
 TEST_F(RobotSettingFiles, SaveKeepsTheRestOfExistingFiles) {

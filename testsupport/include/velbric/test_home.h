@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace velbric::test {
@@ -7,4 +9,22 @@ namespace velbric::test {
 std::string PrepareTestHome();
 // A fresh empty temporary folder, removed at process exit.
 std::string MakeTempDir(const std::string& tag = "t");
+
+// Sets the modes of every folder under `root` (itself included) to `folders` and of every
+// file there to `files`.
+void SetTreeModes(const std::string& root, std::filesystem::perms folders, std::filesystem::perms files);
+
+// Sets the environment variable `name` to `value` (removes it for nullopt) for the life of
+// the object, then puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
 }  // namespace velbric::test

@@ -14,6 +14,8 @@
 #include <set>
 #include <string_view>
 
+#include "velbric/tool_main.h"
+
 namespace velbric {
 namespace fs = std::filesystem;
 
@@ -83,48 +85,114 @@ void RemoveLeftStagingFolders(const std::string& folder) {
     }
   }
 }
+
+// Makes `to` a copy of the tree `from` that is its owner's to change, whatever the shipped
+// modes: every folder gets its owner's read, write and enter added, every file its owner's
+// read and write; the other bits stay as shipped. Links are followed; entries that are neither
+// folders nor files are left out. Stops at the first failure, with `ec` set.
+void CopyForOwner(const fs::path& from, const fs::path& to, std::error_code& ec) {
+  const fs::file_status shipped = fs::status(from, ec);
+  if (ec) return;
+  const fs::perms kept = shipped.permissions() & fs::perms::all;
+  if (fs::is_directory(shipped)) {
+    if (!fs::create_directory(to, ec)) {
+      if (!ec) ec = std::make_error_code(std::errc::file_exists);
+      return;
+    }
+    fs::permissions(to, kept | fs::perms::owner_all, ec);
+    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+      CopyForOwner(it->path(), to / it->path().filename(), ec);
+      if (ec) return;
+    }
+  } else if (fs::is_regular_file(shipped)) {
+    if (fs::copy_file(from, to, ec)) fs::permissions(to, kept | fs::perms::owner_read | fs::perms::owner_write, ec);
+  }
+}
+
+// A program folder that has a `resources` folder of its own (by the user's choice: named by
+// VELBRIC_HOME, or the executable's folder) reads the shipped files there; any other reads
+// them beside the executable. A `resources` folder in the per-user folder is a copy an
+// earlier version made there, which may be out of date: it is never read.
+std::string ShippedFolder(const std::string& programFolder) {
+  const std::string own = programFolder + "/resources";
+  if (programFolder != PerUserProgramFolder() && IsDir(own)) return own;
+  return ExecutableFolder() + "/resources";
+}
 }  // namespace
 
-bool ProvideUserFolder(const std::string& programFolder) {
+namespace {
+// What a start could not make: the path and the system's reason.
+struct Unmade {
+  std::string path, reason;
+};
+
+bool MakeUserFolder(const std::string& programFolder, Unmade& unmade) {
   const std::string folder = StripTrailingSep(programFolder);
   const fs::path user = folder + "/user";
+  const auto fail = [&](const std::error_code& why) {
+    unmade = {user.string(), why.message()};
+    return false;
+  };
   std::error_code ec;
   RemoveLeftStagingFolders(folder);
   // Anything of that name (a folder, a file, a link) is the user's: it is left as it is.
-  if (fs::symlink_status(user, ec).type() != fs::file_type::not_found) return false;
-  std::string shipped = folder + "/resources/user";
-  if (!IsDir(shipped)) shipped = ExecutableFolder() + "/resources/user";
-  if (!IsDir(shipped)) return false;
+  const fs::file_type there = fs::symlink_status(user, ec).type();
+  if (there == fs::file_type::none) return fail(ec);
+  if (there != fs::file_type::not_found) return false;
+  const std::string shipped = ShippedFolder(folder) + "/user";
+  if (!IsDir(shipped)) return false;  // nothing shipped: nothing to make
   // Copied whole beside it first and then given its name, so that the folder never stands
   // half filled and a `user` folder made meanwhile (by another program starting) is kept.
   const fs::path staging = folder + "/" + std::string(kStagingPrefix) + std::to_string(::getpid());
   fs::remove_all(staging, ec);
-  fs::copy(shipped, staging, fs::copy_options::recursive, ec);
+  CopyForOwner(shipped, staging, ec);
+  if (ec) {
+    const std::error_code why = ec;
+    fs::remove_all(staging, ec);
+    return fail(why);
+  }
   // For the tests alone: the start holds here, its copy made and not yet named, until a
   // signal ends it, so that a test can end a start at this very point.
-  if (!ec && std::getenv("VELBRIC_TEST_HOLD_USER_COPY"))
+  if (std::getenv("VELBRIC_TEST_HOLD_USER_COPY"))
     for (;;) ::pause();
-  if (!ec) {
-    int renamed = ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, user.c_str(), RENAME_NOREPLACE);
-    // A file system without the no-replace rename: a plain one, which replaces no folder
-    // that holds anything.
-    if (renamed != 0 && errno == EINVAL) renamed = std::rename(staging.c_str(), user.c_str());
-    if (renamed == 0) return true;
-  }
+  int renamed = ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, user.c_str(), RENAME_NOREPLACE);
+  // A file system without the no-replace rename: a plain one, which replaces no folder that
+  // holds anything.
+  if (renamed != 0 && errno == EINVAL) renamed = std::rename(staging.c_str(), user.c_str());
+  if (renamed == 0) return true;
+  const std::error_code why(errno, std::generic_category());
   fs::remove_all(staging, ec);
-  return false;
+  // Another start named its copy first: that one is whole, and it is kept.
+  if (why == std::errc::file_exists || why == std::errc::directory_not_empty) return false;
+  return fail(why);
 }
 
-namespace {
-// The first time a program folder is resolved in this process, it gets its user folder.
-std::string Prepared(const std::string& folder) {
+// The first time a program folder is resolved in this process, it is made where it is not
+// there (`make`) and gets its user folder. What cannot be made is told on standard error,
+// and nothing half made is left, so the next start tries again.
+std::string Prepared(const std::string& folder, bool make) {
   static std::mutex mutex;
   static auto* done = new std::set<std::string>();  // outlives every static destructor
   const std::lock_guard<std::mutex> lock(mutex);
-  if (done->insert(folder).second) ProvideUserFolder(folder);
+  if (!done->insert(folder).second) return folder;
+  Unmade unmade;
+  std::error_code ec;
+  if (make) fs::create_directories(folder, ec);
+  if (ec)
+    unmade = {folder, ec.message()};
+  else
+    MakeUserFolder(folder, unmade);
+  if (!unmade.path.empty()) FileError(program_invocation_short_name, "make", unmade.path, unmade.reason, 0);
   return folder;
 }
 }  // namespace
+
+bool ProvideUserFolder(const std::string& programFolder, std::string* error) {
+  Unmade unmade;
+  const bool made = MakeUserFolder(programFolder, unmade);
+  if (error && !unmade.path.empty()) *error = unmade.path + ": " + unmade.reason;
+  return made;
+}
 
 std::string PerUserProgramFolder() {
   std::string base;
@@ -141,29 +209,12 @@ std::string PerUserProgramFolder() {
 }
 
 std::string ProgramFolder() {
-  if (const char* home = std::getenv("VELBRIC_HOME"); home && *home) {
-    std::error_code ec;
-    fs::create_directories(home, ec);
-    return Prepared(StripTrailingSep(home));
-  }
+  if (const char* home = std::getenv("VELBRIC_HOME"); home && *home) return Prepared(StripTrailingSep(home), true);
   const std::string exeDir = ExecutableFolder();
-  if (IsDir(exeDir + "/resources") && ::access(exeDir.c_str(), W_OK) == 0) return Prepared(exeDir);
-
-  const std::string folder = PerUserProgramFolder();
-  std::error_code ec;
-  if (!IsDir(folder + "/resources")) {
-    fs::create_directories(folder, ec);
-    if (IsDir(exeDir + "/resources"))
-      fs::copy(exeDir + "/resources", folder + "/resources",
-               fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
-  }
-  return Prepared(folder);
+  if (IsDir(exeDir + "/resources") && ::access(exeDir.c_str(), W_OK) == 0) return Prepared(exeDir, false);
+  return Prepared(PerUserProgramFolder(), true);
 }
 
-std::string ResourceFolder() {
-  const std::string inHome = ProgramFolder() + "/resources";
-  if (IsDir(inHome)) return inHome;
-  return ExecutableFolder() + "/resources";
-}
+std::string ResourceFolder() { return ShippedFolder(ProgramFolder()); }
 
 }  // namespace velbric

@@ -54,11 +54,7 @@ TEST(Paths, PerUserFolderTakesOnlyAnAbsoluteDataHome) {
       {"./data", "/home/u", "/home/u/.local/share/velbric"},
       {"~/data", "/home/u", "/home/u/.local/share/velbric"},
   };
-  const auto saved = [](const char* name) -> std::optional<std::string> {
-    const char* v = std::getenv(name);
-    return v ? std::optional<std::string>(v) : std::nullopt;
-  };
-  const std::optional<std::string> oldXdg = saved("XDG_DATA_HOME"), oldHome = saved("HOME");
+  const test::ScopedEnv keepXdg("XDG_DATA_HOME", std::nullopt), keepHome("HOME", std::nullopt);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xdg ? c.xdg : "(not set)");
     if (c.xdg)
@@ -67,12 +63,6 @@ TEST(Paths, PerUserFolderTakesOnlyAnAbsoluteDataHome) {
       unsetenv("XDG_DATA_HOME");
     setenv("HOME", c.home, 1);
     EXPECT_EQ(PerUserProgramFolder(), c.folder);
-  }
-  for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", oldXdg}, std::pair{"HOME", oldHome}}) {
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
   }
 }
 
@@ -96,10 +86,8 @@ const std::string kShipped = VELBRIC_SOURCE_DIR "/resources/user";
 // Runs `body` with VELBRIC_HOME set to `home`, then puts the old value back.
 template <typename F>
 void WithHome(const std::string& home, F body) {
-  const std::string old = std::getenv("VELBRIC_HOME") ? std::getenv("VELBRIC_HOME") : "";
-  setenv("VELBRIC_HOME", home.c_str(), 1);
+  const test::ScopedEnv set("VELBRIC_HOME", home);
   body();
-  setenv("VELBRIC_HOME", old.c_str(), 1);
 }
 }  // namespace
 
@@ -156,4 +144,56 @@ TEST(Paths, ExistingUserFolderIsLeftAsItIs) {
     // No staging folder is left behind either.
     EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 1);
   }
+}
+
+// What a program folder gets in its user folder is its owner's to change, whatever the modes
+// it was shipped with: every folder takes its owner's read, write and enter, every file its
+// owner's read and write; the other bits stay as shipped. Here shipped read-only (folders
+// 0555, files 0444, as a read-only package store leaves them) with one folder and one file
+// of other modes.
+TEST(Paths, AUserFolderIsItsOwnersToChangeWhateverTheShippedModes) {
+  const std::string home = test::MakeTempDir("modes");
+  const std::string shipped = home + "/resources/user";
+  fs::create_directories(shipped + "/poses");
+  fs::copy(kShipped, shipped, fs::copy_options::recursive);
+  ASSERT_TRUE(WriteFileAtomic(shipped + "/poses/wave.dat", "[POSE]\r\n"));
+  const std::map<std::string, std::string> tree = Tree(shipped);
+  using P = fs::perms;
+  test::SetTreeModes(home + "/resources", P(0555), P(0444));
+  fs::permissions(shipped + "/poses/wave.dat", P(0464));
+  fs::permissions(shipped + "/poses", P(0510));
+  EXPECT_TRUE(ProvideUserFolder(home));
+  // Writable again, for the removal at exit.
+  test::SetTreeModes(home + "/resources", P::owner_all, P::owner_all);
+  EXPECT_EQ(Tree(home + "/user"), tree);
+  const std::map<std::string, unsigned> want = {{"", 0755}, {"poses", 0710}, {"poses/wave.dat", 0664}, {"gantrel.dat", 0644}};
+  for (const auto& [name, mode] : want)
+    EXPECT_EQ(unsigned(fs::status(home + "/user/" + name).permissions()), mode) << name << " (modes in decimal)";
+  for (const auto& e : fs::recursive_directory_iterator(home + "/user")) {
+    const P mode = e.status().permissions();
+    const P owner = e.is_directory() ? P::owner_all : P::owner_read | P::owner_write;
+    EXPECT_EQ(mode & owner, owner) << e.path();
+  }
+}
+
+// The per-user folder holds only what is the user's: the shipped files (command lists,
+// firmware image, the robots a new user folder is made from) are read beside the executable,
+// always those of the installed version. A `resources` folder an earlier version copied into
+// the per-user folder is not read, and is left as it is.
+TEST(Paths, PerUserFolderReadsTheShippedFilesBesideTheExecutable) {
+  const std::string data = test::MakeTempDir("data");
+  const test::ScopedEnv xdg("XDG_DATA_HOME", data);
+  const std::string folder = PerUserProgramFolder();
+  fs::create_directories(folder + "/resources/user");
+  ASSERT_TRUE(WriteFileAtomic(folder + "/resources/user/gantrel.dat", "[PICTURE]\r\nRobot=old.gif\r\n"));
+  ASSERT_TRUE(WriteFileAtomic(folder + "/resources/qxb1e.cmd", "OLD"));
+  const std::map<std::string, std::string> oldCopy = Tree(folder + "/resources");
+  // The executable's folder of a test is the build's, which is its own program folder: the
+  // per-user folder is named here as VELBRIC_HOME, which is then the same folder.
+  WithHome(folder, [&] {
+    EXPECT_EQ(ProgramFolder(), folder);
+    EXPECT_EQ(ResourceFolder(), ExecutableFolder() + "/resources");
+  });
+  EXPECT_EQ(Tree(folder + "/user"), Tree(kShipped));
+  EXPECT_EQ(Tree(folder + "/resources"), oldCopy);
 }

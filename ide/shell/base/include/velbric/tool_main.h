@@ -39,7 +39,8 @@ inline int UsageError(const char* name, std::string_view problem, const char* us
 
 // Tells a file the tool could not read or write, in the one form of every tool: "name: cannot
 // read PATH: REASON" (`action` "read") or "name: cannot write PATH: REASON", a line on
-// standard error; without ": REASON" when none is known. Gives `exitCode`.
+// standard error; without ": REASON" when none is known. Gives `exitCode`. The programs tell
+// a folder they could not make the same way (`action` "make").
 inline int FileError(const char* name, const char* action, std::string_view path, std::string_view reason,
                      int exitCode) {
   std::fprintf(stderr, "%s: cannot %s %.*s%s%.*s\n", name, action, static_cast<int>(path.size()), path.data(),

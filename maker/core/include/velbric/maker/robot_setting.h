@@ -32,9 +32,10 @@ struct RobotSetting {
 std::optional<RobotSetting> ReadRobotSetting(const std::string& programFolder);
 
 // Writes every key of the definition (keys replaced where they stand, other content kept),
-// then the switch. A missing `user` folder is created. Each file is written whole or not at
-// all. False when a file could not be written, with `error` naming it and the system's
-// reason ("<path>: Permission denied").
+// then the switch. A missing `user` folder is first made with the shipped robots in it
+// (ProvideUserFolder), else created empty when nothing is shipped. Each file is written whole
+// or not at all. False when a folder or file could not be made or written, with `error` naming
+// it and the system's reason ("<path>: Permission denied").
 bool WriteRobotSetting(const RobotSetting& setting, const std::string& programFolder, std::string* error = nullptr);
 
 }  // namespace velbric::maker
