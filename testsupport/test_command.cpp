@@ -14,12 +14,14 @@
 #include "velbric/test_home.h"
 
 namespace velbric::test {
-namespace {
-std::string Quote(const std::string& s) {
+std::string ShellQuote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
+
+namespace {
+std::string Quote(const std::string& s) { return ShellQuote(s); }
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -55,13 +57,15 @@ std::vector<std::string> AsOrdinaryUser() {
   return {"setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups"};
 }
 
+std::string AsOrdinaryUserCommand() {
+  std::string command;
+  for (const std::string& word : AsOrdinaryUser()) command += Quote(word) + " ";
+  return command;
+}
+
 std::string CannotRunAsOrdinaryUser() {
   if (!IsRoot()) return "";
-  static const bool setpriv = [] {
-    std::string command;
-    for (const std::string& word : AsOrdinaryUser()) command += Quote(word) + " ";
-    return std::system((command + "true >/dev/null 2>&1").c_str()) == 0;
-  }();
+  static const bool setpriv = std::system((AsOrdinaryUserCommand() + "true >/dev/null 2>&1").c_str()) == 0;
   return setpriv ? "" : "setpriv cannot run a command as the ordinary user nobody (65534)";
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "velbric/savefile.h"
+#include "velbric/test_command.h"
 #include "velbric/test_home.h"
 
 namespace {
@@ -34,11 +35,7 @@ class VelbriccTest : public ::testing::Test {
     return path;
   }
 
-  static std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-  }
+  static std::string Quote(const std::string& s) { return velbric::test::ShellQuote(s); }
 
   // `as` goes before the command (setpriv, to run it as another user).
   Outcome Velbricc(const std::vector<std::string>& args, const std::string& as = "") {
@@ -320,7 +317,6 @@ TEST_F(VelbriccTest, ReadsOnlyRegularFilesAndWritesDevicesInPlace) {
 // with the reason and the file stays as it was; root may write it.
 TEST_F(VelbriccTest, AnImageOntoAReadOnlyFileFailsWithTheReason) {
   const bool root = geteuid() == 0;
-  const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
   const std::string image("p       \x08\x03\x05\x0E\x07\x09\x16\x00\xC4\x10\x00\xC4\x13\x00", 22);
   struct Case {
     const char* name;
@@ -336,8 +332,8 @@ TEST_F(VelbriccTest, AnImageOntoAReadOnlyFileFailsWithTheReason) {
     }
     // An ordinary user's run, from a root test, is nobody's under setpriv, in nobody's folder.
     const bool drop = root && !c.asRoot;
-    if (drop && std::system((asNobody + "true >/dev/null 2>&1").c_str()) != 0) {
-      std::cout << "  case \"" << c.name << "\" skipped: setpriv cannot run a command as nobody (65534)\n";
+    if (const std::string why = drop ? velbric::test::CannotRunAsOrdinaryUser() : ""; !why.empty()) {
+      std::cout << "  case \"" << c.name << "\" skipped: " << why << "\n";
       continue;
     }
     const std::string folder = Path(c.asRoot ? "root" : "user");
@@ -348,10 +344,10 @@ TEST_F(VelbriccTest, AnImageOntoAReadOnlyFileFailsWithTheReason) {
     ASSERT_TRUE(velbric::WriteFileAtomic(out, "old image"));
     ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
     if (drop) {
-      for (const std::string& p : {folder, src, out}) ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0) << p;
+      for (const std::string& p : {folder, src, out}) ASSERT_EQ(::chown(p.c_str(), velbric::test::OrdinaryUid(), velbric::test::OrdinaryGid()), 0) << p;
     }
     const Outcome r = Velbricc({"--filename", "p", "--date", "2008-03-05 14:07:09", "--image", out, src},
-                               drop ? asNobody : "");
+                               drop ? velbric::test::AsOrdinaryUserCommand() : "");
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(r.err, c.written ? "" : "velbricc: cannot write " + out + ": " + std::strerror(EACCES) + "\n");
     EXPECT_EQ(ReadBytes(out), c.written ? image : "old image");

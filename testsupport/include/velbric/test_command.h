@@ -28,6 +28,10 @@ gid_t OrdinaryGid();
 // The words that go before a command to run it as the ordinary user (none when the test is
 // not root).
 std::vector<std::string> AsOrdinaryUser();
+// The same as the start of a shell command line: the words quoted, each followed by a space.
+std::string AsOrdinaryUserCommand();
+// `s` quoted for a shell command line, whatever it holds.
+std::string ShellQuote(const std::string& s);
 // Empty when a command can run as the ordinary user here; else why not, for the test's skip.
 std::string CannotRunAsOrdinaryUser();
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "velbric/savefile.h"
+#include "velbric/test_command.h"
 #include "velbric/test_home.h"
 
 using namespace velbric;
@@ -30,31 +31,19 @@ std::string Slurp(const std::string& p) {
 
 // ---- Writes by root and by an ordinary user
 
-constexpr uid_t kNobody = 65534;  // an ordinary user, and its group, on any Linux system
-
 enum class Writer { Root, Ordinary };
 
 bool IsRoot() { return geteuid() == 0; }
 
 // The user and group a writer writes as: root, or an ordinary user (nobody under setpriv when
 // this process is root, else this process's own).
-uid_t UidOf(Writer w) { return w == Writer::Root ? 0 : IsRoot() ? kNobody : geteuid(); }
-gid_t GidOf(Writer w) { return w == Writer::Root ? 0 : IsRoot() ? kNobody : getegid(); }
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-const char kAsNobody[] = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+uid_t UidOf(Writer w) { return w == Writer::Root ? 0 : test::OrdinaryUid(); }
+gid_t GidOf(Writer w) { return w == Writer::Root ? 0 : test::OrdinaryGid(); }
 
 // Empty when `w` can write here; else why not.
 std::string CannotWriteAs(Writer w) {
   if (w == Writer::Root) return IsRoot() ? "" : "root's writes need this test to run as root";
-  if (!IsRoot()) return "";
-  static const bool setpriv = std::system((kAsNobody + std::string("true >/dev/null 2>&1")).c_str()) == 0;
-  return setpriv ? "" : "setpriv cannot run a command as the ordinary user nobody (65534)";
+  return test::CannotRunAsOrdinaryUser();
 }
 
 struct Written {
@@ -72,8 +61,9 @@ Written WriteAs(Writer w, const std::string& path, const std::string& bytes) {
   }
   static const std::string scratch = test::MakeTempDir("writer");
   EXPECT_TRUE(WriteFileAtomic(scratch + "/in", bytes));
-  const std::string command = kAsNobody + Quote(WRITE_FILE_PATH) + " " + Quote(path) + " <" +
-                              Quote(scratch + "/in") + " 2>" + Quote(scratch + "/err");
+  const std::string command = test::AsOrdinaryUserCommand() + test::ShellQuote(WRITE_FILE_PATH) + " " +
+                              test::ShellQuote(path) + " <" + test::ShellQuote(scratch + "/in") + " 2>" +
+                              test::ShellQuote(scratch + "/err");
   const int status = std::system(command.c_str());
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   EXPECT_TRUE(r.ok || (WIFEXITED(status) && WEXITSTATUS(status) == 1)) << command;
