@@ -21,7 +21,6 @@ std::string ShellQuote(const std::string& s) {
 }
 
 namespace {
-std::string Quote(const std::string& s) { return ShellQuote(s); }
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -33,9 +32,10 @@ CommandOutcome RunCommand(const std::string& program, const std::vector<std::str
   // The captures lie outside `folder`, so that a test can see what the program wrote there.
   const std::string scratch = MakeTempDir("command");
   std::ofstream(scratch + "/in", std::ios::binary) << input;
-  std::string command = "cd " + Quote(folder) + " && " + Quote(program);
-  for (const std::string& a : args) command += " " + Quote(a);
-  command += " <" + Quote(scratch + "/in") + " >" + Quote(scratch + "/out") + " 2>" + Quote(scratch + "/err");
+  std::string command = "cd " + ShellQuote(folder) + " && " + ShellQuote(program);
+  for (const std::string& a : args) command += " " + ShellQuote(a);
+  command += " <" + ShellQuote(scratch + "/in") + " >" + ShellQuote(scratch + "/out") + " 2>" +
+             ShellQuote(scratch + "/err");
   CommandOutcome r;
   const int status = std::system(command.c_str());
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -59,7 +59,7 @@ std::vector<std::string> AsOrdinaryUser() {
 
 std::string AsOrdinaryUserCommand() {
   std::string command;
-  for (const std::string& word : AsOrdinaryUser()) command += Quote(word) + " ";
+  for (const std::string& word : AsOrdinaryUser()) command += ShellQuote(word) + " ";
   return command;
 }
 
